@@ -1,0 +1,46 @@
+# The two commands of the README, plus a few for developers.
+#   make run    build the release game and play it (headless with the bot when there is no display)
+#   make test   build the debug (sanitised) preset and run every test
+#   make bench  build the release preset and run the benchmarks
+#   make fuzz   build the libFuzzer targets with clang-14
+
+SHELL := /bin/bash
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+
+.PHONY: run test bench fuzz deps configure-debug configure-release format clean
+
+deps:
+	@./scripts/install-deps.sh
+
+configure-release: deps
+	@cmake --preset release >/dev/null
+
+configure-debug: deps
+	@cmake --preset debug >/dev/null
+
+run: configure-release
+	@cmake --build --preset release -j $(JOBS) --target throng
+	@./scripts/run-game.sh build/release/app/throng $(ARGS)
+
+test: configure-debug
+	@cmake --build --preset debug -j $(JOBS)
+	@cd build/debug && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+bench: configure-release
+	@cmake --build --preset release -j $(JOBS)
+	@./scripts/run-bench.sh build/release/bench
+
+fuzz: deps
+	@./scripts/install-deps.sh --fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTHRONG_BUILD_FUZZ=ON -DTHRONG_BUILD_TESTS=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+	@./scripts/run-fuzz.sh build/fuzz
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,56 @@
+# Shared compile settings and helpers for every target of the project.
+
+add_library(throng_options INTERFACE)
+target_compile_options(throng_options INTERFACE -Wall -Wextra)
+target_compile_features(throng_options INTERFACE cxx_std_20)
+if(THRONG_SANITIZE)
+  target_compile_options(throng_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(throng_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds every direct subfolder of the current source folder that has a CMakeLists.txt,
+# in name order, so a new subsystem needs no edit of its parent.
+macro(throng_add_subfolders)
+  file(GLOB _throng_children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _throng_children)
+  foreach(_child IN LISTS _throng_children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()
+
+# throng_library(name SOURCES ... DEPS ...): a static library with the project's options,
+# whose headers are included as "engine/core/World.h" from the project's root.
+function(throng_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC throng_options ${ARG_DEPS})
+endfunction()
+
+# throng_test(name SOURCES ... DEPS ...): a GoogleTest program registered with CTest, one
+# CTest entry per test case. Tests run from the build folder with THRONG_CONTENT_DIR set.
+function(throng_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE throng_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    THRONG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    THRONG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
+    THRONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
+# throng_bench(name SOURCES ... DEPS ...): a Google Benchmark program (make bench).
+function(throng_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE throng_options ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    THRONG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    THRONG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+endfunction()
