@@ -1,0 +1,105 @@
+#pragma once
+// Position, rotation and scale in a parent chain. +z is forward, +y up, +x right. Euler angles
+// are degrees applied z, then x, then y, and read back in 0..360 as engines report them.
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+    ~Transform() override;
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose by default, as engines do; false keeps the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    void parent(Transform* p) { SetParent(p, true); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    Transform* Find(const std::string& pathOrName) const;  // "a/b/c" below this transform
+    Transform* root() const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    bool IsChildOf(const Transform* other) const;  // true for itself too, as engines do
+    void DetachChildren();
+
+    // Local pose.
+    glm::vec3 localPosition() const { return localPosition_; }
+    void localPosition(const glm::vec3& v) { localPosition_ = v; Touch(); }
+    glm::quat localRotation() const { return localRotation_; }
+    void localRotation(const glm::quat& q);
+    glm::vec3 localScale() const { return localScale_; }
+    void localScale(const glm::vec3& v) { localScale_ = v; Touch(); }
+    glm::vec3 localEulerAngles() const;
+    void localEulerAngles(const glm::vec3& degrees);
+
+    // World pose.
+    glm::vec3 position() const;
+    void position(const glm::vec3& world);
+    glm::quat rotation() const;
+    void rotation(const glm::quat& world);
+    glm::vec3 eulerAngles() const;
+    void eulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+        position(p);
+        rotation(q);
+    }
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    void forward(const glm::vec3& dir);
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+    glm::vec3 TransformVector(const glm::vec3& v) const;
+
+    void Translate(const glm::vec3& delta, bool worldSpace = false);
+    void Rotate(const glm::vec3& eulerDegrees, bool worldSpace = false);
+    void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+    void LookAt(const Transform& target, const glm::vec3& worldUp = glm::vec3(0, 1, 0)) {
+        LookAt(target.position(), worldUp);
+    }
+
+    // Bumped on every change of this transform or a parent; lets caches know they are stale.
+    unsigned version() const;
+
+    bool wantsFrameCalls() const override { return false; }
+    std::string typeName() const override { return "Transform"; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void Touch() { ++version_; }
+    void AttachChild(Transform* child, int index);
+    void DetachChild(Transform* child);
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    unsigned version_ = 0;
+};
+
+// Euler helpers with the engine's convention (degrees; z, then x, then y).
+glm::quat EulerToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEuler(const glm::quat& q);  // each angle in [0, 360)
+// The rotation whose forward is `forward` and whose up is as close to `up` as can be.
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+}  // namespace engine
