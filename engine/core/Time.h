@@ -4,6 +4,23 @@
 
 namespace engine {
 
+// The clocks' values; only the frame loop writes them.
+struct TimeState {
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double realtime = 0.0;
+    int frameCount = 0;
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    int targetFrameRate = 60;
+    int vSyncCount = 0;
+    bool inFixedStep = false;
+    float frameDeltaTime = 0.0f;  // deltaTime of the frame, kept while in a fixed step
+};
+
 class Time {
 public:
     // Scaled seconds of this frame: min(unscaled, maximumDeltaTime) * timeScale.
@@ -34,21 +51,7 @@ public:
     static void vSyncCount(int v) { s_.vSyncCount = v < 0 ? 0 : (v > 4 ? 4 : v); }
 
     // The frame loop's side.
-    struct State {
-        float deltaTime = 0.0f;
-        float unscaledDeltaTime = 0.0f;
-        double time = 0.0;
-        double unscaledTime = 0.0;
-        double realtime = 0.0;
-        int frameCount = 0;
-        float timeScale = 1.0f;
-        float fixedDeltaTime = 0.02f;
-        float maximumDeltaTime = 1.0f / 3.0f;
-        int targetFrameRate = 60;
-        int vSyncCount = 0;
-        bool inFixedStep = false;
-        float frameDeltaTime = 0.0f;  // deltaTime of the frame, kept while in a fixed step
-    };
+    using State = TimeState;
     static void Reset() { s_ = State{}; }
     // Starts a new frame of `unscaledSeconds` real seconds.
     static void BeginFrame(float unscaledSeconds);

@@ -84,7 +84,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void Touch() { ++version_; }
+    void Touch();
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
 
