@@ -5,6 +5,10 @@
 
 namespace engine {
 
+bool detail::ComponentDestroying(const Component* c) { return c->destroying(); }
+const std::vector<Transform*>& detail::ChildrenOf(const Transform* t) { return t->children(); }
+GameObject* detail::ObjectOf(const Transform* t) { return t->gameObject(); }
+
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
 
 GameObject::~GameObject() = default;

@@ -11,6 +11,13 @@ namespace engine {
 class Component;
 class Transform;
 class Scene;
+class GameObject;
+
+namespace detail {
+bool ComponentDestroying(const Component* c);
+const std::vector<Transform*>& ChildrenOf(const Transform* t);
+GameObject* ObjectOf(const Transform* t);
+}
 
 class GameObject final : public Object {
 public:
@@ -55,14 +62,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects only when asked.
@@ -127,8 +134,8 @@ template <class F>
 bool GameObject::VisitSubtree(bool includeInactive, F&& visit) const {
     if (!includeInactive && !activeInHierarchy_) return false;
     if (visit(*this)) return true;
-    for (Transform* child : transform_->children())
-        if (child->gameObject()->VisitSubtree(includeInactive, visit)) return true;
+    for (Transform* child : detail::ChildrenOf(transform_))
+        if (detail::ObjectOf(child)->VisitSubtree(includeInactive, visit)) return true;
     return false;
 }
 }  // namespace engine

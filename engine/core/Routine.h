@@ -103,16 +103,16 @@ struct WaitAwaiter {
 }  // namespace detail
 
 struct NextFrame : detail::WaitAwaiter {
-    NextFrame() : WaitAwaiter{WaitKind::NextFrame} {}
+    NextFrame() : WaitAwaiter{WaitKind::NextFrame, 0.0, {}} {}
 };
 struct WaitForEndOfFrame : detail::WaitAwaiter {
-    WaitForEndOfFrame() : WaitAwaiter{WaitKind::EndOfFrame} {}
+    WaitForEndOfFrame() : WaitAwaiter{WaitKind::EndOfFrame, 0.0, {}} {}
 };
 struct WaitForSeconds : detail::WaitAwaiter {
-    explicit WaitForSeconds(double s) : WaitAwaiter{WaitKind::ScaledSeconds, s} {}
+    explicit WaitForSeconds(double s) : WaitAwaiter{WaitKind::ScaledSeconds, s, {}} {}
 };
 struct WaitForSecondsRealtime : detail::WaitAwaiter {
-    explicit WaitForSecondsRealtime(double s) : WaitAwaiter{WaitKind::RealtimeSeconds, s} {}
+    explicit WaitForSecondsRealtime(double s) : WaitAwaiter{WaitKind::RealtimeSeconds, s, {}} {}
 };
 struct WaitUntil : detail::WaitAwaiter {
     explicit WaitUntil(std::function<bool()> c) : WaitAwaiter{WaitKind::Until, 0.0, std::move(c)} {}
