@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "engine/core/LazySingleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -63,8 +64,10 @@ int Component::runningRoutineCount() const {
     return n;
 }
 
-std::string Component::typeName() const {
-    const char* mangled = typeid(*this).name();
+std::string Component::typeName() const { return TypeNameOf(typeid(*this)); }
+
+std::string TypeNameOf(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string out = status == 0 && demangled ? demangled : mangled;

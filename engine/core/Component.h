@@ -5,6 +5,7 @@
 // OnApplicationPause(bool) and OnApplicationQuit reach every live component.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,6 +15,9 @@ namespace engine {
 
 class GameObject;
 class Transform;
+
+// A readable name of a type: "game::EventDispatcher" -> "EventDispatcher".
+std::string TypeNameOf(const std::type_info& type);
 
 class Component : public Object {
 public:

@@ -1,0 +1,145 @@
+#include "engine/core/ObjectPool.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+struct Pool {
+    std::vector<Handle<GameObject>> free;
+    std::vector<Handle<GameObject>> out;
+};
+struct Pools {
+    World* world = nullptr;
+    Handle<GameObject> holder;
+    std::unordered_map<const Prefab*, Pool> byPrefab;
+    std::unordered_map<std::uint64_t, const Prefab*> owner;  // instance id -> its template
+};
+Pools& P() {
+    static Pools p;
+    // Pools belong to one world; a new world (a restart, a test) starts with none.
+    if (p.world != World::Current()) {
+        p = Pools{};
+        p.world = World::Current();
+        if (p.world) p.world->OnTeardown([] { P() = Pools{}; });
+    }
+    return p;
+}
+
+Transform* Holder() {
+    auto& p = P();
+    if (!p.holder && p.world) {
+        GameObject* g = p.world->CreateObject("[ObjectPool]", &p.world->startupScene());
+        p.holder = g;
+    }
+    return p.holder ? p.holder->transform() : nullptr;
+}
+
+void Prune(std::vector<Handle<GameObject>>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](const Handle<GameObject>& h) { return !h.alive(); }), v.end());
+}
+
+GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
+    auto& p = P();
+    if (!p.world) {
+        Log::Error("ObjectPool.Spawn with no running world");
+        return nullptr;
+    }
+    Pool& pool = p.byPrefab[&prefab];
+    Prune(pool.free);
+    Prune(pool.out);
+    GameObject* g = nullptr;
+    if (!pool.free.empty()) {
+        g = pool.free.back().get();
+        pool.free.pop_back();
+        g->transform()->SetParent(parent, false);
+        if (pos) g->transform()->position(*pos);
+        if (rot) g->transform()->rotation(*rot);
+        g->SetActive(true);
+    } else {
+        g = pos ? prefab.InstantiateAt(parent, *pos, rot ? *rot : glm::quat(1, 0, 0, 0)) : prefab.Instantiate(parent);
+        if (!g) return nullptr;
+        if (!pos && rot) g->transform()->rotation(*rot);
+        p.owner[g->GetInstanceID()] = &prefab;
+        if (!g->activeSelf()) g->SetActive(true);
+    }
+    pool.out.emplace_back(g);
+    return g;
+}
+}  // namespace
+
+void ObjectPool::CreatePool(const Prefab& prefab, int initialSize) {
+    auto& p = P();
+    if (!p.world) return;
+    Pool& pool = p.byPrefab[&prefab];
+    Prune(pool.free);
+    Transform* holder = Holder();
+    for (int i = static_cast<int>(pool.free.size()); i < initialSize; ++i) {
+        GameObject* g = prefab.Instantiate(holder);
+        if (!g) return;
+        g->SetActive(false);
+        p.owner[g->GetInstanceID()] = &prefab;
+        pool.free.emplace_back(g);
+    }
+}
+
+GameObject* ObjectPool::Spawn(const Prefab& prefab, Transform* parent) { return Take(prefab, parent, nullptr, nullptr); }
+
+GameObject* ObjectPool::Spawn(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation) {
+    return Take(prefab, nullptr, &position, &rotation);
+}
+
+GameObject* ObjectPool::Spawn(const Prefab& prefab, Transform* parent, const glm::vec3& position,
+                              const glm::quat& rotation) {
+    return Take(prefab, parent, &position, &rotation);
+}
+
+void ObjectPool::Recycle(GameObject* instance) {
+    if (!instance || instance->destroying()) return;
+    auto& p = P();
+    auto it = p.owner.find(instance->GetInstanceID());
+    if (it == p.owner.end()) {
+        Log::Warning("ObjectPool.Recycle: '" + instance->name() + "' was not made by a pool; destroying it");
+        engine::Destroy(instance);
+        return;
+    }
+    Pool& pool = p.byPrefab[it->second];
+    for (auto& h : pool.free)
+        if (h.get() == instance) return;  // already back
+    pool.out.erase(std::remove_if(pool.out.begin(), pool.out.end(),
+                                  [&](const Handle<GameObject>& h) { return h.get() == instance; }),
+                   pool.out.end());
+    instance->SetActive(false);
+    instance->transform()->SetParent(Holder(), false);
+    pool.free.emplace_back(instance);
+}
+
+int ObjectPool::pooledCount(const Prefab& prefab) {
+    auto& p = P();
+    auto it = p.byPrefab.find(&prefab);
+    if (it == p.byPrefab.end()) return 0;
+    Prune(it->second.free);
+    return static_cast<int>(it->second.free.size());
+}
+
+int ObjectPool::spawnedCount(const Prefab& prefab) {
+    auto& p = P();
+    auto it = p.byPrefab.find(&prefab);
+    if (it == p.byPrefab.end()) return 0;
+    Prune(it->second.out);
+    return static_cast<int>(it->second.out.size());
+}
+
+bool ObjectPool::IsPooled(const GameObject* instance) {
+    return instance && P().owner.count(instance->GetInstanceID()) > 0;
+}
+
+void ObjectPool::Clear() { P() = Pools{}; }
+
+}  // namespace engine
