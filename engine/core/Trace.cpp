@@ -24,17 +24,17 @@ public:
     void Write(LogLevel level, std::string_view text) override { Trace::LogLine(level, text); }
 };
 
-nlohmann::json Head(const char* kind) {
+nlohmann::ordered_json Head(const char* kind) {
     return {{"frame", Time::frameCount()},
             {"t", Time::realtimeSinceStartupAsDouble()},
             {"gt", Time::timeAsDouble()},
             {"kind", kind}};
 }
 
-void Emit(const nlohmann::json& j) {
+void Emit(const nlohmann::ordered_json& j) {
     auto& t = T();
     if (!t.out.is_open()) return;
-    t.out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    t.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     t.out.flush();  // a crash must not lose the lines before it
 }
 }  // namespace
@@ -66,7 +66,7 @@ void Trace::State(std::string_view state, std::string_view last, const std::opti
     auto j = Head("state");
     j["state"] = std::string(state);
     j["last"] = std::string(last);
-    j["data"] = data ? nlohmann::json(*data) : nlohmann::json(nullptr);
+    j["data"] = data ? nlohmann::ordered_json(*data) : nlohmann::ordered_json(nullptr);
     Emit(j);
 }
 
@@ -74,7 +74,7 @@ void Trace::Event(std::string_view id, const std::optional<std::string>& payload
     if (!enabled()) return;
     auto j = Head("event");
     j["id"] = std::string(id);
-    j["payload"] = payload ? nlohmann::json(*payload) : nlohmann::json(nullptr);
+    j["payload"] = payload ? nlohmann::ordered_json(*payload) : nlohmann::ordered_json(nullptr);
     Emit(j);
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace engine {
 
@@ -521,6 +522,8 @@ void World::Quit() {
         for (GameObject* g : std::vector<GameObject*>(scene->roots_))
             if (Handle<GameObject>(g)) DestroyNow(g);
     while (!objects_.empty()) DestroyNow(objects_.back().get());
+    // Preferences changed this run are kept even if nobody saved them, as engines do on quit.
+    if (Prefs::dirty()) Prefs::Save();
     hasQuit_ = true;
 }
 
