@@ -22,32 +22,76 @@ macro(throng_add_subfolders)
   endforeach()
 endmacro()
 
+# A target whose sources are not all there yet (someone is mid-work in a shared tree) is
+# skipped with a warning locally; in CI (a clean clone) it is an error.
+function(throng_sources_ready out name)
+  set(_missing "")
+  foreach(_src IN LISTS ARGN)
+    if(NOT IS_ABSOLUTE ${_src})
+      set(_src ${CMAKE_CURRENT_SOURCE_DIR}/${_src})
+    endif()
+    if(NOT EXISTS ${_src})
+      list(APPEND _missing ${_src})
+    endif()
+  endforeach()
+  if(NOT ARGN)
+    set(_missing "(no sources)")
+  endif()
+  if(_missing)
+    if(DEFINED ENV{CI})
+      message(FATAL_ERROR "${name}: missing sources: ${_missing}")
+    endif()
+    message(WARNING "${name} skipped for now: missing sources: ${_missing}")
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # throng_library(name SOURCES ... DEPS ...): a static library with the project's options,
 # whose headers are included as "engine/core/World.h" from the project's root.
 function(throng_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  throng_sources_ready(_ready ${name} ${ARG_SOURCES})
+  if(NOT _ready)
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC throng_options ${ARG_DEPS})
 endfunction()
 
-# throng_test(name SOURCES ... DEPS ...): a GoogleTest program registered with CTest, one
-# CTest entry per test case. Tests run from the build folder with THRONG_CONTENT_DIR set.
+# throng_test(name [LEAKS_OK] SOURCES ... DEPS ...): a GoogleTest program registered with CTest,
+# one CTest entry per test case. LeakSanitizer is on unless LEAKS_OK (for GL drivers that leak
+# on their own).
 function(throng_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "LEAKS_OK" "" "SOURCES;DEPS" ${ARGN})
+  throng_sources_ready(_ready ${name} ${ARG_SOURCES})
+  if(NOT _ready)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE throng_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     THRONG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     THRONG_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content"
     THRONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(ARG_LEAKS_OK)
+    set(_leaks 0)
+  else()
+    set(_leaks 1)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${_leaks};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # throng_bench(name SOURCES ... DEPS ...): a Google Benchmark program (make bench).
 function(throng_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  throng_sources_ready(_ready ${name} ${ARG_SOURCES})
+  if(NOT _ready)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE throng_options ${ARG_DEPS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE

@@ -463,7 +463,7 @@ void World::Step(float unscaledSeconds) {
         const std::size_t n = frameList_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = frameList_[i];
-            if (!c || !c->started_) continue;
+            if (!c || !c->started_ || c->destroying_) continue;
             Call("FixedUpdate", c, [&] { c->FixedUpdate(); });
         }
         RunHooks(FramePhase::FixedStep, fdt);
@@ -478,7 +478,7 @@ void World::Step(float unscaledSeconds) {
         const std::size_t n = frameList_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = frameList_[i];
-            if (!c || !c->started_) continue;
+            if (!c || !c->started_ || c->destroying_) continue;
             Call("Update", c, [&] { c->Update(); });
         }
     }
@@ -488,7 +488,7 @@ void World::Step(float unscaledSeconds) {
         const std::size_t n = frameList_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Component* c = frameList_[i];
-            if (!c || !c->started_) continue;
+            if (!c || !c->started_ || c->destroying_) continue;
             Call("LateUpdate", c, [&] { c->LateUpdate(); });
         }
     }

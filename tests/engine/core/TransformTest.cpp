@@ -1,0 +1,137 @@
+// Transforms: euler angles as engines report them, parenting, directions and LookAt.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/testing/TestWorld.h"
+
+using engine::testing::World;
+
+namespace {
+
+void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, eps) << what;
+    EXPECT_NEAR(a.y, b.y, eps) << what;
+    EXPECT_NEAR(a.z, b.z, eps) << what;
+}
+
+struct EulerCase {
+    glm::vec3 in;
+    glm::vec3 readBack;  // in 0..360
+};
+
+class Euler : public ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(Euler, ReadsBackInZeroTo360) {
+    World world;
+    auto* t = world.Spawn("T").transform();
+    t->eulerAngles(GetParam().in);
+    ExpectVec(t->eulerAngles(), GetParam().readBack, 1e-3f, "euler");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Euler,
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{0, 90, 0}, {0, 90, 0}},
+                                           EulerCase{{0, -90, 0}, {0, 270, 0}}, EulerCase{{0, 450, 0}, {0, 90, 0}},
+                                           EulerCase{{-10, 0, 0}, {350, 0, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
+                                           EulerCase{{0, 0, -30}, {0, 0, 330}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Transform, DirectionsOfAYawedObject) {
+    World world;
+    auto* t = world.Spawn("T").transform();
+    ExpectVec(t->forward(), {0, 0, 1}, 1e-6f, "forward at rest is +z");
+    t->eulerAngles({0, 90, 0});
+    ExpectVec(t->forward(), {1, 0, 0}, 1e-5f, "yaw 90 turns forward to +x");
+    ExpectVec(t->right(), {0, 0, -1}, 1e-5f, "and right to -z");
+    ExpectVec(t->up(), {0, 1, 0}, 1e-5f, "up stays");
+    t->eulerAngles({90, 0, 0});
+    ExpectVec(t->forward(), {0, -1, 0}, 1e-5f, "pitch 90 looks down");
+}
+
+struct ParentCase {
+    bool worldPositionStays;
+    glm::vec3 expectedWorld;
+    glm::vec3 expectedLocal;
+};
+
+class Parenting : public ::testing::TestWithParam<ParentCase> {};
+
+TEST_P(Parenting, SetParentKeepsTheWorldPoseOrTheLocalValues) {
+    World world;
+    auto* parent = world.Spawn("P").transform();
+    parent->position({10, 0, 0});
+    parent->eulerAngles({0, 90, 0});
+    parent->localScale({2, 2, 2});
+    auto* child = world.Spawn("C").transform();
+    child->position({0, 0, 5});
+    child->SetParent(parent, GetParam().worldPositionStays);
+    ExpectVec(child->position(), GetParam().expectedWorld, 1e-4f, "world");
+    ExpectVec(child->localPosition(), GetParam().expectedLocal, 1e-4f, "local");
+    EXPECT_EQ(child->parent(), parent);
+    EXPECT_EQ(parent->GetChild(0), child);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Parenting,
+                         ::testing::Values(
+                             // Kept in place: local = inverse(parent) * world.
+                             ParentCase{true, {0, 0, 5}, {-2.5f, 0, -5}},
+                             // Local values kept: the parent's pose moves it.
+                             ParentCase{false, {20, 0, 0}, {0, 0, 5}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Transform, ParentingUnderItsOwnChildIsRefused) {
+    engine::ScopedLogCapture log;
+    World world;
+    auto& a = world.Spawn("A");
+    auto& b = world.Spawn("B", a);
+    a.transform()->SetParent(b.transform());
+    EXPECT_EQ(a.transform()->parent(), nullptr);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "under its own child"));
+}
+
+TEST(Transform, ChildrenKeepTheirOrderAndSiblingIndexMoves) {
+    World world;
+    auto& p = world.Spawn("P");
+    auto& a = world.Spawn("a", p);
+    auto& b = world.Spawn("b", p);
+    auto& c = world.Spawn("c", p);
+    EXPECT_EQ(b.transform()->GetSiblingIndex(), 1);
+    c.transform()->SetAsFirstSibling();
+    EXPECT_EQ(p.transform()->GetChild(0), c.transform());
+    EXPECT_EQ(p.transform()->GetChild(1), a.transform());
+    EXPECT_EQ(p.transform()->childCount(), 3);
+}
+
+TEST(Transform, LookAtPointsForwardAtTheTarget) {
+    World world;
+    auto* t = world.Spawn("T").transform();
+    t->position({1, 2, 3});
+    t->LookAt(glm::vec3(1, 2, 13));
+    ExpectVec(t->forward(), {0, 0, 1}, 1e-5f, "straight ahead");
+    t->LookAt(glm::vec3(-9, 2, 3));
+    ExpectVec(t->forward(), {-1, 0, 0}, 1e-5f, "to the left");
+    ExpectVec(t->up(), {0, 1, 0}, 1e-5f, "up stays up");
+    t->LookAt(glm::vec3(1, 12, 3));  // straight up: no crash, forward still right
+    ExpectVec(t->forward(), {0, 1, 0}, 1e-5f, "straight up");
+}
+
+TEST(Transform, ReparentingAcrossScenesMovesTheObject) {
+    World world;
+    auto& a = world.Spawn("A");
+    engine::SceneManager::SetBuilder([](const std::string&, engine::Scene& s, std::string&) {
+        engine::GameObject::Create("Holder", &s);
+        return true;
+    });
+    auto* stage = engine::SceneManager::LoadScene("Stage");
+    ASSERT_NE(stage, nullptr);
+    auto* holder = stage->GetRootGameObjects().at(0);
+    a.transform()->SetParent(holder->transform());
+    EXPECT_EQ(a.scene(), stage);
+    engine::Handle<engine::GameObject> h(&a);
+    engine::SceneManager::UnloadSceneAsync(stage);
+    world.Step(2);
+    EXPECT_FALSE(h) << "it went with the scene it was moved into";
+}
+
+}  // namespace
