@@ -1,0 +1,35 @@
+#pragma once
+// Easing curves: how a tween's normalised time (0..1) becomes its progress (0 at the start
+// value, 1 at the end value; Back and Elastic overshoot on purpose).
+#include <cstdint>
+
+namespace engine {
+
+enum class Ease : std::uint8_t {
+    Linear,
+    InSine, OutSine, InOutSine,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+    InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc,
+    InBack, OutBack, InOutBack,
+    InElastic, OutElastic, InOutElastic,
+    InBounce, OutBounce, InOutBounce,
+};
+
+// Every tween eases out quadratically unless told otherwise: it feels snappy and settles softly.
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+// How far the Back eases swing past their ends (about 10 %).
+inline constexpr float kDefaultOvershoot = 1.70158f;
+inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
+
+// Progress at normalised time t. t is clamped to [0, 1] and the ends are exact (0 and 1), so a
+// finished tween lands exactly on its end value. `overshoot` only matters for the Back eases.
+float EvaluateEase(Ease ease, float t, float overshoot = kDefaultOvershoot);
+
+// "OutQuad" and so on; for log lines and test messages.
+const char* EaseName(Ease ease);
+
+}  // namespace engine
