@@ -363,6 +363,7 @@ void World::FinishRoutine(const std::shared_ptr<RoutineState>& s) {
         return;
     }
     s->finished = true;
+    stoppedOutside_ = true;
     s->condition = nullptr;
     if (s->owner) {
         auto& list = s->owner->routines_;
@@ -411,9 +412,16 @@ bool World::Resumable(const RoutineState& s, bool endOfFrame) const {
 
 void World::RunRoutines(bool endOfFrame) {
     const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-        std::shared_ptr<RoutineState> s = routines_[i];
-        if (s->finished || s->running || !s->current) continue;
+    bool anyFinished = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        // The list keeps every state alive until the sweep below, so a plain pointer is safe
+        // even if a resumed routine starts others (which may move the list's storage).
+        RoutineState* s = routines_[i].get();
+        if (s->finished) {
+            anyFinished = true;
+            continue;
+        }
+        if (s->running || !s->current) continue;
         if (!Resumable(*s, endOfFrame)) continue;
         if (s->finished) continue;  // its condition stopped it
         s->running = true;
@@ -421,14 +429,18 @@ void World::RunRoutines(bool endOfFrame) {
         s->current.resume();
         s->running = false;
         if (!s->root || s->root.done() || s->failed || s->stopRequested) {
-            FinishRoutine(s);
+            FinishRoutine(routines_[i]);
+            anyFinished = true;
         } else if (s->kind == WaitKind::None) {
             s->kind = WaitKind::NextFrame;
             s->suspendedFrame = Time::frameCount();
         }
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->finished; }),
-                    routines_.end());
+    if (anyFinished || stoppedOutside_) {
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->finished; }),
+                        routines_.end());
+        stoppedOutside_ = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

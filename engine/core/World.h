@@ -139,6 +139,7 @@ private:
     std::vector<std::function<void()>> teardown_;
     std::vector<PendingLoad> loads_;
     float fixedAccumulator_ = 0.0f;
+    bool stoppedOutside_ = false;  // a routine ended outside the resume loop: sweep the list
     bool quitting_ = false;
     bool hasQuit_ = false;
     bool quitRequested_ = false;
