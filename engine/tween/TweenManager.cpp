@@ -142,11 +142,18 @@ int TweenManager::playingCount() const {
 }
 
 void InstallTweens(World& world) {
+    // Twice on one world would run every tween twice a frame.
+    static World* installed = nullptr;
+    if (installed == &world) return;
+    installed = &world;
     TweenManager::Current().Clear();
     TweenManager::Current().SeedRandom(Random::seed() ^ kShakeSeedSalt);
     world.AddHook(FramePhase::AfterUpdate,
                   [](float dt) { TweenManager::Current().Update(dt, Time::unscaledDeltaTime()); });
-    world.OnTeardown([] { TweenManager::Current().Clear(); });
+    world.OnTeardown([w = &world] {
+        TweenManager::Current().Clear();
+        if (installed == w) installed = nullptr;
+    });
 }
 
 }  // namespace engine

@@ -61,6 +61,14 @@ TEST_F(TweenWorld, ATweenWhoseTargetIsDestroyedDiesQuietly) {
     EXPECT_EQ(TweenManager::Current().liveCount(), 0);
 }
 
+TEST_F(TweenWorld, InstallingTwiceStillStepsOncePerFrame) {
+    engine::InstallTweens(world);
+    auto& g = world.Spawn("Once");
+    engine::LocalMoveXTo(*g.transform(), 1.0f, 1.0f).SetEase(Ease::Linear);
+    world.RunFor(0.5);
+    EXPECT_NEAR(g.transform()->localPosition().x, 0.5f, 1e-4f);
+}
+
 TEST_F(TweenWorld, TimeScaleStopsScaledTweensOnly) {
     auto& a = world.Spawn("Scaled");
     auto& b = world.Spawn("Unscaled");
