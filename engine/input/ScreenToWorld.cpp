@@ -1,0 +1,9 @@
+#include "engine/input/ScreenToWorld.h"
+
+namespace engine {
+
+ScreenToWorld::~ScreenToWorld() {
+    if (main_ == this) main_ = nullptr;
+}
+
+}  // namespace engine
