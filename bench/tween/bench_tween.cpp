@@ -88,7 +88,8 @@ void BM_TransformMoves(benchmark::State& state) {
     engine::testing::World world;
     engine::InstallTweens(world);
     for (int i = 0; i < n; ++i)
-        engine::MoveTo(*world.Spawn("M").transform(), glm::vec3(1, 2, 3), 1.0f).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::MoveTo(*world.Spawn("M").transform(), glm::vec3(1, 2, 3), 1.0f)
+            .SetLoops(-1, engine::LoopType::Yoyo);
     world.Step(1);
     for (auto _ : state) world.Step(1);
     PerTween(state, n);

@@ -51,7 +51,8 @@ float AnimationCurve::Wrap(float time) const {
     if (!before && time <= b) return time;
     const CurveWrap mode = before ? preWrapMode : postWrapMode;
     switch (mode) {
-        case CurveWrap::Clamp: return before ? a : b;
+        case CurveWrap::Clamp:
+            return before ? a : b;
         case CurveWrap::Loop: {
             float u = std::fmod(time - a, span);
             if (u < 0.0f) u += span;

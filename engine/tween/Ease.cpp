@@ -45,33 +45,54 @@ float EvaluateEase(Ease ease, float t, float overshoot) {
     const float c2 = overshoot * 1.525f;
     const float c3 = c1 + 1.0f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
-        case Ease::InQuad: return PowIn(t, 2);
-        case Ease::OutQuad: return PowOut(t, 2);
-        case Ease::InOutQuad: return PowInOut(t, 2);
-        case Ease::InCubic: return PowIn(t, 3);
-        case Ease::OutCubic: return PowOut(t, 3);
-        case Ease::InOutCubic: return PowInOut(t, 3);
-        case Ease::InQuart: return PowIn(t, 4);
-        case Ease::OutQuart: return PowOut(t, 4);
-        case Ease::InOutQuart: return PowInOut(t, 4);
-        case Ease::InQuint: return PowIn(t, 5);
-        case Ease::OutQuint: return PowOut(t, 5);
-        case Ease::InOutQuint: return PowInOut(t, 5);
-        case Ease::InExpo: return std::pow(2.0f, 10.0f * t - 10.0f);
-        case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kPi / 2.0f);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2.0f);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+        case Ease::InQuad:
+            return PowIn(t, 2);
+        case Ease::OutQuad:
+            return PowOut(t, 2);
+        case Ease::InOutQuad:
+            return PowInOut(t, 2);
+        case Ease::InCubic:
+            return PowIn(t, 3);
+        case Ease::OutCubic:
+            return PowOut(t, 3);
+        case Ease::InOutCubic:
+            return PowInOut(t, 3);
+        case Ease::InQuart:
+            return PowIn(t, 4);
+        case Ease::OutQuart:
+            return PowOut(t, 4);
+        case Ease::InOutQuart:
+            return PowInOut(t, 4);
+        case Ease::InQuint:
+            return PowIn(t, 5);
+        case Ease::OutQuint:
+            return PowOut(t, 5);
+        case Ease::InOutQuint:
+            return PowInOut(t, 5);
+        case Ease::InExpo:
+            return std::pow(2.0f, 10.0f * t - 10.0f);
+        case Ease::OutExpo:
+            return 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
             return t < 0.5f ? std::pow(2.0f, 20.0f * t - 10.0f) / 2.0f
                             : (2.0f - std::pow(2.0f, -20.0f * t + 10.0f)) / 2.0f;
-        case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
+        case Ease::InCirc:
+            return 1.0f - std::sqrt(1.0f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:
             return t < 0.5f ? (1.0f - std::sqrt(1.0f - 4.0f * t * t)) / 2.0f
                             : (std::sqrt(1.0f - (-2.0f * t + 2.0f) * (-2.0f * t + 2.0f)) + 1.0f) / 2.0f;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return 1.0f + c3 * u * u * u + c1 * u * u;
@@ -95,21 +116,24 @@ float EvaluateEase(Ease ease, float t, float overshoot) {
             return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * s) / 2.0f
                             : (std::pow(2.0f, -20.0f * t + 10.0f) * s) / 2.0f + 1.0f;
         }
-        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.0f - OutBounce(1.0f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
-            return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
+            return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f
+                            : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
     }
     return t;
 }
 
 const char* EaseName(Ease ease) {
     static constexpr const char* kNames[kEaseCount] = {
-        "Linear",     "InSine",     "OutSine",      "InOutSine", "InQuad",    "OutQuad",      "InOutQuad",
-        "InCubic",    "OutCubic",   "InOutCubic",   "InQuart",   "OutQuart",  "InOutQuart",   "InQuint",
-        "OutQuint",   "InOutQuint", "InExpo",       "OutExpo",   "InOutExpo", "InCirc",       "OutCirc",
-        "InOutCirc",  "InBack",     "OutBack",      "InOutBack", "InElastic", "OutElastic",   "InOutElastic",
-        "InBounce",   "OutBounce",  "InOutBounce",
+        "Linear",    "InSine",     "OutSine",     "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+        "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+        "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+        "InOutCirc", "InBack",     "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
+        "InBounce",  "OutBounce",  "InOutBounce",
     };
     const int i = static_cast<int>(ease);
     return i >= 0 && i < kEaseCount ? kNames[i] : "Unknown";

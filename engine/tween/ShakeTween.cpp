@@ -19,8 +19,8 @@ glm::vec3 Perpendicular(const glm::vec3& d) {
 }
 }  // namespace
 
-ShakeTween::ShakeTween(Transform& transform, float duration, glm::vec3 strength, int vibrato, float randomness,
-                       bool snapping, bool fadeOut, Rng& random)
+ShakeTween::ShakeTween(Transform& transform, float duration, glm::vec3 strength, int vibrato,
+                       float randomness, bool snapping, bool fadeOut, Rng& random)
     : TweenCore(duration), transform_(&transform) {
     BuildPoints(glm::abs(strength), vibrato, randomness, fadeOut, random);
     // The zigzag carries its own rhythm; an ease on top would bunch the shakes up.
@@ -28,8 +28,8 @@ ShakeTween::ShakeTween(Transform& transform, float duration, glm::vec3 strength,
 }
 
 void ShakeTween::BuildPoints(glm::vec3 strength, int vibrato, float randomness, bool fadeOut, Rng& random) {
-    const int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(vibrato, 0)) *
-                                                                  duration())));
+    const int segments =
+        std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(vibrato, 0)) * duration())));
     randomness = std::clamp(randomness, 0.0f, 180.0f);
     const glm::bvec3 free(strength.x > 0.0f, strength.y > 0.0f, strength.z > 0.0f);
     const int freeAxes = int(free.x) + int(free.y) + int(free.z);

@@ -52,8 +52,8 @@ TweenHandle MoveZTo(Transform& t, float z, float duration, bool snapping) {
 
 TweenHandle LocalMoveTo(Transform& t, glm::vec3 end, float duration, bool snapping) {
     Transform* p = &t;
-    return OnTarget(t, Tween::To([p] { return p->localPosition(); }, [p](glm::vec3 v) { p->localPosition(v); },
-                                 end, duration))
+    return OnTarget(t, Tween::To([p] { return p->localPosition(); },
+                                 [p](glm::vec3 v) { p->localPosition(v); }, end, duration))
         .SetSnapping(snapping);
 }
 TweenHandle LocalMoveXTo(Transform& t, float x, float duration, bool snapping) {
@@ -71,7 +71,9 @@ TweenHandle ScaleTo(Transform& t, glm::vec3 end, float duration) {
     return OnTarget(
         t, Tween::To([p] { return p->localScale(); }, [p](glm::vec3 v) { p->localScale(v); }, end, duration));
 }
-TweenHandle ScaleTo(Transform& t, float uniform, float duration) { return ScaleTo(t, glm::vec3(uniform), duration); }
+TweenHandle ScaleTo(Transform& t, float uniform, float duration) {
+    return ScaleTo(t, glm::vec3(uniform), duration);
+}
 TweenHandle ScaleXTo(Transform& t, float x, float duration) {
     return Axis(t, 0, x, duration, kLocalScale, kSetLocalScale);
 }
@@ -95,8 +97,8 @@ TweenHandle RotateTo(Transform& t, glm::vec3 eulerDegrees, float duration, Rotat
 }
 TweenHandle LocalRotateTo(Transform& t, glm::quat end, float duration) {
     Transform* p = &t;
-    return OnTarget(t, Tween::To([p] { return p->localRotation(); }, [p](glm::quat q) { p->localRotation(q); },
-                                 end, duration));
+    return OnTarget(t, Tween::To([p] { return p->localRotation(); },
+                                 [p](glm::quat q) { p->localRotation(q); }, end, duration));
 }
 TweenHandle LocalRotateTo(Transform& t, glm::vec3 eulerDegrees, float duration, RotateMode mode) {
     if (mode == RotateMode::Fast) return LocalRotateTo(t, EulerToQuat(eulerDegrees), duration);
@@ -112,8 +114,8 @@ TweenHandle ShakePosition(Transform& t, float duration, float strength, int vibr
 TweenHandle ShakePosition(Transform& t, float duration, glm::vec3 strength, int vibrato, float randomness,
                           bool snapping, bool fadeOut) {
     TweenManager& m = TweenManager::Current();
-    return OnTarget(t, m.Add(std::make_shared<ShakeTween>(t, duration, strength, vibrato, randomness, snapping,
-                                                          fadeOut, m.random())));
+    return OnTarget(t, m.Add(std::make_shared<ShakeTween>(t, duration, strength, vibrato, randomness,
+                                                          snapping, fadeOut, m.random())));
 }
 
 }  // namespace engine

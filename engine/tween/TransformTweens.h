@@ -34,7 +34,8 @@ TweenHandle ScaleYTo(Transform& t, float y, float duration);
 TweenHandle ScaleZTo(Transform& t, float z, float duration);
 
 // World and local rotation, by euler angles in degrees or by quaternion (always the short way).
-TweenHandle RotateTo(Transform& t, glm::vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Fast);
+TweenHandle RotateTo(Transform& t, glm::vec3 eulerDegrees, float duration,
+                     RotateMode mode = RotateMode::Fast);
 TweenHandle RotateTo(Transform& t, glm::quat end, float duration);
 TweenHandle LocalRotateTo(Transform& t, glm::vec3 eulerDegrees, float duration,
                           RotateMode mode = RotateMode::Fast);
@@ -42,8 +43,8 @@ TweenHandle LocalRotateTo(Transform& t, glm::quat end, float duration);
 
 // Shakes the local position and returns it to where it was; see ShakeTween. `vibrato` is shakes
 // a second, `randomness` how far (degrees) each shake may turn from straight back.
-TweenHandle ShakePosition(Transform& t, float duration, float strength, int vibrato = 10, float randomness = 90.0f,
-                          bool snapping = false, bool fadeOut = true);
+TweenHandle ShakePosition(Transform& t, float duration, float strength, int vibrato = 10,
+                          float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
 TweenHandle ShakePosition(Transform& t, float duration, glm::vec3 strength, int vibrato = 10,
                           float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
 

@@ -20,12 +20,18 @@ TweenCore::~TweenCore() = default;
 
 const char* TweenCore::SlotName(int slot) {
     switch (slot) {
-        case kStart: return "OnStart";
-        case kUpdate: return "OnUpdate";
-        case kStepComplete: return "OnStepComplete";
-        case kComplete: return "OnComplete";
-        case kKill: return "OnKill";
-        default: return "callback";
+        case kStart:
+            return "OnStart";
+        case kUpdate:
+            return "OnUpdate";
+        case kStepComplete:
+            return "OnStepComplete";
+        case kComplete:
+            return "OnComplete";
+        case kKill:
+            return "OnKill";
+        default:
+            return "callback";
     }
 }
 

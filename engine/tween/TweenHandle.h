@@ -47,7 +47,9 @@ public:
     // set. OnKill: whenever the tween ends, completed or not (not when its target died).
     TweenHandle& OnStart(std::function<void()> fn) { return Set(TweenCore::kStart, std::move(fn)); }
     TweenHandle& OnUpdate(std::function<void()> fn) { return Set(TweenCore::kUpdate, std::move(fn)); }
-    TweenHandle& OnStepComplete(std::function<void()> fn) { return Set(TweenCore::kStepComplete, std::move(fn)); }
+    TweenHandle& OnStepComplete(std::function<void()> fn) {
+        return Set(TweenCore::kStepComplete, std::move(fn));
+    }
     TweenHandle& OnComplete(std::function<void()> fn) { return Set(TweenCore::kComplete, std::move(fn)); }
     TweenHandle& OnKill(std::function<void()> fn) { return Set(TweenCore::kKill, std::move(fn)); }
 

@@ -44,8 +44,12 @@ public:
     using Setter = std::function<void(T)>;
 
     ValueTween(Getter getter, Setter setter, T endValue, float duration)
-        : TweenCore(duration), getter_(std::move(getter)), setter_(std::move(setter)), given_(endValue),
-          start_(endValue), end_(endValue) {}
+        : TweenCore(duration),
+          getter_(std::move(getter)),
+          setter_(std::move(setter)),
+          given_(endValue),
+          start_(endValue),
+          end_(endValue) {}
 
     const T& startValue() const { return start_; }
     const T& endValue() const { return end_; }

@@ -51,14 +51,16 @@ TEST(Ease, MatchesClosedFormsAtKnownPoints) {
         {Ease::InOutBack, 0.25f, 0.25f * ((kC2 + 1.0f) * 0.5f - kC2) / 2.0f},
         {Ease::InElastic, 0.5f, -0.015625f},
         {Ease::OutElastic, 0.5f, 1.015625f},
-        {Ease::InOutElastic, 0.25f, -std::pow(2.0f, -5.0f) * std::sin((5.0f - 11.125f) * 2.0f * kPi / 4.5f) / 2.0f},
+        {Ease::InOutElastic, 0.25f,
+         -std::pow(2.0f, -5.0f) * std::sin((5.0f - 11.125f) * 2.0f * kPi / 4.5f) / 2.0f},
         {Ease::OutBounce, 0.25f, 7.5625f * 0.0625f},
         {Ease::OutBounce, 0.5f, 0.765625f},
         {Ease::InBounce, 0.5f, 0.234375f},
         {Ease::InOutBounce, 0.25f, 0.1171875f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.expected, 1e-5f) << engine::EaseName(c.ease) << " at " << c.t;
+        EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.expected, 1e-5f)
+            << engine::EaseName(c.ease) << " at " << c.t;
 }
 
 TEST(Ease, EveryEaseStartsAndEndsExactlyAndClampsTime) {
@@ -121,7 +123,8 @@ TEST(Ease, AgreesWithTweenyEquations) {
     };
     for (const auto& p : pairs)
         for (float t = 0.0625f; t < 1.0f; t += 0.0625f)
-            EXPECT_NEAR(EvaluateEase(p.ease, t), p.tweeny(t), 1e-4f) << engine::EaseName(p.ease) << " at " << t;
+            EXPECT_NEAR(EvaluateEase(p.ease, t), p.tweeny(t), 1e-4f)
+                << engine::EaseName(p.ease) << " at " << t;
 }
 
 TEST(Ease, OvershootShapesTheBackEases) {

@@ -18,8 +18,9 @@ protected:
     std::vector<glm::vec3> Record(engine::Transform& t, float duration, glm::vec3 strength, int vibrato = 10,
                                   float randomness = 90.0f, bool snapping = false, bool fadeOut = true) {
         std::vector<glm::vec3> seen;
-        engine::ShakePosition(t, duration, strength, vibrato, randomness, snapping, fadeOut)
-            .OnUpdate([&] { seen.push_back(t.localPosition()); });
+        engine::ShakePosition(t, duration, strength, vibrato, randomness, snapping, fadeOut).OnUpdate([&] {
+            seen.push_back(t.localPosition());
+        });
         world.RunFor(duration + 0.1);
         return seen;
     }

@@ -1,6 +1,6 @@
 // Transform shortcuts driven by a real world: frame order, targets that die, the time scale.
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
@@ -55,7 +55,7 @@ TEST_F(TweenWorld, ATweenWhoseTargetIsDestroyedDiesQuietly) {
     world.Step(10);
     EXPECT_TRUE(Tween::IsTweening(t));
     engine::Destroy(&g);
-    world.Step(1);  // destroyed at the end of this frame
+    world.Step(1);   // destroyed at the end of this frame
     world.Step(60);  // ASan would report any touch of the freed transform
     EXPECT_FALSE(anyCallback);
     EXPECT_EQ(TweenManager::Current().liveCount(), 0);
@@ -104,7 +104,8 @@ TEST_F(TweenWorld, MovesScalesAndRotations) {
     engine::RotateTo(t, glm::vec3(0, 90, 0), 0.5f);
     world.RunFor(0.5);
     EXPECT_NEAR(glm::distance(t.position(), glm::vec3(0, 5, 0)), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::distance(t.localPosition(), glm::vec3(-10, 5, 0)), 0.0f, 1e-4f) << "moved in world space";
+    EXPECT_NEAR(glm::distance(t.localPosition(), glm::vec3(-10, 5, 0)), 0.0f, 1e-4f)
+        << "moved in world space";
     EXPECT_EQ(t.localScale(), glm::vec3(2.0f));
     EXPECT_NEAR(std::abs(glm::dot(t.rotation(), engine::EulerToQuat(glm::vec3(0, 90, 0)))), 1.0f, 1e-5f);
 }

@@ -29,9 +29,7 @@ TEST_F(TweenTest, CallbacksRunInOrderAndOnce) {
     int updates = 0;
     TweenOf(x, 1.0f, 0.1f)
         .SetDelay(0.05f)
-        .OnStart([&] {
-            log.push_back("start " + std::to_string(x));
-        })
+        .OnStart([&] { log.push_back("start " + std::to_string(x)); })
         .OnUpdate([&] { ++updates; })
         .OnComplete([&] { log.push_back("complete " + std::to_string(x)); })
         .OnKill([&] { log.push_back("kill"); });
@@ -127,10 +125,9 @@ TEST_F(TweenTest, KillLeavesTheValueCompleteJumpsToTheEnd) {
     for (const auto& c : cases) {
         float x = 0.0f;
         bool completed = false, killed = false;
-        TweenHandle h = TweenOf(x, 8.0f, 1.0f)
-                            .SetId("t")
-                            .OnComplete([&] { completed = true; })
-                            .OnKill([&] { killed = true; });
+        TweenHandle h = TweenOf(x, 8.0f, 1.0f).SetId("t").OnComplete([&] { completed = true; }).OnKill([&] {
+            killed = true;
+        });
         Frames(30);
         const float mid = x;
         c.end(h);
@@ -190,9 +187,16 @@ TEST_F(TweenTest, DelayedCallsFireOnTheirFrameAndOnTheirClock) {
         float timeScale;
         int firesOnFrame;  // 0: never within 2 s
     };
-    for (auto c : {Case{false, 1.0f, 30}, Case{false, 0.5f, 60}, Case{false, 0.0f, 0}, Case{true, 0.0f, 30}}) {
+    for (auto c :
+         {Case{false, 1.0f, 30}, Case{false, 0.5f, 60}, Case{false, 0.0f, 0}, Case{true, 0.0f, 30}}) {
         int frame = 0, firedOn = 0, calls = 0;
-        Tween::DelayedCall(0.5f, [&] { firedOn = frame; ++calls; }, c.unscaled);
+        Tween::DelayedCall(
+            0.5f,
+            [&] {
+                firedOn = frame;
+                ++calls;
+            },
+            c.unscaled);
         for (frame = 1; frame <= 120; ++frame) ScaledFrames(1, c.timeScale);
         EXPECT_EQ(firedOn, c.firesOnFrame) << "unscaled " << c.unscaled << ", scale " << c.timeScale;
         EXPECT_LE(calls, 1);
@@ -291,8 +295,9 @@ TEST_F(TweenTest, VectorsColoursAndRotations) {
 TEST_F(TweenTest, CurveEaseCanEndAwayFromTheEndValue) {
     // A jump: up to the end value half way, back down by the end.
     float y = 0.0f;
-    TweenOf(y, 8.0f, 1.0f).SetEase(engine::AnimationCurve{{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f},
-                                                            {1.0f, 0.0f, 0.0f, 0.0f}});
+    TweenOf(y, 8.0f, 1.0f)
+        .SetEase(engine::AnimationCurve{
+            {0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
     Frames(30);
     EXPECT_NEAR(y, 8.0f, 1e-3f);
     Frames(30);
