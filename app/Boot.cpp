@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Backend.h"
+#include "engine/tween/TweenManager.h"
 
 namespace app {
 
@@ -11,6 +12,6 @@ std::unique_ptr<engine::Backend> MakeBackend(bool /*headless*/) {
     return std::make_unique<engine::HeadlessBackend>();
 }
 
-void Boot(engine::World& /*world*/) {}
+void Boot(engine::World& world) { engine::InstallTweens(world); }
 
 }  // namespace app

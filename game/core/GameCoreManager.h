@@ -1,0 +1,58 @@
+#pragma once
+// Owns game time (the time scale at pause and resume), watches stage scenes load and unload,
+// runs the crowd's start-of-stage routine after each load, and turns a won stage into the
+// victory result two seconds of game time later.
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Scene.h"
+#include "game/core/GameManagerBase.h"
+
+namespace game {
+
+class GameCoreManager : public GameManagerBase<GameCoreManager> {
+public:
+    // When not empty, the scene stage preparation loads instead of the stage's own one.
+    std::string defaultScene = "Testing";
+    float timeScaleAtPause = 0.0f;
+
+    static bool isLoaded() { return isLoaded_; }
+    static std::string DefaultScene();
+
+    // Where the LoadGame log line reads the current stage's name; the data layer fills it in.
+    static inline std::function<std::string()> currentStageName;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    void IdleGame(const StateData& data) override;
+    void LoadGame(const StateData& data) override;
+    void InitGame(const StateData& data) override;
+    void PlayGame(const StateData& data) override;
+    void PauseGame(const StateData& data) override;
+    void ResumeGame(const StateData& data) override;
+    void RestartGame(const StateData& data) override;
+    void NextGame(const StateData& data) override;
+
+protected:
+    void WaitingGameOver(const StateData& data) override;
+    void WaitingGameComplete(const StateData& data) override;
+    void RebornContinueGame(const StateData& data) override;
+    void RebornCheckPointGame(const StateData& data) override;
+    void GameOver(const StateData& data) override;
+    void CompleteGame(const StateData& data) override;
+    void ReadyGame(const StateData& data) override;
+
+private:
+    void OnPointerDown(glm::vec3 screen);
+    void OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode);
+    void OnSceneUnloaded(engine::Scene* scene);
+    engine::Routine WaitForLOad();
+
+    static inline bool isLoaded_ = false;
+    bool listening_ = false;
+};
+
+}  // namespace game

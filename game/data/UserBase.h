@@ -1,0 +1,16 @@
+#pragma once
+// Who the player is; the root of the player record.
+#include <string>
+
+#include "game/data/NetString.h"
+
+namespace game {
+
+class UserBase {
+public:
+    NetString id = std::string();
+    NetString email = std::string();
+    NetString name = std::string();
+};
+
+}  // namespace game
