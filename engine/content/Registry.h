@@ -1,0 +1,264 @@
+#pragma once
+// The registry of what content can name: component types, plain structs (nested values and data
+// assets) and enums, each with the fields designers set.
+//
+// A component registers once, in its own .cpp, inside its namespace:
+//
+//     THRONG_COMPONENT(Blinker, field("period", &Blinker::period), field("target", &Blinker::target));
+//     THRONG_COMPONENT(Ally, base<Character>(), field("speed", &Ally::speed));   // base fields first
+//     THRONG_STRUCT(Wave, field("count", &Wave::count), field("delay", &Wave::delay));
+//     THRONG_ASSET(GameConfig, field("goldPerCoin", &GameConfig::goldPerCoin));  // a data asset type
+//     THRONG_ENUM(UnitState, Idle, Run, Dead);                                   // names of the values
+//
+// Defaults are whatever a default-constructed object holds (the class's member initialisers).
+//
+// Static libraries: the linker drops an object file nobody references, and the registration in
+// it with it. So each library also has one function that names its registrations, and the app
+// (and each test program that loads content) calls it before loading anything:
+//
+//     void RegisterCrowdTypes() {      // in the same namespace as the types
+//         THRONG_USE(Blinker);
+//         THRONG_USE(Wave);
+//     }
+//
+// Calling a registration twice is harmless. A test that compiles a component's .cpp into its own
+// program needs no call: the registration runs when the program starts.
+//
+// Types that cannot be named by a plain identifier (templates, nested classes) register by hand:
+//     engine::ComponentRegistry::RegisterComponent<UIGameOver<Win>>("UIGameOverWin", field(...));
+//     engine::ComponentRegistry::RegisterEnum<Ally::State>("AllyState", {{"Idle", Ally::State::Idle}});
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/content/FieldTypes.h"
+
+namespace engine {
+
+// One designer-set field of a registered type.
+struct FieldInfo {
+    std::string name;
+    std::string label;  // what the JSON holds: "a number", "a list", ...
+    std::type_index type = typeid(void);
+    std::type_index structType = typeid(void);  // a registered struct inside it (through lists), if any
+    bool isStruct = false;                      // a nested struct: an override may set part of it
+    Locator address;                            // owner -> the member
+    bool (*read)(const Json& j, void* member, ReadContext& ctx) = nullptr;
+    Json (*write)(const void* member, WriteContext& ctx) = nullptr;
+    std::function<void(const void* fromOwner, void* toOwner)> copy;
+};
+
+// A registered struct or component type.
+struct TypeInfo {
+    struct Base {
+        std::type_index type;
+        Locator up;  // owner -> its base part
+    };
+
+    virtual ~TypeInfo() = default;
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<FieldInfo> ownFields;
+    std::vector<Base> bases;
+    // A default value (structs only): the data asset loader and the saver's defaults use it.
+    std::function<std::shared_ptr<void>()> makeValue;
+
+    // The fields of the bases first, then its own; a field redeclared by a subclass replaces the
+    // base's. Worked out on first use, since bases may register after their subclasses.
+    const std::vector<FieldInfo>& fields() const;
+    const FieldInfo* FindField(std::string_view fieldName) const;
+    // Why fields() is incomplete (a base that was never registered); empty when fine.
+    const std::string& problem() const;
+
+private:
+    void Resolve() const;
+    mutable bool resolved_ = false;
+    mutable std::vector<FieldInfo> all_;
+    mutable std::string problem_;
+};
+
+struct ComponentInfo : TypeInfo {
+    std::function<std::unique_ptr<Component>()> make;  // empty for abstract types
+    void* (*self)(Component*) = nullptr;               // the component as its registered type
+    const void* (*selfConst)(const Component*) = nullptr;
+    bool (*isInstance)(const Component*) = nullptr;
+    // A fresh component of this type with the registered fields of `from` copied over.
+    std::unique_ptr<Component> Clone(const Component& from) const;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<std::pair<std::string, std::int64_t>> values;
+};
+
+template <class C, class V>
+struct FieldSpec {
+    const char* name;
+    V C::*member;
+};
+template <class B>
+struct BaseSpec {};
+
+// field("speed", &Ally::speed): a designer-set member (it may be declared in a base class).
+template <class C, class V>
+FieldSpec<C, V> field(const char* name, V C::*member) {
+    static_assert(!std::is_function_v<V>, "field() takes a data member");
+    return {name, member};
+}
+// base<Character>(): the registered fields of a base class come first.
+template <class B>
+BaseSpec<B> base() {
+    return {};
+}
+
+namespace content_detail {
+template <class V>
+std::type_index StructTypeOf() {
+    if constexpr (IsVector<V>::value)
+        return StructTypeOf<typename IsVector<V>::Element>();
+    else if constexpr (std::is_class_v<V> && !HasCodec<V> && !std::is_same_v<V, std::string> && !IsGlmVec<V>::value &&
+                       !std::is_same_v<V, glm::quat> && !IsHandle<V>::value && !IsSharedPtr<V>::value &&
+                       !IsAssetRef<V>::value
+#if THRONG_CONTENT_HAS_CURVES
+                       && !std::is_same_v<V, AnimationCurve>
+#endif
+    )
+        return typeid(V);
+    else
+        return typeid(void);
+}
+
+template <class T, class C, class V>
+void AddSpec(TypeInfo& info, const FieldSpec<C, V>& spec) {
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the member belongs to another class");
+    FieldInfo f;
+    f.name = spec.name;
+    f.label = FieldLabel<V>();
+    f.type = typeid(V);
+    f.structType = StructTypeOf<V>();
+    f.isStruct = f.structType == std::type_index(typeid(V));
+    V C::*m = spec.member;
+    f.address = [m](void* owner) -> void* { return &(static_cast<T*>(owner)->*m); };
+    f.read = [](const Json& j, void* member, ReadContext& ctx) { return ReadValue<V>(j, *static_cast<V*>(member), ctx); };
+    f.write = [](const void* member, WriteContext& ctx) { return WriteValue<V>(*static_cast<const V*>(member), ctx); };
+    f.copy = [m](const void* from, void* to) { static_cast<T*>(to)->*m = static_cast<const T*>(from)->*m; };
+    info.ownFields.push_back(std::move(f));
+}
+template <class T, class B>
+void AddSpec(TypeInfo& info, const BaseSpec<B>&) {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "base<B>() names a base class");
+    info.bases.push_back({typeid(B), [](void* owner) -> void* { return static_cast<B*>(static_cast<T*>(owner)); }});
+}
+
+std::vector<std::string> SplitNames(std::string_view list);
+
+struct Registrar {
+    explicit Registrar(void (*fn)()) { fn(); }
+};
+}  // namespace content_detail
+
+class ComponentRegistry {
+public:
+    template <class T, class... Specs>
+    static void RegisterComponent(std::string name, const Specs&... specs) {
+        static_assert(std::is_base_of_v<Component, T>, "RegisterComponent takes a component type");
+        auto info = std::make_unique<ComponentInfo>();
+        info->name = std::move(name);
+        info->type = typeid(T);
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info->make = [] { return std::unique_ptr<Component>(new T()); };
+        info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
+        info->selfConst = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
+        info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        (content_detail::AddSpec<T>(*info, specs), ...);
+        AddComponent(std::move(info));
+    }
+
+    template <class T, class... Specs>
+    static void RegisterStruct(std::string name, const Specs&... specs) {
+        static_assert(!std::is_base_of_v<Component, T>, "components register with RegisterComponent");
+        static_assert(std::is_default_constructible_v<T>, "a registered struct needs a default constructor");
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->type = typeid(T);
+        info->makeValue = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+        (content_detail::AddSpec<T>(*info, specs), ...);
+        AddStruct(std::move(info));
+    }
+
+    template <class E>
+    static void RegisterEnum(std::string name, std::initializer_list<std::pair<const char*, E>> values) {
+        static_assert(std::is_enum_v<E>);
+        auto info = std::make_unique<EnumInfo>();
+        info->name = std::move(name);
+        info->type = typeid(E);
+        for (auto& [n, v] : values) info->values.emplace_back(n, static_cast<std::int64_t>(v));
+        AddEnum(std::move(info));
+    }
+    // For THRONG_ENUM: the names as one comma-separated text, the values in the same order.
+    template <class E>
+    static void RegisterEnumList(std::string name, std::string_view names, std::initializer_list<E> values) {
+        auto info = std::make_unique<EnumInfo>();
+        info->name = std::move(name);
+        info->type = typeid(E);
+        auto split = content_detail::SplitNames(names);
+        std::size_t i = 0;
+        for (E v : values) info->values.emplace_back(i < split.size() ? split[i++] : std::string(), static_cast<std::int64_t>(v));
+        AddEnum(std::move(info));
+    }
+
+    static const ComponentInfo* FindComponent(std::string_view name);
+    static const ComponentInfo* FindComponent(std::type_index type);
+    static const TypeInfo* FindStruct(std::string_view name);
+    static const TypeInfo* FindStruct(std::type_index type);
+    static const EnumInfo* FindEnum(std::type_index type);
+    // The registered type of a live component (its most derived registered type), or nullptr.
+    static const ComponentInfo* InfoOf(const Component& c);
+
+    // Everything registered, by name; for tools.
+    static std::vector<const ComponentInfo*> Components();
+    static std::vector<const TypeInfo*> Structs();
+    // What is wrong with the registrations: an unregistered base or nested struct. Empty when fine.
+    static std::vector<std::string> Check();
+
+private:
+    static void AddComponent(std::unique_ptr<ComponentInfo> info);
+    static void AddStruct(std::unique_ptr<TypeInfo> info);
+    static void AddEnum(std::unique_ptr<EnumInfo> info);
+};
+
+}  // namespace engine
+
+#define THRONG_CONTENT_REGISTRATION_(Type, Call, ...)                                               \
+    void ThrongRegister_##Type() {                                                                  \
+        using ::engine::base;                                                                       \
+        using ::engine::field;                                                                      \
+        ::engine::ComponentRegistry::Call<Type>(#Type __VA_OPT__(, ) __VA_ARGS__);                  \
+    }                                                                                               \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type{       \
+        &ThrongRegister_##Type}
+
+#define THRONG_COMPONENT(Type, ...) THRONG_CONTENT_REGISTRATION_(Type, RegisterComponent __VA_OPT__(, ) __VA_ARGS__)
+#define THRONG_STRUCT(Type, ...) THRONG_CONTENT_REGISTRATION_(Type, RegisterStruct __VA_OPT__(, ) __VA_ARGS__)
+#define THRONG_ASSET(Type, ...) THRONG_STRUCT(Type __VA_OPT__(, ) __VA_ARGS__)
+#define THRONG_ENUM(Type, ...)                                                                      \
+    void ThrongRegister_##Type() {                                                                  \
+        using enum Type;                                                                            \
+        ::engine::ComponentRegistry::RegisterEnumList<Type>(#Type, #__VA_ARGS__, {__VA_ARGS__});    \
+    }                                                                                               \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type{       \
+        &ThrongRegister_##Type}
+
+// Names a registration made with the macros above so the linker keeps it (see the top).
+#define THRONG_USE(Type)                \
+    do {                                \
+        void ThrongRegister_##Type();   \
+        ThrongRegister_##Type();        \
+    } while (0)

@@ -1,0 +1,66 @@
+#include "engine/content/SceneLoader.h"
+
+#include "engine/content/Resources.h"
+#include "engine/content/ScenePlan.h"
+#include "engine/core/FileIO.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+std::string DisplayOf(const std::filesystem::path& file) {
+    std::filesystem::path root = Resources::Root().lexically_normal();
+    std::filesystem::path rel = file.lexically_normal().lexically_relative(root);
+    if (!rel.empty() && *rel.begin() != "..") return Resources::DisplayPath(rel.generic_string());
+    return file.generic_string();
+}
+
+bool ValidSceneName(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+           name.front() != '/';
+}
+
+}  // namespace
+
+bool LoadSceneJson(const Json& doc, const std::string& display, Scene& scene, std::string& error) {
+    content_detail::Plan plan;
+    {
+        Resources::NestedLoad nested;  // the prefabs it names report to this load
+        if (!content_detail::ReadScenePlan(doc, display, plan, error)) return false;
+    }
+    content_detail::BuildPlan(plan, &scene, {}, true, error);
+    return error.empty();
+}
+
+bool LoadSceneJson(const std::filesystem::path& file, Scene& scene, std::string& error) {
+    const std::string display = DisplayOf(file);
+    std::string why;
+    auto text = ReadWholeFile(file, &why);
+    if (!text) {
+        error = display + ": " + (why.empty() ? "cannot be read" : why);
+        return false;
+    }
+    auto doc = ParseJson(*text, display, error);
+    if (!doc) return false;
+    return LoadSceneJson(*doc, display, scene, error);
+}
+
+void InstallContent(World& world, const std::filesystem::path& contentDir) {
+    Resources::SetRoot(contentDir);
+    world.sceneBuilder = [](const std::string& name, Scene& scene, std::string& error) {
+        if (!ValidSceneName(name)) {
+            error = "\"" + name + "\" is not a scene name";
+            return false;
+        }
+        return LoadSceneJson(Resources::Root() / "scenes" / (name + ".json"), scene, error);
+    };
+    world.sceneLocator = [](const std::string& name) {
+        std::error_code ec;
+        return ValidSceneName(name) &&
+               std::filesystem::is_regular_file(Resources::Root() / "scenes" / (name + ".json"), ec);
+    };
+}
+
+}  // namespace engine
