@@ -1,0 +1,74 @@
+#pragma once
+// A sound in memory: 32-bit float samples, mono or stereo, interleaved. Loaded from WAV, OGG
+// Vorbis or FLAC through libsndfile, or made from samples (synthesis, tests). Clips are shared:
+// every source playing one holds it, and the path cache holds the ones loaded by path until
+// they are released.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    // `interleaved` holds frames * channels samples in [-1, 1]. Returns null (with an error
+    // logged) for a channel count other than 1 or 2, a frequency of 0 or a ragged sample count.
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved,
+                                                  int channels, int frequency);
+
+    // Loads a file by its path. A path without an extension tries .ogg, .wav and .flac in that
+    // order, so content can name "Sounds/sfx_click". A missing or damaged file logs an error
+    // naming the file and returns null. Loaded clips are cached by path; a second load of the
+    // same path returns the same clip.
+    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path);
+    // The same without the cache: always reads the file again.
+    static std::shared_ptr<AudioClip> LoadUncached(const std::filesystem::path& path);
+    // Loads `relative` (no extension needed) below the content folder: "tracks/theme_run".
+    static std::shared_ptr<AudioClip> LoadResource(const std::string& relative);
+    // Every sound file directly inside `folder` below the content folder ("Sounds"), each named
+    // by its file name without the extension, in name order. Null when the folder is missing;
+    // files that fail to load are skipped with their error logged.
+    static std::optional<std::vector<std::shared_ptr<AudioClip>>> LoadResourceFolder(
+        const std::string& folder);
+
+    // The file a path resolves to (the extension search above); empty when there is none.
+    static std::filesystem::path Resolve(const std::filesystem::path& path);
+
+    // Cache control. Release drops one path; ReleaseUnused drops every clip that nothing else
+    // holds (a music track that is no longer current), and returns how many went.
+    static void Release(const std::filesystem::path& path);
+    static int ReleaseUnused();
+    static void ClearCache();
+    static int cachedCount();
+
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    const std::string& name() const { return name_; }
+    void name(std::string v) { name_ = std::move(v); }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    // Frames (one sample per channel each), as engines count them.
+    int samples() const { return static_cast<int>(data_.size() / static_cast<std::size_t>(channels_)); }
+    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
+    const std::vector<float>& data() const { return data_; }
+    // The file it came from; empty for clips made from samples.
+    const std::filesystem::path& path() const { return path_; }
+    // Unique for the process; the device keys its sound buffers by it.
+    std::uint64_t id() const { return id_; }
+
+private:
+    AudioClip(std::string name, std::vector<float> data, int channels, int frequency);
+
+    std::string name_;
+    std::vector<float> data_;
+    int channels_;
+    int frequency_;
+    std::filesystem::path path_;
+    std::uint64_t id_;
+};
+
+}  // namespace engine
