@@ -1,0 +1,186 @@
+// Loading clips: the three file types the game ships, the path cache, folders of sounds, and
+// files that are missing or damaged (an error naming the file and no clip, never a crash).
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "AudioTestSupport.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+using namespace engine;
+using namespace audiotest;
+
+// libsndfile leaks its Vorbis decoder state when it gives up on a malformed OGG file (the
+// scribbled case below); that is the library's, and the rest of our leaks stay checked.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
+namespace {
+
+class ClipFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("throng-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        AudioClip::ClearCache();
+    }
+    void TearDown() override {
+        AudioClip::ClearCache();
+        Paths::Reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Writes `frames` of a 441 Hz tone (left) and its inverse (right, when stereo).
+    std::filesystem::path Write(const std::string& name, int format, int channels, int rate, int frames) {
+        auto path = dir_ / name;
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = channels;
+        info.format = format;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+        if (!f) return path;
+        std::vector<float> s(static_cast<std::size_t>(frames * channels));
+        for (int i = 0; i < frames; ++i) {
+            float v = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 441.0 * i / rate));
+            s[static_cast<std::size_t>(i * channels)] = v;
+            if (channels == 2) s[static_cast<std::size_t>(i * channels + 1)] = -v;
+        }
+        sf_writef_float(f, s.data(), frames);
+        sf_close(f);
+        return path;
+    }
+
+    ScopedLogCapture log_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(ClipFiles, LoadsEachFileTypeWithItsShapeAndSound) {
+    struct Case {
+        const char* file;
+        int format;
+        int channels;
+        int rate;
+        double tolerance;  // lossy files come back close, not equal
+    };
+    const int frames = 11025;
+    for (auto c : {Case{"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 1e-3},
+                   Case{"stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 1e-6},
+                   Case{"mono.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 1e-3},
+                   Case{"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, 0.05}}) {
+        auto clip = AudioClip::Load(Write(c.file, c.format, c.channels, c.rate, frames));
+        ASSERT_NE(clip, nullptr) << c.file << "\n" << log_->Dump();
+        EXPECT_EQ(clip->channels(), c.channels) << c.file;
+        EXPECT_EQ(clip->frequency(), c.rate) << c.file;
+        EXPECT_EQ(clip->samples(), frames) << c.file;
+        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / c.rate) << c.file;
+        EXPECT_EQ(clip->name(), std::filesystem::path(c.file).stem().string());
+        // The middle of the clip holds the tone (and its inverse on the right).
+        std::size_t i = static_cast<std::size_t>(frames / 2 + 25) * static_cast<std::size_t>(c.channels);
+        float expected =
+            0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 441.0 * (frames / 2 + 25) / c.rate));
+        EXPECT_NEAR(clip->data()[i], expected, c.tolerance) << c.file;
+        if (c.channels == 2) {
+            EXPECT_NEAR(clip->data()[i + 1], -expected, c.tolerance) << c.file;
+        }
+    }
+    EXPECT_EQ(log_->Count(LogLevel::Error, ""), 0) << log_->Dump();
+}
+
+TEST_F(ClipFiles, TheCacheSharesOneClipPerFileWhateverThePathSpelling) {
+    Write("beep.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, 2205);
+    auto a = AudioClip::Load(dir_ / "beep");
+    auto b = AudioClip::Load(dir_ / "beep.ogg");
+    auto c = AudioClip::Load(dir_ / "." / "beep.ogg");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_NE(AudioClip::LoadUncached(dir_ / "beep"), a);
+    EXPECT_EQ(AudioClip::cachedCount(), 1);
+
+    EXPECT_EQ(AudioClip::ReleaseUnused(), 0);  // still held here
+    a.reset();
+    b.reset();
+    c.reset();
+    EXPECT_EQ(AudioClip::ReleaseUnused(), 1);
+    EXPECT_EQ(AudioClip::cachedCount(), 0);
+}
+
+TEST_F(ClipFiles, ResourcesResolveBelowTheContentFolder) {
+    std::filesystem::create_directories(dir_ / "Sounds");
+    std::filesystem::create_directories(dir_ / "tracks");
+    Write("Sounds/sfx_b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 100);
+    Write("Sounds/sfx_a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, 2000);
+    Write("tracks/theme.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 22050, 2000);
+    std::ofstream(dir_ / "Sounds" / "readme.txt") << "not a sound";
+    Paths::SetContentDir(dir_);
+
+    auto track = AudioClip::LoadResource("tracks/theme");
+    ASSERT_NE(track, nullptr) << log_->Dump();
+    EXPECT_EQ(track->name(), "theme");
+    EXPECT_EQ(track->channels(), 2);
+
+    auto folder = AudioClip::LoadResourceFolder("Sounds");
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_EQ(folder->size(), 2u);
+    EXPECT_EQ((*folder)[0]->name(), "sfx_a");
+    EXPECT_EQ((*folder)[1]->name(), "sfx_b");
+    EXPECT_FALSE(AudioClip::LoadResourceFolder("NoSuchFolder").has_value());
+    EXPECT_EQ(AudioClip::LoadResource("tracks/none"), nullptr);
+}
+
+TEST_F(ClipFiles, MissingAndDamagedFilesGiveANamedErrorAndNoClip) {
+    auto good = Write("good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 22050);
+    // A header whose data was cut away, a file of noise with a sound name, an empty file,
+    // and a real header with its body scribbled over.
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir_ / "header-only.wav", std::ios::binary) << bytes.substr(0, 30);
+    std::string noise(4000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(dir_ / "noise.ogg", std::ios::binary) << noise;
+    std::ofstream(dir_ / "empty.flac", std::ios::binary);
+    Write("real.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, 22050);
+    {
+        std::ifstream r(dir_ / "real.ogg", std::ios::binary);
+        std::string ogg((std::istreambuf_iterator<char>(r)), {});
+        for (std::size_t i = 200; i < ogg.size(); ++i) ogg[i] = static_cast<char>(i * 7);
+        std::ofstream(dir_ / "scribbled.ogg", std::ios::binary) << ogg;
+    }
+
+    for (const char* name : {"missing.ogg", "missing", "header-only.wav", "noise.ogg", "empty.flac"}) {
+        log_->Clear();
+        EXPECT_EQ(AudioClip::Load(dir_ / name), nullptr) << name;
+        EXPECT_EQ(log_->Count(LogLevel::Error, "missing"), std::string(name).starts_with("missing") ? 1 : 0);
+        EXPECT_EQ(log_->Count(LogLevel::Error, name), 1) << name << "\n" << log_->Dump();
+    }
+    // A scribbled body either fails outright or decodes what survived, with a warning: never
+    // a crash and never a silent success with garbage length.
+    log_->Clear();
+    auto scribbled = AudioClip::Load(dir_ / "scribbled.ogg");
+    if (scribbled) {
+        EXPECT_LT(scribbled->samples(), 22050);
+    }
+    EXPECT_GE(log_->Count("scribbled.ogg"), 1) << log_->Dump();
+    EXPECT_EQ(AudioClip::cachedCount(), scribbled ? 1 : 0);
+}
+
+TEST(ClipFromSamples, RejectsShapesThatCannotPlay) {
+    ScopedLogCapture log;
+    EXPECT_EQ(AudioClip::FromSamples("six", std::vector<float>(60), 6, 48000), nullptr);
+    EXPECT_EQ(AudioClip::FromSamples("rate", std::vector<float>(60), 1, 0), nullptr);
+    EXPECT_EQ(AudioClip::FromSamples("ragged", std::vector<float>(61), 2, 48000), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error, ""), 3);
+    auto ok = AudioClip::FromSamples("ok", std::vector<float>(96000), 2, 48000);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->samples(), 48000);
+    EXPECT_FLOAT_EQ(ok->length(), 1.0f);
+}
+
+}  // namespace
