@@ -44,10 +44,11 @@ bool IsObjectRecord(std::uint8_t rt) {
     }
 }
 
-std::string RecordName(std::uint8_t rt) {
+// "ObjectNull record where a member value is expected", or the unknown type code.
+std::string Unexpected(std::uint8_t rt, const char* expected) {
     const char* n = Name(static_cast<RecordType>(rt));
-    if (n[0] == '?') return "unknown record type " + Hex(rt);
-    return std::string(n) + " record";
+    if (n[0] == '?') return "unknown record type " + Hex(rt) + " where " + expected + " is expected";
+    return std::string(n) + " record where " + expected + " is expected";
 }
 
 class StreamReader {
@@ -71,7 +72,7 @@ public:
                        rt == static_cast<std::uint8_t>(RecordType::MethodReturn)) {
                 Fail(at, "remote method call records are not supported");
             } else {
-                Fail(at, "a " + RecordName(rt) + " cannot stand at the top level");
+                Fail(at, Unexpected(rt, "a top-level record"));
             }
         }
         g_.endOffset = Pos();
@@ -80,10 +81,11 @@ public:
     }
 
 private:
+    enum class Want { Anything, String, NotString };
     struct Pending {
         std::int32_t id;
         std::int64_t at;
-        bool wantString;
+        Want want;
     };
     struct Element {
         Value value;
@@ -233,8 +235,9 @@ private:
             info = fresh;
             classes_.emplace(id, info);
         }
-        // Placeholder first, so objects keep stream order even when values nest records.
-        g_.Insert(Object{id, at, ClassObject{info, {}, nested}});
+        // Placeholder first, so objects keep stream order even when values nest records. A nested
+        // record with a negative id is a value (an enum, a struct), as .NET writes them.
+        g_.Insert(Object{id, at, ClassObject{info, {}, nested && id < 0}});
         std::vector<Value> values;
         values.reserve(info->memberTypes.size());
         for (const MemberType& t : info->memberTypes) values.push_back(ReadMemberValue(t, depth));
@@ -328,6 +331,7 @@ private:
             if ((c & 0xc0) != 0x80) Fail(at, "a Char is not valid UTF-8");
             cp = (cp << 6) | (c & 0x3f);
         }
+        if (cp > 0x10ffff) Fail(at, "a Char is beyond Unicode");
         return cp;
     }
 
@@ -357,7 +361,10 @@ private:
                 }
                 case RecordType::MemberReference: {
                     const std::int32_t id = I32("a MemberReference");
-                    refs_.push_back({id, at, t.binary == BinaryType::String});
+                    const Want want = t.binary == BinaryType::String   ? Want::String
+                                      : t.binary == BinaryType::Object ? Want::Anything
+                                                                       : Want::NotString;
+                    refs_.push_back({id, at, want});
                     return {Ref{id}, 0};
                 }
                 case RecordType::MemberPrimitiveTyped: {
@@ -374,9 +381,8 @@ private:
                         Fail(at, std::string("a string where a ") + Name(t.binary) + " value is expected");
                     return {Ref{ReadObject(rt, at, depth + 1, true)}, 0};
                 default:
-                    if (!IsObjectRecord(rt)) Fail(at, "a " + RecordName(rt) + " where a member value is expected");
-                    if (t.binary == BinaryType::String)
-                        Fail(at, "a " + RecordName(rt) + " where a string is expected");
+                    if (!IsObjectRecord(rt)) Fail(at, Unexpected(rt, "a member value"));
+                    if (t.binary == BinaryType::String) Fail(at, Unexpected(rt, "a string"));
                     if (depth + 1 > limits_.maxDepth)
                         Fail(at, "records nest deeper than " + Num(limits_.maxDepth) + " levels");
                     return {Ref{ReadObject(rt, at, depth + 1, true)}, 0};
@@ -469,8 +475,14 @@ private:
         for (const Pending& r : refs_) {
             const Object* o = g_.Find(r.id);
             if (!o) Fail(r.at, "a reference to object " + Num(r.id) + ", which the stream never defines");
-            if (r.wantString && !std::holds_alternative<StringObject>(o->body))
+            const bool isString = std::holds_alternative<StringObject>(o->body);
+            if (r.want == Want::String && !isString)
                 Fail(r.at, "a reference to object " + Num(r.id) + ", which is not a string, where a string is expected");
+            if (r.want == Want::NotString && isString)
+                Fail(r.at, "a reference to string " + Num(r.id) + " where an object is expected");
+            const auto* c = std::get_if<ClassObject>(&o->body);
+            if (c && c->valueType)
+                Fail(r.at, "a reference to object " + Num(r.id) + ", a value written in place, which cannot be referenced");
         }
     }
 
