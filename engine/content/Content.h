@@ -5,3 +5,4 @@
 #include "engine/content/Registry.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/content/SceneSaver.h"

@@ -1,6 +1,8 @@
 // JSON prefabs: parsed once, built many times; each copy's references point inside itself.
 #include "ContentTestSupport.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace contenttest {
 namespace {
@@ -101,6 +103,23 @@ TEST_F(Prefabs, APrefabMayNameItselfInAField) {
     GameObject* b = p->prefab->Instantiate();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetComponent<Probe>()->prefab.get(), splitter.get());
+}
+
+TEST_F(Prefabs, AnOverrideReplacesThePrefabsOwnReferencesEvenWithNothing) {
+    engine::Scene* scene = world.NewScene("Overrides");
+    std::string error;
+    const auto doc = engine::Json::parse(R"({"objects": [
+        {"name": "Spot"},
+        {"prefab": "prefabs/Ally", "name": "Cleared", "components": [{"type": "Probe", "fields": {"target": null, "anchor": "Spot"}}],
+         "overrides": [{"path": "Model/Hand", "components": [{"type": "Probe", "fields": {"target": ""}}]}]}]})");
+    ASSERT_TRUE(engine::LoadSceneJson(doc, "overrides", *scene, error)) << error;
+    GameObject* g = engine::GameObject::Find("Cleared");
+    ASSERT_NE(g, nullptr);
+    auto* p = g->GetComponent<Probe>();
+    EXPECT_FALSE(p->target) << "null wins over the prefab's own reference";
+    EXPECT_EQ(p->anchor.get(), engine::GameObject::Find("Spot")->transform());
+    EXPECT_EQ(p->buddy.get(), Child(g, "Model/Hand")->GetComponent<Probe>()) << "the rest stays";
+    EXPECT_FALSE(Child(g, "Model/Hand")->GetComponent<Probe>()->target);
 }
 
 TEST_F(Prefabs, AConstructorThatThrowsFailsTheCopyAndMakesNothing) {
