@@ -24,19 +24,25 @@ bool ReadContext::Expected(std::string_view what, const Json& got) {
 
 std::string ReadContext::Describe(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::array: return v.empty() ? "an empty list" : "a list of " + std::to_string(v.size());
-        case Json::value_t::object: return "an object";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::array:
+            return v.empty() ? "an empty list" : "a list of " + std::to_string(v.size());
+        case Json::value_t::object:
+            return "an object";
         case Json::value_t::string: {
             std::string s = v.dump();
             if (s.size() > 42) s = s.substr(0, 38) + "...\"";
             return s;
         }
-        default: return v.dump();
+        default:
+            return v.dump();
     }
 }
 
-void ReadContext::Push(std::string segment, Locator step) { stack_.push_back({std::move(segment), std::move(step)}); }
+void ReadContext::Push(std::string segment, Locator step) {
+    stack_.push_back({std::move(segment), std::move(step)});
+}
 
 void ReadContext::Pop() {
     if (!stack_.empty()) stack_.pop_back();
@@ -52,7 +58,8 @@ std::string ReadContext::fieldPath() const {
 }
 
 bool ReadContext::Reference(const std::string& path, const ReferenceKind& kind) {
-    if (!allowReferences) return Fail("a reference to a scene object (\"" + path + "\") cannot be made from here");
+    if (!allowReferences)
+        return Fail("a reference to a scene object (\"" + path + "\") cannot be made from here");
     PendingReference r;
     r.path = path;
     r.kind = &kind;

@@ -183,8 +183,8 @@ concept HasCodec = requires(const Json& j, T& out, const T& in, ReadContext& r, 
     { FieldCodec<T>::Write(in, w) } -> std::convertible_to<Json>;
 };
 template <class T>
-concept ObjectPointer = std::is_pointer_v<T> && (std::is_base_of_v<Component, std::remove_pointer_t<T>> ||
-                                                 std::is_same_v<std::remove_pointer_t<T>, GameObject>);
+concept ObjectPointer = std::is_pointer_v<T> &&(std::is_base_of_v<Component, std::remove_pointer_t<T>> ||
+                                                std::is_same_v<std::remove_pointer_t<T>, GameObject>);
 
 // Whether the reference kind for T (a GameObject or a component type) accepts an object.
 template <class T>
@@ -208,7 +208,8 @@ template <class T>
 const ReferenceKind& HandleKind() {
     static const ReferenceKind kind{
         std::is_same_v<T, GameObject> ? std::string("a game object") : "a component " + TypeNameOf(typeid(T)),
-        &Accepts<T>, [](void* slot, GameObject* g) { *static_cast<Handle<T>*>(slot) = Handle<T>(TargetOf<T>(g)); }};
+        &Accepts<T>,
+        [](void* slot, GameObject* g) { *static_cast<Handle<T>*>(slot) = Handle<T>(TargetOf<T>(g)); }};
     return kind;
 }
 template <class T>
@@ -256,21 +257,34 @@ Json WriteValue(const V& v, WriteContext& ctx);
 template <class V>
 std::string FieldLabel() {
     using namespace content_detail;
-    if constexpr (HasCodec<V>) return FieldCodec<V>::Label();
-    else if constexpr (std::is_same_v<V, bool>) return "true or false";
-    else if constexpr (std::is_integral_v<V>) return "an integer";
-    else if constexpr (std::is_floating_point_v<V>) return "a number";
-    else if constexpr (std::is_enum_v<V>) return "a " + TypeNameOf(typeid(V)) + " name or number";
-    else if constexpr (std::is_same_v<V, std::string>) return "a string";
-    else if constexpr (IsGlmVec<V>::value) return "a list of " + std::to_string(IsGlmVec<V>::length) + " numbers";
-    else if constexpr (std::is_same_v<V, glm::quat>) return "euler angles [x, y, z]";
-    else if constexpr (IsVector<V>::value) return "a list";
-    else if constexpr (IsHandle<V>::value || ObjectPointer<V>) return "an object path";
-    else if constexpr (IsSharedPtr<V>::value || IsAssetRef<V>::value) return "a content path";
+    if constexpr (HasCodec<V>)
+        return FieldCodec<V>::Label();
+    else if constexpr (std::is_same_v<V, bool>)
+        return "true or false";
+    else if constexpr (std::is_integral_v<V>)
+        return "an integer";
+    else if constexpr (std::is_floating_point_v<V>)
+        return "a number";
+    else if constexpr (std::is_enum_v<V>)
+        return "a " + TypeNameOf(typeid(V)) + " name or number";
+    else if constexpr (std::is_same_v<V, std::string>)
+        return "a string";
+    else if constexpr (IsGlmVec<V>::value)
+        return "a list of " + std::to_string(IsGlmVec<V>::length) + " numbers";
+    else if constexpr (std::is_same_v<V, glm::quat>)
+        return "euler angles [x, y, z]";
+    else if constexpr (IsVector<V>::value)
+        return "a list";
+    else if constexpr (IsHandle<V>::value || ObjectPointer<V>)
+        return "an object path";
+    else if constexpr (IsSharedPtr<V>::value || IsAssetRef<V>::value)
+        return "a content path";
 #if THRONG_CONTENT_HAS_CURVES
-    else if constexpr (std::is_same_v<V, AnimationCurve>) return "a curve";
+    else if constexpr (std::is_same_v<V, AnimationCurve>)
+        return "a curve";
 #endif
-    else return "an object";
+    else
+        return "an object";
 }
 
 template <class V>
@@ -306,7 +320,8 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<std::int64_t>(d))) return ReadValue(Json(static_cast<std::int64_t>(d)), out, ctx);
+            if (d == static_cast<double>(static_cast<std::int64_t>(d)))
+                return ReadValue(Json(static_cast<std::int64_t>(d)), out, ctx);
         }
         return ctx.Expected("an integer", j);
     } else if constexpr (std::is_floating_point_v<V>) {
@@ -323,7 +338,8 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
         }
         if (!j.is_string()) return ctx.Expected(FieldLabel<V>(), j);
         const EnumInfo* info = FindEnumInfo(typeid(V));
-        if (!info) return ctx.Fail("the enum " + TypeNameOf(typeid(V)) + " has no registered names; give a number");
+        if (!info)
+            return ctx.Fail("the enum " + TypeNameOf(typeid(V)) + " has no registered names; give a number");
         std::int64_t value = 0;
         if (!EnumFromName(*info, j.get_ref<const std::string&>(), value))
             return ctx.Fail(ReadContext::Describe(j) + " is not a " + EnumTypeName(*info) + " name");
@@ -340,7 +356,8 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
         if constexpr (L == 4 && std::is_floating_point_v<S>) {
             if (j.is_string()) {
                 glm::vec4 c;
-                if (!ReadColour(j.get<std::string>(), c)) return ctx.Expected("a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+                if (!ReadColour(j.get<std::string>(), c))
+                    return ctx.Expected("a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
                 out = V(c);
                 return true;
             }
@@ -374,7 +391,8 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
                 int index = -1;
                 for (int i = 0; i < L; ++i)
                     if (it.key() == names[i]) index = i;
-                if (index < 0) return ctx.Fail("unknown component \"" + it.key() + "\" in " + FieldLabel<V>());
+                if (index < 0)
+                    return ctx.Fail("unknown component \"" + it.key() + "\" in " + FieldLabel<V>());
                 S s{};
                 if (!ReadValue(it.value(), s, ctx)) return false;
                 v[index] = s;
@@ -384,13 +402,15 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
         }
         return ctx.Expected(FieldLabel<V>(), j);
     } else if constexpr (std::is_same_v<V, glm::quat>) {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.Expected("euler angles [x, y, z]", j);
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+            return ctx.Expected("euler angles [x, y, z]", j);
         float f[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return ctx.Expected("euler angles [x, y, z]", j);
             f[i] = j[i].get<float>();
         }
-        out = j.size() == 3 ? EulerToQuat(glm::vec3(f[0], f[1], f[2])) : glm::normalize(glm::quat(f[3], f[0], f[1], f[2]));
+        out = j.size() == 3 ? EulerToQuat(glm::vec3(f[0], f[1], f[2]))
+                            : glm::normalize(glm::quat(f[3], f[0], f[1], f[2]));
         return true;
     } else if constexpr (IsVector<V>::value) {
         using E = typename IsVector<V>::Element;
@@ -415,7 +435,8 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
         }
         return true;
     } else if constexpr (IsHandle<V>::value || ObjectPointer<V>) {
-        using T = std::conditional_t<IsHandle<V>::value, typename IsHandle<V>::Target, std::remove_pointer_t<V>>;
+        using T =
+            std::conditional_t<IsHandle<V>::value, typename IsHandle<V>::Target, std::remove_pointer_t<V>>;
         static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>,
                       "a reference field points at a GameObject or a component type");
         out = V{};
@@ -426,7 +447,8 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
         else
             return ctx.Reference(j.get<std::string>(), PointerKind<T>());
     } else if constexpr (IsSharedPtr<V>::value || IsAssetRef<V>::value) {
-        using T = std::conditional_t<IsSharedPtr<V>::value, typename IsSharedPtr<V>::Target, typename IsAssetRef<V>::Target>;
+        using T = std::conditional_t<IsSharedPtr<V>::value, typename IsSharedPtr<V>::Target,
+                                     typename IsAssetRef<V>::Target>;
         out = V{};
         if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return true;
         if (!j.is_string()) return ctx.Expected("a content path", j);
@@ -479,11 +501,16 @@ bool ReadValue(const Json& j, V& out, ReadContext& ctx) {
             } else if (k.is_object()) {
                 ok = true;
                 for (auto it = k.begin(); ok && it != k.end(); ++it) {
-                    if (it.key() == "time") ok = it.value().is_number() && (f.time = it.value().get<float>(), true);
-                    else if (it.key() == "value") ok = it.value().is_number() && (f.value = it.value().get<float>(), true);
-                    else if (it.key() == "inTangent") ok = slope(it.value(), f.inTangent);
-                    else if (it.key() == "outTangent") ok = slope(it.value(), f.outTangent);
-                    else ok = false;
+                    if (it.key() == "time")
+                        ok = it.value().is_number() && (f.time = it.value().get<float>(), true);
+                    else if (it.key() == "value")
+                        ok = it.value().is_number() && (f.value = it.value().get<float>(), true);
+                    else if (it.key() == "inTangent")
+                        ok = slope(it.value(), f.inTangent);
+                    else if (it.key() == "outTangent")
+                        ok = slope(it.value(), f.outTangent);
+                    else
+                        ok = false;
                 }
             }
             if (!ok) return ctx.Expected("a curve key [time, value] or [time, value, in, out]", k);
@@ -560,7 +587,8 @@ Json WriteValue(const V& v, WriteContext& ctx) {
             return WriteFloat(f);
         };
         for (const Keyframe& k : v.keys())
-            keys.push_back(Json::array({WriteFloat(k.time), WriteFloat(k.value), slope(k.inTangent), slope(k.outTangent)}));
+            keys.push_back(Json::array(
+                {WriteFloat(k.time), WriteFloat(k.value), slope(k.inTangent), slope(k.outTangent)}));
         static const char* const names[] = {"Clamp", "Loop", "PingPong"};
         Json o = Json::object();
         o["keys"] = std::move(keys);

@@ -21,7 +21,8 @@ bool JsonPrefab::Parse(const Json& doc, const std::string& display, std::string&
     return true;
 }
 
-std::shared_ptr<JsonPrefab> JsonPrefab::FromJson(const Json& doc, const std::string& display, std::string& error) {
+std::shared_ptr<JsonPrefab> JsonPrefab::FromJson(const Json& doc, const std::string& display,
+                                                 std::string& error) {
     auto p = std::make_shared<JsonPrefab>(std::string());
     if (!p->Parse(doc, display, error)) return nullptr;
     return p;
@@ -49,7 +50,8 @@ GameObject* JsonPrefab::Build(Transform* parent, const glm::vec3* position, cons
 
 GameObject* JsonPrefab::Instantiate(Transform* parent) const { return Build(parent, nullptr, nullptr); }
 
-GameObject* JsonPrefab::InstantiateAt(Transform* parent, const glm::vec3& position, const glm::quat& rotation) const {
+GameObject* JsonPrefab::InstantiateAt(Transform* parent, const glm::vec3& position,
+                                      const glm::quat& rotation) const {
     return Build(parent, &position, &rotation);
 }
 

@@ -25,7 +25,8 @@ public:
     // Reads the prefab; false with a message naming `display` (the file), the object and field.
     bool Parse(const Json& doc, const std::string& display, std::string& error);
     // A prefab from JSON text or a value, outside the resource cache (tests, tools).
-    static std::shared_ptr<JsonPrefab> FromJson(const Json& doc, const std::string& display, std::string& error);
+    static std::shared_ptr<JsonPrefab> FromJson(const Json& doc, const std::string& display,
+                                                std::string& error);
 
     const std::string& name() const override { return name_; }
     const std::string& path() const { return path_; }
@@ -34,7 +35,8 @@ public:
 
     GameObject* Instantiate(Transform* parent = nullptr) const override;
     // Placed at the world pose before any of its components wake.
-    GameObject* InstantiateAt(Transform* parent, const glm::vec3& position, const glm::quat& rotation) const override;
+    GameObject* InstantiateAt(Transform* parent, const glm::vec3& position,
+                              const glm::quat& rotation) const override;
 
     const content_detail::Plan& plan() const { return *plan_; }
     // Drops the parsed objects (and with them any references to other prefabs, itself included).

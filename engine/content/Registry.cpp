@@ -41,7 +41,8 @@ void TypeInfo::Resolve() const {
     resolved_ = true;  // set first: a type listed as its own base must not recurse forever
     std::vector<FieldInfo> out;
     auto put = [&](FieldInfo f) {
-        auto same = std::find_if(out.begin(), out.end(), [&](const FieldInfo& o) { return o.name == f.name; });
+        auto same =
+            std::find_if(out.begin(), out.end(), [&](const FieldInfo& o) { return o.name == f.name; });
         if (same != out.end())
             *same = std::move(f);
         else
@@ -50,7 +51,8 @@ void TypeInfo::Resolve() const {
     for (const Base& b : bases) {
         const TypeInfo* bi = AnyType(b.type);
         if (!bi) {
-            problem_ = "the base class " + content_detail::NameOf(b.type) + " of " + name + " is not registered";
+            problem_ =
+                "the base class " + content_detail::NameOf(b.type) + " of " + name + " is not registered";
             continue;
         }
         if (!bi->problem().empty() && problem_.empty()) problem_ = bi->problem();
@@ -60,7 +62,9 @@ void TypeInfo::Resolve() const {
             Locator inner = bf.address;
             f.address = [up, inner](void* owner) { return inner(up(owner)); };
             auto innerCopy = bf.copy;
-            f.copy = [up, innerCopy](const void* from, void* to) { innerCopy(up(const_cast<void*>(from)), up(to)); };
+            f.copy = [up, innerCopy](const void* from, void* to) {
+                innerCopy(up(const_cast<void*>(from)), up(to));
+            };
             put(std::move(f));
         }
     }
@@ -181,8 +185,8 @@ std::vector<std::string> ComponentRegistry::Check() {
         if (!t.problem().empty()) out.push_back(t.problem());
         for (const FieldInfo& f : t.fields())
             if (f.structType != std::type_index(typeid(void)) && !FindStruct(f.structType))
-                out.push_back("field \"" + f.name + "\" of " + t.name + ": the type " + content_detail::NameOf(f.structType) +
-                              " has no registered fields");
+                out.push_back("field \"" + f.name + "\" of " + t.name + ": the type " +
+                              content_detail::NameOf(f.structType) + " has no registered fields");
     };
     for (auto& c : S().components) check(*c);
     for (auto& c : S().structs) check(*c);
@@ -218,7 +222,8 @@ bool ReadStructFields(const TypeInfo& info, const Json& j, void* target, ReadCon
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = info.FindField(it.key());
         ctx.Push(it.key(), f ? f->address : Locator{});
-        bool ok = f ? f->read(it.value(), f->address(target), ctx) : ctx.Fail("unknown field of " + info.name);
+        bool ok =
+            f ? f->read(it.value(), f->address(target), ctx) : ctx.Fail("unknown field of " + info.name);
         if (ok && !f->isStruct) ctx.written.push_back(ctx.fieldPath());
         ctx.Pop();
         if (!ok) return false;
@@ -228,8 +233,7 @@ bool ReadStructFields(const TypeInfo& info, const Json& j, void* target, ReadCon
 
 Json WriteStructFields(const TypeInfo& info, const void* source, WriteContext& ctx) {
     Json out = Json::object();
-    for (const FieldInfo& f : info.fields())
-        out[f.name] = f.write(f.address(const_cast<void*>(source)), ctx);
+    for (const FieldInfo& f : info.fields()) out[f.name] = f.write(f.address(const_cast<void*>(source)), ctx);
     return out;
 }
 

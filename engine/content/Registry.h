@@ -21,6 +21,9 @@
 //         THRONG_USE(Wave);
 //     }
 //
+// Designer fields are usually public. A private one can be registered when the class lets its
+// registration in: put THRONG_CONTENT_FRIEND(Blinker); in the class body.
+//
 // Calling a registration twice is harmless. A test that compiles a component's .cpp into its own
 // program needs no call: the registration runs when the program starts.
 //
@@ -123,9 +126,9 @@ template <class V>
 std::type_index StructTypeOf() {
     if constexpr (IsVector<V>::value)
         return StructTypeOf<typename IsVector<V>::Element>();
-    else if constexpr (std::is_class_v<V> && !HasCodec<V> && !std::is_same_v<V, std::string> && !IsGlmVec<V>::value &&
-                       !std::is_same_v<V, glm::quat> && !IsHandle<V>::value && !IsSharedPtr<V>::value &&
-                       !IsAssetRef<V>::value
+    else if constexpr (std::is_class_v<V> && !HasCodec<V> && !std::is_same_v<V, std::string> &&
+                       !IsGlmVec<V>::value && !std::is_same_v<V, glm::quat> && !IsHandle<V>::value &&
+                       !IsSharedPtr<V>::value && !IsAssetRef<V>::value
 #if THRONG_CONTENT_HAS_CURVES
                        && !std::is_same_v<V, AnimationCurve>
 #endif
@@ -146,15 +149,20 @@ void AddSpec(TypeInfo& info, const FieldSpec<C, V>& spec) {
     f.isStruct = f.structType == std::type_index(typeid(V));
     V C::*m = spec.member;
     f.address = [m](void* owner) -> void* { return &(static_cast<T*>(owner)->*m); };
-    f.read = [](const Json& j, void* member, ReadContext& ctx) { return ReadValue<V>(j, *static_cast<V*>(member), ctx); };
-    f.write = [](const void* member, WriteContext& ctx) { return WriteValue<V>(*static_cast<const V*>(member), ctx); };
+    f.read = [](const Json& j, void* member, ReadContext& ctx) {
+        return ReadValue<V>(j, *static_cast<V*>(member), ctx);
+    };
+    f.write = [](const void* member, WriteContext& ctx) {
+        return WriteValue<V>(*static_cast<const V*>(member), ctx);
+    };
     f.copy = [m](const void* from, void* to) { static_cast<T*>(to)->*m = static_cast<const T*>(from)->*m; };
     info.ownFields.push_back(std::move(f));
 }
 template <class T, class B>
 void AddSpec(TypeInfo& info, const BaseSpec<B>&) {
     static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "base<B>() names a base class");
-    info.bases.push_back({typeid(B), [](void* owner) -> void* { return static_cast<B*>(static_cast<T*>(owner)); }});
+    info.bases.push_back(
+        {typeid(B), [](void* owner) -> void* { return static_cast<B*>(static_cast<T*>(owner)); }});
 }
 
 std::vector<std::string> SplitNames(std::string_view list);
@@ -210,7 +218,9 @@ public:
         info->type = typeid(E);
         auto split = content_detail::SplitNames(names);
         std::size_t i = 0;
-        for (E v : values) info->values.emplace_back(i < split.size() ? split[i++] : std::string(), static_cast<std::int64_t>(v));
+        for (E v : values)
+            info->values.emplace_back(i < split.size() ? split[i++] : std::string(),
+                                      static_cast<std::int64_t>(v));
         AddEnum(std::move(info));
     }
 
@@ -236,29 +246,35 @@ private:
 
 }  // namespace engine
 
-#define THRONG_CONTENT_REGISTRATION_(Type, Call, ...)                                               \
-    void ThrongRegister_##Type() {                                                                  \
-        using ::engine::base;                                                                       \
-        using ::engine::field;                                                                      \
-        ::engine::ComponentRegistry::Call<Type>(#Type __VA_OPT__(, ) __VA_ARGS__);                  \
-    }                                                                                               \
-    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type{       \
-        &ThrongRegister_##Type}
+#define THRONG_CONTENT_REGISTRATION_(Type, Call, ...)                                          \
+    void ThrongRegister_##Type() {                                                             \
+        using ::engine::base;                                                                  \
+        using ::engine::field;                                                                 \
+        ::engine::ComponentRegistry::Call<Type>(#Type __VA_OPT__(, ) __VA_ARGS__);             \
+    }                                                                                          \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type { \
+        &ThrongRegister_##Type                                                                 \
+    }
 
-#define THRONG_COMPONENT(Type, ...) THRONG_CONTENT_REGISTRATION_(Type, RegisterComponent __VA_OPT__(, ) __VA_ARGS__)
+#define THRONG_COMPONENT(Type, ...) \
+    THRONG_CONTENT_REGISTRATION_(Type, RegisterComponent __VA_OPT__(, ) __VA_ARGS__)
 #define THRONG_STRUCT(Type, ...) THRONG_CONTENT_REGISTRATION_(Type, RegisterStruct __VA_OPT__(, ) __VA_ARGS__)
 #define THRONG_ASSET(Type, ...) THRONG_STRUCT(Type __VA_OPT__(, ) __VA_ARGS__)
-#define THRONG_ENUM(Type, ...)                                                                      \
-    void ThrongRegister_##Type() {                                                                  \
-        using enum Type;                                                                            \
-        ::engine::ComponentRegistry::RegisterEnumList<Type>(#Type, #__VA_ARGS__, {__VA_ARGS__});    \
-    }                                                                                               \
-    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type{       \
-        &ThrongRegister_##Type}
+#define THRONG_ENUM(Type, ...)                                                                   \
+    void ThrongRegister_##Type() {                                                               \
+        using enum Type;                                                                         \
+        ::engine::ComponentRegistry::RegisterEnumList<Type>(#Type, #__VA_ARGS__, {__VA_ARGS__}); \
+    }                                                                                            \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type {   \
+        &ThrongRegister_##Type                                                                   \
+    }
+
+// Inside a class body: lets its registration (in the same namespace) reach private fields.
+#define THRONG_CONTENT_FRIEND(Type) friend void ThrongRegister_##Type()
 
 // Names a registration made with the macros above so the linker keeps it (see the top).
-#define THRONG_USE(Type)                \
-    do {                                \
-        void ThrongRegister_##Type();   \
-        ThrongRegister_##Type();        \
+#define THRONG_USE(Type)              \
+    do {                              \
+        void ThrongRegister_##Type(); \
+        ThrongRegister_##Type();      \
     } while (0)

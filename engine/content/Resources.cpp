@@ -47,7 +47,7 @@ struct Prepared {
 struct Pending {
     std::shared_ptr<ResourceRequest> request;
     std::type_index type = typeid(void);
-    std::string path;  // resolved
+    std::string path;   // resolved
     std::string error;  // known before any work started
     std::future<Prepared> work;
     int framesLeft = 1;
@@ -106,7 +106,8 @@ std::filesystem::path RootDir() {
 std::shared_ptr<void> LoadDataAsset(const TypeInfo& info, const AssetSource& src, std::string& error) {
     const Json& doc = *src.json;
     if (!doc.is_object()) {
-        error = src.display + ": expected an object with \"type\" and \"fields\", got " + ReadContext::Describe(doc);
+        error = src.display + ": expected an object with \"type\" and \"fields\", got " +
+                ReadContext::Describe(doc);
         return nullptr;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -139,7 +140,9 @@ const Loader* FindLoader(std::type_index type, Loader& scratch) {
     if (const TypeInfo* info = ComponentRegistry::FindStruct(type)) {
         scratch.extensions = {".json"};
         scratch.json = true;
-        scratch.load = [info](const AssetSource& src, std::string& e) { return LoadDataAsset(*info, src, e); };
+        scratch.load = [info](const AssetSource& src, std::string& e) {
+            return LoadDataAsset(*info, src, e);
+        };
         return &scratch;
     }
     return nullptr;
@@ -147,7 +150,8 @@ const Loader* FindLoader(std::type_index type, Loader& scratch) {
 
 // A content path -> the file's path relative to the content folder, trying the loader's
 // extensions when the path names no file as it is.
-bool Resolve(const std::string& path, const std::vector<std::string>& extensions, std::string& rel, std::string& why) {
+bool Resolve(const std::string& path, const std::vector<std::string>& extensions, std::string& rel,
+             std::string& why) {
     if (path.empty()) {
         why = "an empty path";
         return false;
@@ -184,8 +188,8 @@ void Remember(const Key& key, const std::shared_ptr<void>& asset) {
 
 // Builds an asset from its file and caches it. What it loaded along the way is taken back out
 // of the cache if it fails, so nothing half-made (a prefab naming an unfinished one) stays.
-std::shared_ptr<void> Build(const Loader& loader, std::type_index type, const std::string& rel, const std::string& text,
-                            const Json* json, std::string& error) {
+std::shared_ptr<void> Build(const Loader& loader, std::type_index type, const std::string& rel,
+                            const std::string& text, const Json* json, std::string& error) {
     State& s = R();
     const Key key{type, rel};
     const std::size_t mark = s.journal.size();
@@ -202,10 +206,12 @@ std::shared_ptr<void> Build(const Loader& loader, std::type_index type, const st
             if (type == std::type_index(typeid(Prefab)) && !loader.load) {
                 auto prefab = std::make_shared<JsonPrefab>(rel);
                 s.unfinishedPrefabs[rel] = prefab;  // its own fields may name it
-                s.prefabs.erase(std::remove_if(s.prefabs.begin(), s.prefabs.end(), [](auto& w) { return w.expired(); }),
-                                s.prefabs.end());
+                s.prefabs.erase(
+                    std::remove_if(s.prefabs.begin(), s.prefabs.end(), [](auto& w) { return w.expired(); }),
+                    s.prefabs.end());
                 s.prefabs.push_back(prefab);
-                if (prefab->Parse(*json, src.display, error)) out = std::static_pointer_cast<void>(std::shared_ptr<Prefab>(prefab));
+                if (prefab->Parse(*json, src.display, error))
+                    out = std::static_pointer_cast<void>(std::shared_ptr<Prefab>(prefab));
                 s.unfinishedPrefabs.erase(rel);
             } else {
                 out = loader.load(src, error);
@@ -224,7 +230,8 @@ std::shared_ptr<void> Build(const Loader& loader, std::type_index type, const st
             s.paths.erase(it->second.get());
             s.cache.erase(it);
         }
-        s.journal.erase(s.journal.begin() + static_cast<std::ptrdiff_t>(std::min(mark, s.journal.size())), s.journal.end());
+        s.journal.erase(s.journal.begin() + static_cast<std::ptrdiff_t>(std::min(mark, s.journal.size())),
+                        s.journal.end());
         return nullptr;
     }
     Remember(key, out);
@@ -268,7 +275,9 @@ void Finish(Pending& p) {
                 Loader scratch;
                 const Loader* loader = FindLoader(p.type, scratch);
                 std::string why;
-                W::asset(req) = loader ? Build(*loader, p.type, p.path, prep.text, prep.json ? &*prep.json : nullptr, why) : nullptr;
+                W::asset(req) =
+                    loader ? Build(*loader, p.type, p.path, prep.text, prep.json ? &*prep.json : nullptr, why)
+                           : nullptr;
                 if (!W::asset(req)) p.error = why;
             }
         }
@@ -291,7 +300,8 @@ void Tick() {
     std::vector<Pending> keep;
     for (auto& p : batch) {
         if (--p.framesLeft > 0) {
-            W::progress(*p.request) = 0.9f * (1.0f - static_cast<float>(p.framesLeft) / static_cast<float>(p.frames));
+            W::progress(*p.request) =
+                0.9f * (1.0f - static_cast<float>(p.framesLeft) / static_cast<float>(p.frames));
             keep.push_back(std::move(p));
         } else {
             Finish(p);
@@ -344,12 +354,14 @@ std::string Resources::DisplayPath(const std::string& path) {
     return name.empty() ? path : name + "/" + path;
 }
 
-std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path, std::string* error) {
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path,
+                                            std::string* error) {
     State& s = R();
     Loader scratch;
     const Loader* loader = FindLoader(type, scratch);
     if (!loader) {
-        Report("cannot load " + Quote(path) + ": there is no loader for " + content_detail::NameOf(type), error);
+        Report("cannot load " + Quote(path) + ": there is no loader for " + content_detail::NameOf(type),
+               error);
         return nullptr;
     }
     std::string rel, why;
@@ -433,7 +445,8 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsyncErased(std::type_index type
         p.error = DisplayPath(path) + ": " + why;
     } else if (!s.cache.count({type, p.path})) {
         // Reading and parsing are the slow part and touch nothing shared: a worker does them.
-        p.work = std::async(std::launch::async, &Prepare, RootDir() / p.path, loader->json, DisplayPath(p.path));
+        p.work =
+            std::async(std::launch::async, &Prepare, RootDir() / p.path, loader->json, DisplayPath(p.path));
     }
     World* w = World::Current();
     if (!w) {
@@ -470,8 +483,9 @@ std::string Resources::PathOf(const void* asset) {
     return it == s.paths.end() ? std::string() : it->second;
 }
 
-void Resources::RegisterLoaderErased(std::type_index type, std::vector<std::string> extensions, bool json,
-                                     std::function<std::shared_ptr<void>(const AssetSource&, std::string&)> load) {
+void Resources::RegisterLoaderErased(
+    std::type_index type, std::vector<std::string> extensions, bool json,
+    std::function<std::shared_ptr<void>(const AssetSource&, std::string&)> load) {
     R().loaders[type] = Loader{std::move(extensions), json, std::move(load)};
 }
 
@@ -489,7 +503,8 @@ std::optional<Json> ParseJson(const std::string& text, const std::string& displa
 }
 
 // The asset half of ReadContext lives here, beside the cache it uses.
-std::shared_ptr<void> ReadContext::Asset(std::type_index type, const std::string& path, std::string_view what) {
+std::shared_ptr<void> ReadContext::Asset(std::type_index type, const std::string& path,
+                                         std::string_view what) {
     std::string why;
     std::shared_ptr<void> a;
     {

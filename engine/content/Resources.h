@@ -90,10 +90,12 @@ public:
         return std::static_pointer_cast<U>(LoadErased(typeid(U), path, error));
     }
     static std::shared_ptr<const Prefab> LoadPrefab(const std::string& path, std::string* error = nullptr);
-    static std::shared_ptr<const JsonPrefab> LoadJsonPrefab(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<const JsonPrefab> LoadJsonPrefab(const std::string& path,
+                                                            std::string* error = nullptr);
     // Raw text and bytes, uncached.
     static std::optional<std::string> LoadText(const std::string& path, std::string* error = nullptr);
-    static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& path, std::string* error = nullptr);
+    static std::optional<std::vector<std::uint8_t>> LoadBytes(const std::string& path,
+                                                              std::string* error = nullptr);
     static bool Exists(const std::string& path);
 
     template <class T>
@@ -115,16 +117,20 @@ public:
     // Teaches Resources a new asset type (sprites, sounds): the extensions tried when a path has
     // none, and whether the file is handed over parsed as JSON.
     template <class T>
-    static void RegisterLoader(std::vector<std::string> extensions, bool json,
-                               std::function<std::shared_ptr<T>(const AssetSource&, std::string& error)> load) {
-        RegisterLoaderErased(typeid(T), std::move(extensions), json,
-                             [load](const AssetSource& s, std::string& e) -> std::shared_ptr<void> { return load(s, e); });
+    static void RegisterLoader(
+        std::vector<std::string> extensions, bool json,
+        std::function<std::shared_ptr<T>(const AssetSource&, std::string& error)> load) {
+        RegisterLoaderErased(
+            typeid(T), std::move(extensions), json,
+            [load](const AssetSource& s, std::string& e) -> std::shared_ptr<void> { return load(s, e); });
     }
 
-    static std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path, std::string* error);
+    static std::shared_ptr<void> LoadErased(std::type_index type, const std::string& path,
+                                            std::string* error);
     static std::shared_ptr<ResourceRequest> LoadAsyncErased(std::type_index type, const std::string& path);
-    static void RegisterLoaderErased(std::type_index type, std::vector<std::string> extensions, bool json,
-                                     std::function<std::shared_ptr<void>(const AssetSource&, std::string&)> load);
+    static void RegisterLoaderErased(
+        std::type_index type, std::vector<std::string> extensions, bool json,
+        std::function<std::shared_ptr<void>(const AssetSource&, std::string&)> load);
 
     // Loads nested in another load (a scene's prefabs) report to that load, not to the log.
     class NestedLoad {

@@ -88,9 +88,11 @@ public:
             if (target < 0)
                 return Fail(p.ref.where, "no object " + Quote(p.ref.path) + " in this " + fileKind_);
             std::vector<const Component*> comps;
-            for (auto& c : plan_.nodes[static_cast<std::size_t>(target)].components) comps.push_back(c.component.get());
+            for (auto& c : plan_.nodes[static_cast<std::size_t>(target)].components)
+                comps.push_back(c.component.get());
             if (!p.ref.kind->accepts(comps))
-                return Fail(p.ref.where, "the object " + Quote(p.ref.path) + " has no " + p.ref.kind->label.substr(2));
+                return Fail(p.ref.where,
+                            "the object " + Quote(p.ref.path) + " has no " + p.ref.kind->label.substr(2));
             PlanReference r;
             r.node = p.node;
             r.component = p.component;
@@ -150,14 +152,17 @@ private:
                 int layer = Layers::NameToLayer(it->get<std::string>());
                 if (layer < 0) return Fail(At(path), "layer: unknown layer " + Describe(*it));
                 Node(n).layer = layer;
-            } else if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < Layers::kCount) {
+            } else if (it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
+                       it->get<std::int64_t>() < Layers::kCount) {
                 Node(n).layer = it->get<int>();
             } else {
-                return Fail(At(path), "layer: expected a layer name or a number 0 to 31, got " + Describe(*it));
+                return Fail(At(path),
+                            "layer: expected a layer name or a number 0 to 31, got " + Describe(*it));
             }
         }
         if (auto it = j.find("active"); it != j.end()) {
-            if (!it->is_boolean()) return Fail(At(path), "active: expected true or false, got " + Describe(*it));
+            if (!it->is_boolean())
+                return Fail(At(path), "active: expected true or false, got " + Describe(*it));
             Node(n).active = it->get<bool>();
         }
         if (auto it = j.find("transform"); it != j.end()) {
@@ -199,13 +204,15 @@ private:
             const std::string slot = At(path) + ": components[" + std::to_string(i) + "]";
             if (!c.is_object()) return Fail(slot, "expected an object, got " + Describe(c));
             auto type = c.find("type");
-            if (type == c.end() || !type->is_string()) return Fail(slot, "needs a \"type\" naming the component");
+            if (type == c.end() || !type->is_string())
+                return Fail(slot, "needs a \"type\" naming the component");
             const std::string typeName = type->get<std::string>();
             const std::string where = At(path) + ": component " + Quote(typeName);
             if (!OnlyKeys(c, {"type", "enabled", "fields"}, where)) return false;
             const ComponentInfo* info = ComponentRegistry::FindComponent(typeName);
             if (!info) {
-                if (typeName == "Transform") return Fail(where, "the transform is set with \"transform\" on the object");
+                if (typeName == "Transform")
+                    return Fail(where, "the transform is set with \"transform\" on the object");
                 return Fail(where, "unknown component type");
             }
             if (!info->make) return Fail(where, "the type is abstract and cannot be placed");
@@ -214,15 +221,18 @@ private:
             try {
                 pc.component = info->make();
             } catch (...) {
-                return Fail(where, std::string("its constructor threw: ") + ExceptionText(std::current_exception()));
+                return Fail(where,
+                            std::string("its constructor threw: ") + ExceptionText(std::current_exception()));
             }
             if (auto e = c.find("enabled"); e != c.end()) {
-                if (!e->is_boolean()) return Fail(where, "enabled: expected true or false, got " + Describe(*e));
+                if (!e->is_boolean())
+                    return Fail(where, "enabled: expected true or false, got " + Describe(*e));
                 pc.enabled = e->get<bool>();
             }
             Node(n).components.push_back(std::move(pc));
             const int index = static_cast<int>(Node(n).components.size()) - 1;
-            if (auto f = c.find("fields"); f != c.end() && !ReadFields(*f, n, index, where, false)) return false;
+            if (auto f = c.find("fields"); f != c.end() && !ReadFields(*f, n, index, where, false))
+                return false;
         }
         return true;
     }
@@ -233,7 +243,8 @@ private:
         PlanComponent& pc = Node(n).components[static_cast<std::size_t>(c)];
         if (!fields.is_object()) return Fail(where, "fields: expected an object, got " + Describe(fields));
         ReadContext ctx(where);
-        if (!ReadStructFields(*pc.info, fields, pc.info->self(pc.component.get()), ctx)) return Fail(ctx.error());
+        if (!ReadStructFields(*pc.info, fields, pc.info->self(pc.component.get()), ctx))
+            return Fail(ctx.error());
         if (isOverride) {
             auto overridden = [&](int node, int comp, const std::string& fieldPath) {
                 if (node != n || comp != c) return false;
@@ -243,10 +254,14 @@ private:
             };
             auto& refs = plan_.references;
             refs.erase(std::remove_if(refs.begin(), refs.end(),
-                                      [&](const PlanReference& r) { return overridden(r.node, r.component, r.fieldPath); }),
+                                      [&](const PlanReference& r) {
+                                          return overridden(r.node, r.component, r.fieldPath);
+                                      }),
                        refs.end());
             pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                          [&](const Pending& p) { return overridden(p.node, p.component, p.ref.fieldPath); }),
+                                          [&](const Pending& p) {
+                                              return overridden(p.node, p.component, p.ref.fieldPath);
+                                          }),
                            pending_.end());
         }
         for (auto& r : ctx.references) pending_.push_back({n, c, std::move(r)});
@@ -260,31 +275,39 @@ private:
             const std::string slot = At(path) + ": components[" + std::to_string(i) + "]";
             if (!c.is_object()) return Fail(slot, "expected an object, got " + Describe(c));
             auto type = c.find("type");
-            if (type == c.end() || !type->is_string()) return Fail(slot, "needs a \"type\" naming the component");
+            if (type == c.end() || !type->is_string())
+                return Fail(slot, "needs a \"type\" naming the component");
             const std::string typeName = type->get<std::string>();
             const std::string where = At(path) + ": component " + Quote(typeName);
             if (!OnlyKeys(c, {"type", "enabled", "fields"}, where)) return false;
             auto& comps = Node(n).components;
-            auto found = std::find_if(comps.begin(), comps.end(), [&](const PlanComponent& pc) { return pc.info->name == typeName; });
+            auto found = std::find_if(comps.begin(), comps.end(),
+                                      [&](const PlanComponent& pc) { return pc.info->name == typeName; });
             if (found == comps.end())
-                return Fail(where, "the prefab has no such component to override (add one with \"addComponents\")");
+                return Fail(where,
+                            "the prefab has no such component to override (add one with \"addComponents\")");
             const int index = static_cast<int>(found - comps.begin());
             if (auto e = c.find("enabled"); e != c.end()) {
-                if (!e->is_boolean()) return Fail(where, "enabled: expected true or false, got " + Describe(*e));
+                if (!e->is_boolean())
+                    return Fail(where, "enabled: expected true or false, got " + Describe(*e));
                 found->enabled = e->get<bool>();
             }
-            if (auto f = c.find("fields"); f != c.end() && !ReadFields(*f, n, index, where, true)) return false;
+            if (auto f = c.find("fields"); f != c.end() && !ReadFields(*f, n, index, where, true))
+                return false;
         }
         return true;
     }
 
-    bool ReadInstance(const Json& j, int parent, const std::string& parentPath, const std::string& slot, std::string name) {
+    bool ReadInstance(const Json& j, int parent, const std::string& parentPath, const std::string& slot,
+                      std::string name) {
         const Json& pj = j.at("prefab");
         if (!pj.is_string()) return Fail(slot, "prefab: expected a content path, got " + Describe(pj));
         const std::string prefabPath = pj.get<std::string>();
-        const std::string provisional = Join(parentPath, name.empty() ? std::filesystem::path(prefabPath).stem().string() : name);
-        if (!OnlyKeys(j, {"prefab", "name", "tag", "layer", "active", "transform", "components", "addComponents", "children",
-                          "overrides"},
+        const std::string provisional =
+            Join(parentPath, name.empty() ? std::filesystem::path(prefabPath).stem().string() : name);
+        if (!OnlyKeys(j,
+                      {"prefab", "name", "tag", "layer", "active", "transform", "components", "addComponents",
+                       "children", "overrides"},
                       At(provisional)))
             return false;
         std::string why;
@@ -301,8 +324,10 @@ private:
         if (!name.empty()) Node(root).name = name;
         const std::string path = Join(parentPath, Node(root).name);
         if (!ReadObjectKeys(j, root, path)) return false;
-        if (auto it = j.find("components"); it != j.end() && !ReadComponentOverrides(*it, root, path)) return false;
-        if (auto it = j.find("addComponents"); it != j.end() && !ReadComponents(*it, root, path)) return false;
+        if (auto it = j.find("components"); it != j.end() && !ReadComponentOverrides(*it, root, path))
+            return false;
+        if (auto it = j.find("addComponents"); it != j.end() && !ReadComponents(*it, root, path))
+            return false;
         if (auto it = j.find("children"); it != j.end() && !ReadList(*it, root, path)) return false;
         if (auto it = j.find("overrides"); it != j.end()) {
             if (!it->is_array()) return Fail(At(path), "overrides: expected a list, got " + Describe(*it));
@@ -311,20 +336,27 @@ private:
                 const std::string oslot = At(path) + ": overrides[" + std::to_string(i) + "]";
                 if (!o.is_object()) return Fail(oslot, "expected an object, got " + Describe(o));
                 auto op = o.find("path");
-                if (op == o.end() || !op->is_string()) return Fail(oslot, "needs a \"path\" below the instance");
+                if (op == o.end() || !op->is_string())
+                    return Fail(oslot, "needs a \"path\" below the instance");
                 int target = FindBelow(root, op->get<std::string>());
-                if (target < 0) return Fail(oslot, "no object " + Quote(op->get<std::string>()) + " in the prefab");
+                if (target < 0)
+                    return Fail(oslot, "no object " + Quote(op->get<std::string>()) + " in the prefab");
                 std::string tpath = path + "/" + op->get<std::string>();
-                if (!OnlyKeys(o, {"path", "name", "tag", "layer", "active", "transform", "components", "addComponents"},
+                if (!OnlyKeys(o,
+                              {"path", "name", "tag", "layer", "active", "transform", "components",
+                               "addComponents"},
                               At(tpath)))
                     return false;
                 if (auto nm = o.find("name"); nm != o.end()) {
-                    if (!nm->is_string()) return Fail(At(tpath), "name: expected a string, got " + Describe(*nm));
+                    if (!nm->is_string())
+                        return Fail(At(tpath), "name: expected a string, got " + Describe(*nm));
                     Node(target).name = nm->get<std::string>();
                 }
                 if (!ReadObjectKeys(o, target, tpath)) return false;
-                if (auto c = o.find("components"); c != o.end() && !ReadComponentOverrides(*c, target, tpath)) return false;
-                if (auto c = o.find("addComponents"); c != o.end() && !ReadComponents(*c, target, tpath)) return false;
+                if (auto c = o.find("components"); c != o.end() && !ReadComponentOverrides(*c, target, tpath))
+                    return false;
+                if (auto c = o.find("addComponents"); c != o.end() && !ReadComponents(*c, target, tpath))
+                    return false;
             }
         }
         return true;
@@ -351,8 +383,8 @@ private:
                 try {
                     copy.component = pc.info->Clone(*pc.component);
                 } catch (...) {
-                    return Fail(where, "component " + Quote(pc.info->name) +
-                                           ": its constructor threw: " + ExceptionText(std::current_exception()));
+                    return Fail(where, "component " + Quote(pc.info->name) + ": its constructor threw: " +
+                                           ExceptionText(std::current_exception()));
                 }
                 d.components.push_back(std::move(copy));
             }
@@ -380,7 +412,8 @@ private:
         std::size_t start = 0;
         while (true) {
             std::size_t slash = path.find('/', start);
-            std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            std::string seg =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             if (seg.empty()) return -1;
             found = -1;
             for (int c : *at)
@@ -430,7 +463,8 @@ bool ReadPrefabPlan(const Json& doc, const std::string& display, Plan& out, std:
     return ok;
 }
 
-std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& where, bool consume, std::string& error) {
+std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& where, bool consume,
+                                   std::string& error) {
     World* w = World::Current();
     if (!w) {
         error = "there is no running world to make objects in";

@@ -72,6 +72,7 @@ struct Placement {
 // before any of them wakes; then the roots take their active flags (Awake/OnEnable follow the
 // engine's rules). With `consume` the plan's components are moved in (the plan is spent);
 // otherwise fresh copies are made. Returns the roots; on failure none and `error`.
-std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& where, bool consume, std::string& error);
+std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& where, bool consume,
+                                   std::string& error);
 
 }  // namespace engine::content_detail

@@ -59,7 +59,8 @@ Json SaveObjectJson(const GameObject& g, const std::function<std::string(const G
         if (c.get() == t || c->destroying()) continue;
         const ComponentInfo* info = ComponentRegistry::InfoOf(*c);
         if (!info) {
-            Log::Warning("Saving '" + g.name() + "': its " + c->typeName() + " is not registered and is left out");
+            Log::Warning("Saving '" + g.name() + "': its " + c->typeName() +
+                         " is not registered and is left out");
             continue;
         }
         comps.push_back(WriteComponent(*c, *info, ctx));
@@ -67,7 +68,8 @@ Json SaveObjectJson(const GameObject& g, const std::function<std::string(const G
     if (!comps.empty()) out["components"] = std::move(comps);
     Json children = Json::array();
     for (Transform* child : t->children())
-        if (!child->gameObject()->destroying()) children.push_back(SaveObjectJson(*child->gameObject(), pathOf));
+        if (!child->gameObject()->destroying())
+            children.push_back(SaveObjectJson(*child->gameObject(), pathOf));
     if (!children.empty()) out["children"] = std::move(children);
     return out;
 }
@@ -76,15 +78,15 @@ Json SaveSceneJson(const Scene& scene) {
     // Every object's path, as the loader will look it up: the first of same-named siblings wins,
     // so a reference to a later one would come back pointing elsewhere; say so.
     std::unordered_map<const GameObject*, std::string> paths;
-    std::function<void(const GameObject&, const std::string&, bool)> walk = [&](const GameObject& g,
-                                                                                 const std::string& path, bool first) {
-        if (first) paths[&g] = path;
-        std::unordered_map<std::string, int> seen;
-        for (Transform* c : g.transform()->children()) {
-            const GameObject& k = *c->gameObject();
-            walk(k, path + "/" + k.name(), first && seen[k.name()]++ == 0);
-        }
-    };
+    std::function<void(const GameObject&, const std::string&, bool)> walk =
+        [&](const GameObject& g, const std::string& path, bool first) {
+            if (first) paths[&g] = path;
+            std::unordered_map<std::string, int> seen;
+            for (Transform* c : g.transform()->children()) {
+                const GameObject& k = *c->gameObject();
+                walk(k, path + "/" + k.name(), first && seen[k.name()]++ == 0);
+            }
+        };
     std::unordered_map<std::string, int> seenRoots;
     auto roots = scene.GetRootGameObjects();
     for (GameObject* r : roots) walk(*r, r->name(), seenRoots[r->name()]++ == 0);

@@ -1,7 +1,7 @@
 #include "ContentTestSupport.h"
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 
 namespace contenttest {
 

@@ -13,7 +13,9 @@
 
 namespace contenttest {
 
-inline std::filesystem::path FixtureContent() { return std::filesystem::path(THRONG_FIXTURES_DIR) / "content"; }
+inline std::filesystem::path FixtureContent() {
+    return std::filesystem::path(THRONG_FIXTURES_DIR) / "content";
+}
 
 // A content folder of its own, named "content" so messages read as they do in the game.
 class TempContent {

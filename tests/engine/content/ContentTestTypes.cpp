@@ -29,19 +29,21 @@ Fragile::Fragile() {
 THRONG_ENUM(Mood, Calm, Angry, Sleepy);
 THRONG_STRUCT(Stats, field("hp", &Stats::hp), field("speed", &Stats::speed));
 THRONG_STRUCT(Wave, field("count", &Wave::count), field("delay", &Wave::delay), field("spawn", &Wave::spawn));
-THRONG_ASSET(GameConfig, field("goldPerCoin", &GameConfig::goldPerCoin), field("musicVolume", &GameConfig::musicVolume),
-             field("stageIds", &GameConfig::stageIds), field("allyPrefab", &GameConfig::allyPrefab),
-             field("mood", &GameConfig::mood));
+THRONG_ASSET(GameConfig, field("goldPerCoin", &GameConfig::goldPerCoin),
+             field("musicVolume", &GameConfig::musicVolume), field("stageIds", &GameConfig::stageIds),
+             field("allyPrefab", &GameConfig::allyPrefab), field("mood", &GameConfig::mood));
 
 THRONG_COMPONENT(Probe, field("f", &Probe::f), field("d", &Probe::d), field("i", &Probe::i),
-                 field("small", &Probe::small), field("u", &Probe::u), field("b", &Probe::b), field("s", &Probe::s),
-                 field("mood", &Probe::mood), field("v2", &Probe::v2), field("v3", &Probe::v3),
-                 field("colour", &Probe::colour), field("cell", &Probe::cell), field("q", &Probe::q),
-                 field("floats", &Probe::floats), field("names", &Probe::names), field("moods", &Probe::moods),
-                 field("flags", &Probe::flags), field("points", &Probe::points), field("stats", &Probe::stats),
-                 field("waves", &Probe::waves), field("target", &Probe::target), field("buddy", &Probe::buddy),
-                 field("anchor", &Probe::anchor), field("anyComponent", &Probe::anyComponent),
-                 field("raw", &Probe::raw), field("group", &Probe::group), field("prefab", &Probe::prefab),
+                 field("small", &Probe::small), field("u", &Probe::u), field("b", &Probe::b),
+                 field("s", &Probe::s), field("mood", &Probe::mood), field("v2", &Probe::v2),
+                 field("v3", &Probe::v3), field("colour", &Probe::colour), field("cell", &Probe::cell),
+                 field("q", &Probe::q), field("floats", &Probe::floats), field("names", &Probe::names),
+                 field("moods", &Probe::moods), field("flags", &Probe::flags),
+                 field("points", &Probe::points), field("stats", &Probe::stats),
+                 field("waves", &Probe::waves), field("target", &Probe::target),
+                 field("buddy", &Probe::buddy), field("anchor", &Probe::anchor),
+                 field("anyComponent", &Probe::anyComponent), field("raw", &Probe::raw),
+                 field("group", &Probe::group), field("prefab", &Probe::prefab),
                  field("prefabs", &Probe::prefabs), field("config", &Probe::config),
                  field("configShared", &Probe::configShared)
 #if THRONG_TEST_CURVES
@@ -49,7 +51,7 @@ THRONG_COMPONENT(Probe, field("f", &Probe::f), field("d", &Probe::d), field("i",
                  field("curve", &Probe::curve)
 #endif
 );
-THRONG_COMPONENT(Marker, field("id", &Marker::id));
+THRONG_COMPONENT(Marker, field("id", &Marker::id), field("label", &Marker::label_));
 THRONG_COMPONENT(Unit, field("hp", &Unit::hp), field("armour", &Unit::armour));
 THRONG_COMPONENT(Soldier, base<Unit>(), field("rank", &Soldier::rank));
 THRONG_COMPONENT(Shape, field("scale", &Shape::scale));

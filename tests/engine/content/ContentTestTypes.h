@@ -96,6 +96,11 @@ public:
 class Marker : public engine::Component {
 public:
     int id = 0;
+    const std::string& label() const { return label_; }
+
+private:
+    THRONG_CONTENT_FRIEND(Marker);
+    std::string label_ = "none";  // a private designer field
 };
 
 class Unit : public engine::Component {

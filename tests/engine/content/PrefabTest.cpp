@@ -125,7 +125,8 @@ TEST_F(Prefabs, AnOverrideReplacesThePrefabsOwnReferencesEvenWithNothing) {
 TEST_F(Prefabs, AConstructorThatThrowsFailsTheCopyAndMakesNothing) {
     std::string error;
     auto prefab = engine::JsonPrefab::FromJson(
-        engine::Json::parse(R"({"name": "Glass", "children": [{"name": "Pane", "components": [{"type": "Fragile"}]}]})"),
+        engine::Json::parse(
+            R"({"name": "Glass", "children": [{"name": "Pane", "components": [{"type": "Fragile"}]}]})"),
         "glass", error);
     ASSERT_NE(prefab, nullptr) << error;
     const std::size_t before = world.objectCount();

@@ -20,7 +20,8 @@ TEST_F(ResourcesTest, ADataAssetLoadsByPathWithItsFieldsAndIsCached) {
     EXPECT_EQ(config->allyPrefab->name(), "Ally");
     EXPECT_EQ(config->allyPrefab.get(), Resources::LoadPrefab("prefabs/Ally").get());
 
-    EXPECT_EQ(Resources::Load<GameConfig>("data/GameConfig.json").get(), config.get()) << "with or without extension";
+    EXPECT_EQ(Resources::Load<GameConfig>("data/GameConfig.json").get(), config.get())
+        << "with or without extension";
     EXPECT_EQ(Resources::Load<const GameConfig>("data/./GameConfig").get(), config.get());
     EXPECT_EQ(Resources::PathOf(config.get()), "data/GameConfig.json");
     Resources::UnloadAll();
@@ -61,7 +62,9 @@ TEST_F(ResourcesTest, DataAssetProblemsNameTheFileAndField) {
     EXPECT_EQ(error.rfind("content/data/Broken.json: malformed JSON: parse error at line 2", 0), 0u) << error;
     // A data asset lives outside every scene: it cannot point at scene objects.
     EXPECT_EQ(Resources::Load<Wave>("data/Wave", &error), nullptr);
-    EXPECT_EQ(error, "content/data/Wave.json: field \"spawn\": a reference to a scene object (\"Road\") cannot be made from here");
+    EXPECT_EQ(error,
+              "content/data/Wave.json: field \"spawn\": a reference to a scene object (\"Road\") cannot be "
+              "made from here");
     EXPECT_EQ(Errors().size(), std::size(cases) + 2) << "each top-level failure logs once";
 }
 
@@ -108,7 +111,8 @@ TEST_F(ResourcesTest, AnAsyncLoadFinishesAfterItsFramesWithProgress) {
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->goldPerCoin, 5);
     EXPECT_EQ(req->asset<Stats>(), nullptr) << "asked as another type";
-    EXPECT_EQ(Resources::Load<GameConfig>("data/GameConfig").get(), config.get()) << "cached like a direct load";
+    EXPECT_EQ(Resources::Load<GameConfig>("data/GameConfig").get(), config.get())
+        << "cached like a direct load";
     world.Step(3);
     EXPECT_EQ(calls, 1) << "told once";
 }
@@ -132,7 +136,8 @@ TEST_F(ResourcesTest, ALoadAskedForByACompletionHandlerWaitsItsOwnFrames) {
     Resources::asyncFrames = 1;
     std::shared_ptr<engine::ResourceRequest> second;
     auto first = Resources::LoadAsync<GameConfig>("data/GameConfig");
-    first->completed.Add([&](engine::ResourceRequest*) { second = Resources::LoadAsync<engine::TextAsset>("texts/Notes"); });
+    first->completed.Add(
+        [&](engine::ResourceRequest*) { second = Resources::LoadAsync<engine::TextAsset>("texts/Notes"); });
     world.Step();
     ASSERT_TRUE(first->isDone());
     ASSERT_NE(second, nullptr);
@@ -149,13 +154,14 @@ struct Tune {
 };
 
 TEST_F(ResourcesTest, OtherModulesTeachTheirOwnAssetTypes) {
-    Resources::RegisterLoader<Tune>({".txt"}, false, [](const engine::AssetSource& s, std::string& error) -> std::shared_ptr<Tune> {
-        if (s.text.empty()) {
-            error = s.display + ": an empty tune";
-            return nullptr;
-        }
-        return std::make_shared<Tune>(Tune{s.text});
-    });
+    Resources::RegisterLoader<Tune>(
+        {".txt"}, false, [](const engine::AssetSource& s, std::string& error) -> std::shared_ptr<Tune> {
+            if (s.text.empty()) {
+                error = s.display + ": an empty tune";
+                return nullptr;
+            }
+            return std::make_shared<Tune>(Tune{s.text});
+        });
     auto tune = Resources::Load<Tune>("texts/Notes");
     ASSERT_NE(tune, nullptr);
     EXPECT_EQ(tune->notes.substr(0, 5), "first");

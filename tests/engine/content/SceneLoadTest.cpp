@@ -46,6 +46,7 @@ TEST_F(SceneLoad, BuildsTheHierarchyWithNamesTagsLayersAndPoses) {
     GameObject* button = Child(canvas, "MainScreen/PlayButton");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->tag(), "Button");
+    EXPECT_EQ(button->GetComponent<Marker>()->label(), "Play") << "a private field, registered as a friend";
     EXPECT_EQ(button->scene(), s);
 
     GameObject* road = Root(s, "Road");
@@ -93,7 +94,8 @@ TEST_F(SceneLoad, ReferencesByPathReachObjectsComponentsAndListsOfThem) {
     EXPECT_EQ(probe->prefab->name(), "Ally");
     ASSERT_TRUE(probe->config);
     EXPECT_EQ(probe->config->goldPerCoin, 5);
-    EXPECT_EQ(probe->config.get(), engine::Resources::Load<GameConfig>("data/GameConfig").get()) << "one cached asset";
+    EXPECT_EQ(probe->config.get(), engine::Resources::Load<GameConfig>("data/GameConfig").get())
+        << "one cached asset";
 
     // Handles are weak: a destroyed target reads as missing.
     engine::Destroy(button);
@@ -113,13 +115,16 @@ TEST_F(SceneLoad, PrefabInstancesTakeTheirOverridesAndKeepTheirOwnReferences) {
     auto* p1 = a1->GetComponent<Probe>();
     ASSERT_NE(p1, nullptr);
     EXPECT_EQ(p1->i, 11) << "field override";
-    EXPECT_EQ(p1->buddy.get(), Child(road, "Finish")->GetComponent<Probe>()) << "an override may point into the scene";
-    EXPECT_EQ(p1->target.get(), Child(a1, "Model")) << "what was not overridden still points inside the instance";
+    EXPECT_EQ(p1->buddy.get(), Child(road, "Finish")->GetComponent<Probe>())
+        << "an override may point into the scene";
+    EXPECT_EQ(p1->target.get(), Child(a1, "Model"))
+        << "what was not overridden still points inside the instance";
     EXPECT_EQ(a1->GetComponent<Marker>()->id, 7);
     ASSERT_NE(a1->GetComponent<Unit>(), nullptr) << "added component";
     EXPECT_EQ(a1->GetComponent<Unit>()->hp, 9);
     EXPECT_TRUE(Near(a1->transform()->position(), {3, 0, 0}));
-    EXPECT_TRUE(Near(Child(a1, "Model")->transform()->localPosition(), {0, 2, 0})) << "override below the instance";
+    EXPECT_TRUE(Near(Child(a1, "Model")->transform()->localPosition(), {0, 2, 0}))
+        << "override below the instance";
     GameObject* hand1 = Child(a1, "Model/Hand");
     EXPECT_FALSE(hand1->activeSelf());
     EXPECT_EQ(hand1->GetComponent<Probe>()->target.get(), a1);
@@ -209,7 +214,8 @@ TEST_F(SceneLoad, AsyncLoadReportsProgressAndBuildsOnlyWhenDone) {
 
 TEST_F(SceneLoad, AnUnknownSceneIsRefusedAtOnce) {
     EXPECT_EQ(SceneManager::LoadSceneAsync("NoSuchStage"), nullptr);
-    EXPECT_EQ(SceneManager::LoadSceneAsync("../scenes/Main"), nullptr) << "names stay inside the scenes folder";
+    EXPECT_EQ(SceneManager::LoadSceneAsync("../scenes/Main"), nullptr)
+        << "names stay inside the scenes folder";
     EXPECT_EQ(Errors().size(), 2u);
 }
 
