@@ -9,6 +9,7 @@
 #include "ContentTestTypes.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/testing/TestWorld.h"
 
 namespace contenttest {
@@ -38,6 +39,8 @@ protected:
         RegisterContentTestTypes();
         engine::Log::ConsoleEnabled(false);
         engine::InstallContent(world, FixtureContent());
+        engine::Resources::asyncFrames = 2;  // a test that changes these must not leak them
+        engine::SceneManager::loadFrames = 3;
         Journal::Clear();
     }
     void TearDown() override {

@@ -145,7 +145,6 @@ TEST_F(ResourcesTest, ALoadAskedForByACompletionHandlerWaitsItsOwnFrames) {
     world.Step();
     EXPECT_TRUE(second->isDone());
     EXPECT_EQ(second->asset<engine::TextAsset>()->text, "first line\nsecond line\n");
-    Resources::asyncFrames = 2;
 }
 
 // An asset type of another module: taught to Resources with a loader of its own.
