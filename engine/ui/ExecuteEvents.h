@@ -3,6 +3,7 @@
 // outside any canvas group that is not interactable: such a group swallows the event rather
 // than letting it reach a handler further up.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
