@@ -1,0 +1,307 @@
+#include "engine/render/GLRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/GpuResource.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GLuint kInstanceAttribute = 4;   // four columns of the model matrix, then the colour
+constexpr std::size_t kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
+
+GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool OwnedHere(const std::shared_ptr<GpuResource>& r) {
+    return r && r->context == GraphicsDevice::generation();
+}
+
+}  // namespace
+
+GLRenderer::~GLRenderer() { Release(); }
+
+void GLRenderer::Release() {
+    if (GraphicsDevice::hasContext() && context_ == GraphicsDevice::generation()) {
+        if (program_) glDeleteProgram(program_);
+        if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    }
+    program_ = 0;
+    instanceBuffer_ = 0;
+    instanceCapacity_ = 0;
+}
+
+bool GLRenderer::Ready() {
+    if (context_ == GraphicsDevice::generation() && program_) return true;
+    if (context_ == GraphicsDevice::generation() && failed_) return false;
+    // A new context: whatever we had belonged to the old one.
+    program_ = 0;
+    instanceBuffer_ = 0;
+    instanceCapacity_ = 0;
+    context_ = GraphicsDevice::generation();
+    failed_ = true;
+    error_.clear();
+    const bool es = GraphicsDevice::version().find("OpenGL ES") != std::string::npos;
+    const ShaderDialect dialect = es ? ShaderDialect::Es300 : ShaderDialect::Desktop330;
+    GLuint vs = Compile(GL_VERTEX_SHADER, Shaders::MeshVertex(dialect), error_);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, Shaders::MeshFragment(dialect), error_) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        Log::Error("Renderer: " + error_);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
+        error_ = std::string("shader link: ") + log;
+        Log::Error("Renderer: " + error_);
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    u_.viewProjection = glGetUniformLocation(program_, "u_viewProjection");
+    u_.uvTransform = glGetUniformLocation(program_, "u_uvTransform");
+    u_.texture = glGetUniformLocation(program_, "u_texture");
+    u_.color = glGetUniformLocation(program_, "u_color");
+    u_.lit = glGetUniformLocation(program_, "u_lit");
+    u_.fog = glGetUniformLocation(program_, "u_fog");
+    u_.alphaCutoff = glGetUniformLocation(program_, "u_alphaCutoff");
+    u_.lightDirection = glGetUniformLocation(program_, "u_lightDirection");
+    u_.lightColor = glGetUniformLocation(program_, "u_lightColor");
+    u_.ambient = glGetUniformLocation(program_, "u_ambient");
+    u_.eye = glGetUniformLocation(program_, "u_eye");
+    u_.fogColor = glGetUniformLocation(program_, "u_fogColor");
+    u_.fogRange = glGetUniformLocation(program_, "u_fogRange");
+    glGenBuffers(1, &instanceBuffer_);
+    failed_ = false;
+    return true;
+}
+
+std::uint32_t GLRenderer::MeshVao(const Mesh& mesh) {
+    auto& res = const_cast<Mesh&>(mesh).gpu;
+    if (!OwnedHere(res)) {
+        res = std::make_shared<GpuResource>();
+        res->kind = GpuResource::Kind::Mesh;
+        res->context = GraphicsDevice::generation();
+        glGenVertexArrays(1, &res->vao);
+        glGenBuffers(1, &res->vbo);
+        glGenBuffers(1, &res->ibo);
+        glBindVertexArray(res->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, res->vbo);
+        const GLsizei stride = kVertexFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        for (GLuint i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(kInstanceAttribute + i);
+            glVertexAttribDivisor(kInstanceAttribute + i, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, res->ibo);
+        res->version = mesh.version() + 1;  // forces the first upload below
+    }
+    glBindVertexArray(res->vao);
+    if (res->version != mesh.version()) {
+        std::vector<float> data(static_cast<std::size_t>(mesh.vertexCount()) * kVertexFloats);
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            float* v = data.data() + i * kVertexFloats;
+            const glm::vec3 p = mesh.vertices[i];
+            const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+            const glm::vec2 t = i < mesh.uv.size() ? mesh.uv[i] : glm::vec2(0.0f);
+            const Color c = i < mesh.colors.size() ? mesh.colors[i] : colors::white;
+            v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = n.x, v[4] = n.y, v[5] = n.z, v[6] = t.x, v[7] = t.y;
+            v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, res->vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_DYNAMIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh.triangles.size() * sizeof(std::uint32_t)),
+                     mesh.triangles.data(), GL_DYNAMIC_DRAW);
+        res->version = mesh.version();
+    }
+    return res->vao;
+}
+
+std::uint32_t GLRenderer::TextureName(const Texture2D& texture) {
+    auto& res = const_cast<Texture2D&>(texture).gpu;
+    if (!OwnedHere(res)) {
+        res = std::make_shared<GpuResource>();
+        res->kind = GpuResource::Kind::Texture;
+        res->context = GraphicsDevice::generation();
+        glGenTextures(1, &res->texture);
+        res->version = texture.version() + 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, res->texture);
+    if (res->version != texture.version()) {
+        // Our images are stored top row first; GL wants the bottom row first.
+        const int w = texture.width(), h = texture.height();
+        std::vector<std::uint8_t> flipped(texture.pixels().size());
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(texture.pixels().data() + static_cast<std::size_t>(h - 1 - y) * row, row,
+                        flipped.data() + static_cast<std::size_t>(y) * row);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        const GLint filter = texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        const GLint wrap = texture.wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        res->version = texture.version();
+    }
+    return res->texture;
+}
+
+void GLRenderer::BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera) {
+    surfaceWidth_ = surfaceWidth;
+    surfaceHeight_ = surfaceHeight;
+    if (!Ready()) return;
+    glViewport(0, 0, surfaceWidth, surfaceHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (!anyCamera) {
+        // Nothing looks at the scene: show black rather than last frame's leftovers.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
+    if (!Ready()) return;
+    const GLint x = static_cast<GLint>(pass.pixelRect.x), y = static_cast<GLint>(pass.pixelRect.y);
+    const GLsizei w = static_cast<GLsizei>(pass.pixelRect.z), h = static_cast<GLsizei>(pass.pixelRect.w);
+    glViewport(x, y, w, h);
+    if (pass.clearFlags != CameraClearFlags::Nothing) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+        if (pass.clearFlags == CameraClearFlags::SolidColor) {
+            glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    glUseProgram(program_);
+    glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
+    const SceneLighting& l = pass.lighting;
+    glUniform3fv(u_.lightDirection, 1, &l.lightDirection[0]);
+    glUniform3fv(u_.lightColor, 1, &l.lightColor[0]);
+    glUniform3fv(u_.ambient, 1, &l.ambient[0]);
+    glUniform3fv(u_.eye, 1, &pass.eye[0]);
+    glUniform3f(u_.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    glUniform2f(u_.fogRange, l.fogStart, l.fogEnd);
+    glUniform1i(u_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Every instance of the pass in one upload; batches point into it.
+    const std::size_t bytes = pass.instances.size() * sizeof(InstanceData);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);  // orphan
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pass.instances.data());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // our triangles wind clockwise as seen from the front
+    glCullFace(GL_BACK);
+    DrawBatches(pass, pass.opaque, false, stats);
+    DrawBatches(pass, pass.transparent, true, stats);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& list, bool transparent,
+                             RenderStats& stats) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    const Material* bound = nullptr;
+    for (const DrawBatch& b : list) {
+        if (b.instanceCount == 0 || !b.mesh || b.mesh->indexCount() == 0) continue;
+        const Material& m = *b.material;
+        if (&m != bound) {
+            bound = &m;
+            const Texture2D& tex = m.mainTexture ? *m.mainTexture : *Texture2D::white();
+            TextureName(tex);
+            glUniform4f(u_.color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform4f(u_.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                        m.mainTextureOffset.y);
+            glUniform1f(u_.lit, m.lit ? 1.0f : 0.0f);
+            glUniform1f(u_.fog, (m.fog && pass.lighting.fog) ? 1.0f : 0.0f);
+            glUniform1f(u_.alphaCutoff, m.alphaCutoff);
+            if (m.doubleSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
+            if (m.blend == BlendMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        MeshVao(*b.mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const std::size_t base = static_cast<std::size_t>(b.firstInstance) * sizeof(InstanceData);
+        for (GLuint i = 0; i < 5; ++i)
+            glVertexAttribPointer(kInstanceAttribute + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount(), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instanceCount));
+        Count(b, stats);
+    }
+}
+
+void GLRenderer::EndFrame() {}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/render/GpuResource.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/render/GraphicsDevice.h"
+
+namespace engine {
+
+GpuResource::~GpuResource() {
+    if (!GraphicsDevice::hasContext() || context != GraphicsDevice::generation()) return;
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+    if (texture) glDeleteTextures(1, &texture);
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// Where a frame's camera passes go: the GL renderer draws them, the null renderer counts them.
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderStats.h"
+
+namespace engine {
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual const char* name() const = 0;
+    virtual void BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera) = 0;
+    virtual void DrawPass(const CameraPass& pass, RenderStats& stats) = 0;
+    virtual void EndFrame() {}
+
+protected:
+    // The one place draw calls, triangles and instances are counted.
+    static void Count(const DrawBatch& b, RenderStats& stats);
+};
+
+}  // namespace engine

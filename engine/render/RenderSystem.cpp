@@ -1,0 +1,54 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/ScreenCapture.h"
+
+namespace engine {
+
+void RenderSystem::RenderFrame() {
+    stats_ = RenderStats{};
+    std::vector<Camera*> cameras;
+    for (Camera* c : Camera::allCameras())
+        if (!c->destroying() && !c->gameObject()->destroying()) cameras.push_back(c);
+    // A camera re-tagged since it was enabled may have become the main one.
+    ScreenToWorld::main(Camera::main());
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    const bool useGl = GraphicsDevice::hasContext() && !options_.forceNull;
+    RenderBackend& backend = useGl ? static_cast<RenderBackend&>(gl_) : static_cast<RenderBackend&>(null_);
+    lastRenderer_ = backend.name();
+    backend.BeginFrame(Screen::width(), Screen::height(), !cameras.empty());
+    for (Camera* cam : cameras) {
+        builder_.Build(*cam, pass_);
+        backend.DrawPass(pass_, stats_);
+        stats_.culled += pass_.culled;
+        ++stats_.cameras;
+    }
+    backend.EndFrame();
+    RenderStats::Publish(stats_);
+    ScreenCapture::FrameFinished(useGl);
+}
+
+RenderSystem& InstallRenderer(World& world, RendererOptions options) {
+    // One renderer per world, made with it and gone with it.
+    auto system = std::make_shared<RenderSystem>(options);
+    RenderSystem* raw = system.get();
+    RenderSystem* previous = RenderSystem::current_;
+    RenderSystem::current_ = raw;
+    const int hook = world.AddHook(FramePhase::Render, [system](float) { system->RenderFrame(); });
+    world.OnTeardown([&world, hook, raw, previous] {
+        world.RemoveHook(hook);
+        if (RenderSystem::current_ == raw) RenderSystem::current_ = previous;
+    });
+    return *raw;
+}
+
+}  // namespace engine

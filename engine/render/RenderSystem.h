@@ -1,0 +1,47 @@
+#pragma once
+// The frame's drawing, run as the world's Render hook: every enabled camera in depth order,
+// drawn with GL when the window backend has a context, counted by the null renderer when not.
+#include <memory>
+
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderStats.h"
+
+namespace engine {
+
+class World;
+
+struct RendererOptions {
+    bool forceNull = false;  // count only, even with a GL context (benches of the CPU side)
+};
+
+class RenderSystem {
+public:
+    explicit RenderSystem(RendererOptions options = {}) : options_(options) {}
+    static RenderSystem* Current() { return current_; }
+
+    void RenderFrame();
+    const RenderStats& stats() const { return stats_; }
+    // "gl" or "null": which renderer drew the last frame.
+    const char* lastRenderer() const { return lastRenderer_; }
+    RendererOptions& options() { return options_; }
+    const GLRenderer& gl() const { return gl_; }
+
+private:
+    friend RenderSystem& InstallRenderer(World& world, RendererOptions options);
+    static inline RenderSystem* current_ = nullptr;
+
+    RendererOptions options_;
+    FrameBuilder builder_;
+    CameraPass pass_;
+    NullRenderer null_;
+    GLRenderer gl_;
+    RenderStats stats_;
+    const char* lastRenderer_ = "null";
+};
+
+// Adds the renderer to the world's Render phase (once per world); it goes with the world.
+RenderSystem& InstallRenderer(World& world, RendererOptions options = {});
+
+}  // namespace engine
