@@ -10,8 +10,10 @@ class World;
 
 namespace app {
 
-// The window backend when there is one and a display; otherwise the headless one.
-std::unique_ptr<engine::Backend> MakeBackend(bool headless);
+// The window backend when there is a display; otherwise the headless one. A headless run that
+// must still draw (`drawOffscreen`, for --screenshot) gets the window backend on SDL's offscreen
+// driver with the headless fixed step.
+std::unique_ptr<engine::Backend> MakeBackend(bool headless, bool drawOffscreen = false);
 // Installs the engine modules and loads the start-up scene.
 void Boot(engine::World& world);
 

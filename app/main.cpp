@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
+#include "engine/render/ScreenCapture.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Throng: a crowd-runner action game. Hold and drag to steer your crowd down the road."};
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     std::optional<long> frames;
     std::uint32_t seed = 1;
-    std::string dataDir, traceFile, contentDir;
+    std::string dataDir, traceFile, contentDir, screenshot;
     cli.add_flag("--headless", headless, "Run without a window, sound device or GPU, on a fixed 1/60 s step");
     cli.add_option("--frames", frames, "Play this many frames, then quit the normal way")
         ->check(CLI::Validator(
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     cli.add_option("--trace", traceFile, "Write a JSON-lines trace of states, events and log lines to FILE");
     cli.add_option("--content", contentDir, "Folder of the game's content (scenes, assets, sounds)")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--screenshot", screenshot,
+                   "Write the last frame drawn to FILE (PNG); with --headless it draws with SDL's offscreen driver");
 
     try {
         cli.parse(argc, argv);
@@ -72,12 +75,23 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         engine::World world("Main");
-        std::unique_ptr<engine::Backend> backend = app::MakeBackend(headless);
+        std::unique_ptr<engine::Backend> backend = app::MakeBackend(headless, !screenshot.empty());
+        if (!screenshot.empty()) engine::ScreenCapture::keepLastFrame(true);
         engine::Log::Info(std::string("Throng starting (") + backend->name() + ", seed " + std::to_string(seed) +
                           ", data in " + engine::Paths::PersistentDataPath().string() + ")");
         app::Boot(world);
         engine::Application application(world, std::move(backend), {frames});
         code = application.Run();
+        if (code == 0 && !screenshot.empty()) {
+            std::string error;
+            if (engine::ScreenCapture::lastFrame().WritePng(screenshot, &error)) {
+                engine::Log::Info("Screenshot written to " + screenshot);
+            } else {
+                std::fprintf(stderr, "throng: --screenshot %s: no frame was drawn (%s)\n", screenshot.c_str(),
+                             error.c_str());
+                code = 1;
+            }
+        }
         engine::Log::Info("Throng quit after " + std::to_string(engine::Time::frameCount()) + " frames");
     }
     engine::Trace::Close();
