@@ -1,0 +1,120 @@
+// Textures and images, shader dialects, device facts and captures without a GPU.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "RenderFixture.h"
+#include "engine/core/Log.h"
+#include "engine/render/Device.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Image.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path TempFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("throng-render-" + std::to_string(::getpid()) + "-" + name);
+}
+
+TEST(Texture2D, PngWrittenFromAnImageLoadsBackPixelForPixel) {
+    Image img;
+    img.width = 3;
+    img.height = 2;
+    img.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,   255, 255,
+                10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120};
+    const auto path = TempFile("round.png");
+    std::string error;
+    ASSERT_TRUE(img.WritePng(path.string(), &error)) << error;
+    auto tex = Texture2D::Load(path.string(), &error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(tex) << error;
+    EXPECT_EQ(tex->width(), 3);
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_EQ(tex->pixels(), img.rgba);
+    EXPECT_EQ(tex->GetPixel(2, 0), colors::blue) << "row 0 is the top row";
+    EXPECT_EQ(tex->name(), path.stem().string());
+}
+
+TEST(Texture2D, UnreadableFilesSayWhichAndWhy) {
+    std::string error;
+    EXPECT_EQ(Texture2D::Load("/nonexistent/sky.png", &error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/sky.png"), std::string::npos);
+    const auto path = TempFile("junk.png");
+    { std::ofstream(path) << "not an image"; }
+    EXPECT_EQ(Texture2D::Load(path.string(), &error), nullptr);
+    std::filesystem::remove(path);
+    EXPECT_NE(error.find("cannot decode"), std::string::npos) << error;
+    Image empty;
+    EXPECT_FALSE(empty.WritePng(TempFile("empty.png").string(), &error));
+}
+
+TEST(Texture2D, SolidTexturesAndSpriteRects) {
+    auto t = Texture2D::Solid({0.2f, 0.4f, 0.6f, 1.0f}, 4);
+    EXPECT_EQ(t->width(), 4);
+    EXPECT_NEAR(t->GetPixel(3, 3).g, 0.4f, 1.0f / 255.0f);
+    const auto v = t->version();
+    t->SetPixel(0, 0, colors::red);
+    t->Apply();
+    EXPECT_GT(t->version(), v);
+    auto sprite = Sprite::Create(t, {2, 0, 2, 4}, {0.5f, 0.0f}, 2.0f);
+    EXPECT_EQ(sprite->uvRect(), glm::vec4(0.5f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(sprite->size(), glm::vec2(1.0f, 2.0f));
+}
+
+TEST(Shaders, TheEsDialectDiffersOnlyInTheVersionLine) {
+    for (auto src : {&Shaders::MeshVertex, &Shaders::MeshFragment}) {
+        const std::string desktop = src(ShaderDialect::Desktop330), es = src(ShaderDialect::Es300);
+        EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);
+        EXPECT_EQ(es.rfind("#version 300 es\n", 0), 0u);
+        EXPECT_EQ(desktop.substr(desktop.find('\n')), es.substr(es.find('\n')));
+        // Things GLSL ES 3.00 does not have.
+        for (const char* desktopOnly : {"gl_FragColor", "texture2D", "noperspective", "gl_ClipDistance",
+                                        "double", "#extension", "layout(binding", "gl_FragData"})
+            EXPECT_EQ(es.find(desktopOnly), std::string::npos) << desktopOnly;
+        EXPECT_NE(es.find("precision highp float;"), std::string::npos)
+            << "ES fragment shaders need a precision";
+    }
+}
+
+TEST(Device, HeadlessFactsAndASilentVibrate) {
+    EXPECT_FALSE(Device::model().empty());
+    EXPECT_GT(Device::systemMemorySize(), 0);
+    EXPECT_GE(Device::processorCount(), 1);
+    EXPECT_EQ(Device::graphicsDeviceName(), "null");
+    EXPECT_EQ(Device::graphicsDeviceVersion(), "null");
+    Screen::SetSize(540, 960);
+    EXPECT_EQ(Device::orientation(), DeviceOrientation::Portrait);
+    Screen::SetSize(1280, 720);
+    EXPECT_EQ(Device::orientation(), DeviceOrientation::LandscapeLeft);
+    Screen::Reset();
+    ScopedLogCapture log;
+    const int before = Device::vibrateRequests();
+    Device::Vibrate();
+    EXPECT_EQ(Device::vibrateRequests(), before + 1);
+    EXPECT_TRUE(log->lines().empty()) << log->Dump();
+}
+
+class HeadlessCapture : public testing::RenderFixture {};
+
+TEST_F(HeadlessCapture, ASreenshotWithoutGlSaysSoAndWritesNothing) {
+    ScopedLogCapture log;
+    const auto path = TempFile("shot.png");
+    ScreenCapture::CaptureToFile(path.string());
+    EXPECT_EQ(ScreenCapture::pendingCount(), 1);
+    Frame();
+    EXPECT_EQ(ScreenCapture::pendingCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(log->Count(LogLevel::Error, "no screenshot written to " + path.string()), 1) << log->Dump();
+    EXPECT_FALSE(ScreenCapture::CaptureToImage().has_value());
+}
+
+}  // namespace
+}  // namespace engine
