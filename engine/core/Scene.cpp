@@ -97,7 +97,7 @@ Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     Scene* s = w->NewScene(name);
     if (!w->BuildScene(name, *s)) {
         Log::Error("Scene '" + name + "' failed to load: " + s->loadError());
-        w->RemoveScene(s);
+        w->DiscardScene(s);
         return nullptr;
     }
     s->loaded_ = true;

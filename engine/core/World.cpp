@@ -589,6 +589,15 @@ void World::RemoveScene(Scene* scene) {
                   scenes_.end());
 }
 
+void World::DiscardScene(Scene* scene) {
+    // A scene that never finished loading: its objects go, and nobody hears of an unload.
+    for (GameObject* g : std::vector<GameObject*>(scene->roots_))
+        if (Handle<GameObject>(g)) DestroyNow(g);
+    if (activeScene_ == scene) activeScene_ = scenes_.front().get();
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == scene; }),
+                  scenes_.end());
+}
+
 void World::ProcessLoads() {
     if (loads_.empty()) return;
     auto current = std::move(loads_);
@@ -617,10 +626,7 @@ void World::ProcessLoads() {
             } else {
                 l.op->error_ = s->loadError_;
                 Log::Error("Scene '" + l.name + "' failed to load: " + s->loadError_);
-                for (GameObject* g : std::vector<GameObject*>(s->roots_))
-                    if (Handle<GameObject>(g)) DestroyNow(g);
-                scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }),
-                              scenes_.end());
+                DiscardScene(s);
             }
         }
         l.op->progress_ = 1.0f;

@@ -84,6 +84,7 @@ public:
     std::shared_ptr<AsyncOperation> BeginUnload(Scene* scene);
     bool BuildScene(const std::string& name, Scene& scene);
     void RemoveScene(Scene* scene);
+    void DiscardScene(Scene* scene);
     int routineCount() const { return static_cast<int>(routines_.size()); }
 
     SceneBuilder sceneBuilder;

@@ -96,6 +96,8 @@ TEST_P(BadLoads, FailWithAMessageAndLeaveNothingBehind) {
     World world;
     InstallBuilder();
     std::size_t before = world.objectCount();
+    int unloads = 0;
+    SceneManager::sceneUnloaded.Add([&](engine::Scene*) { ++unloads; });
     auto op = SceneManager::LoadSceneAsync(GetParam().name);
     EXPECT_EQ(op != nullptr, GetParam().opReturned);
     world.Step(5);
@@ -105,6 +107,7 @@ TEST_P(BadLoads, FailWithAMessageAndLeaveNothingBehind) {
     }
     EXPECT_EQ(SceneManager::sceneCount(), 1);
     EXPECT_EQ(world.objectCount(), before) << "no half-built objects stay";
+    EXPECT_EQ(unloads, 0) << "a scene that never loaded is not reported unloaded";
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, GetParam().logFragment)) << log->Dump();
 }
 
