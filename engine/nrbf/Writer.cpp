@@ -136,10 +136,14 @@ private:
             case BinaryType::Primitive:
             case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.primitive)); break;
             case BinaryType::SystemClass: Lps(t.className); break;
-            case BinaryType::Class:
+            case BinaryType::Class: {
+                auto library = libraryIds_.find(t.library);
+                if (t.library.empty() || library == libraryIds_.end())
+                    throw ModelError("class type " + t.className + " names no library");
                 Lps(t.className);
-                I32(libraryIds_.at(t.library));
+                I32(library->second);
                 break;
+            }
             default: break;
         }
     }

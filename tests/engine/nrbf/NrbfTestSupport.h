@@ -11,6 +11,19 @@
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
 
+// Readable values in failure messages.
+namespace engine::nrbf {
+inline void PrintTo(const Primitive& p, std::ostream* os) {
+    *os << Name(p.type) << "(" << p.AsInt64();
+    if (p.type == PrimitiveType::Single) *os << " = " << p.AsSingle();
+    if (p.type == PrimitiveType::Double) *os << " = " << p.AsDouble();
+    if (p.type == PrimitiveType::Decimal) *os << " \"" << p.decimal << "\"";
+    *os << ")";
+}
+inline void PrintTo(const Null&, std::ostream* os) { *os << "null"; }
+inline void PrintTo(const Ref& r, std::ostream* os) { *os << "ref " << r.id; }
+}  // namespace engine::nrbf
+
 namespace nrbf_test {
 
 using Bytes = std::vector<std::uint8_t>;

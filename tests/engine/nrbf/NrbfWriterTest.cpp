@@ -301,6 +301,8 @@ TEST(NrbfWriter, RefusesGraphsItCannotWrite) {
              g.rootId = AddClass(g, strInfo, {Ref{other}});
          }},
         {"too few values", [&](Graph& g) { g.rootId = AddClass(g, intInfo, {}); }},
+        {"class type without a library",
+         [](Graph& g) { g.rootId = AddClass(g, Info("R", "Lib", {{"c", MemberType::Class("C", "")}}), {Null{}}); }},
         {"array lengths that do not match",
          [](Graph& g) {
              ArrayObject a;
