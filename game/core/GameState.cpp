@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "game/gameplay/events/MessageGSReady.h"
+#include "game/gameplay/level/InteractType.h"
 
 namespace game {
 
@@ -50,6 +52,9 @@ std::optional<std::string> StateDataText::Describe(const StateData& data) {
     if (!data.has_value()) return std::nullopt;
     auto it = Formatters().find(std::type_index(data.type()));
     if (it != Formatters().end()) return it->second(data);
+    // The two kinds of data the game's own states carry.
+    if (auto* t = std::any_cast<InteractType>(&data)) return std::string(ToString(*t));
+    if (auto* r = std::any_cast<MessageGSReady>(&data)) return "stageIndex " + std::to_string(r->stageIndex);
     if (auto* i = std::any_cast<int>(&data)) return std::to_string(*i);
     if (auto* s = std::any_cast<std::string>(&data)) return *s;
     return engine::TypeNameOf(data.type());
