@@ -13,8 +13,8 @@
 #include "engine/render/Image.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Shaders.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace engine {
 namespace {
@@ -56,7 +56,7 @@ TEST(Texture2D, UnreadableFilesSayWhichAndWhy) {
     EXPECT_FALSE(empty.WritePng(TempFile("empty.png").string(), &error));
 }
 
-TEST(Texture2D, SolidTexturesAndSpriteRects) {
+TEST(Texture2D, SolidTexturesChangeVersionWhenApplied) {
     auto t = Texture2D::Solid({0.2f, 0.4f, 0.6f, 1.0f}, 4);
     EXPECT_EQ(t->width(), 4);
     EXPECT_NEAR(t->GetPixel(3, 3).g, 0.4f, 1.0f / 255.0f);
@@ -64,9 +64,30 @@ TEST(Texture2D, SolidTexturesAndSpriteRects) {
     t->SetPixel(0, 0, colors::red);
     t->Apply();
     EXPECT_GT(t->version(), v);
-    auto sprite = Sprite::Create(t, {2, 0, 2, 4}, {0.5f, 0.0f}, 2.0f);
-    EXPECT_EQ(sprite->uvRect(), glm::vec4(0.5f, 0.0f, 1.0f, 1.0f));
-    EXPECT_EQ(sprite->size(), glm::vec2(1.0f, 2.0f));
+    EXPECT_EQ(t->GetPixel(0, 0), colors::red);
+}
+
+TEST(TextureLibrary, FindsRegisteredIdsThenFilesAndReportsAMissingOneOnce) {
+    ScopedLogCapture log;
+    TextureLibrary::Clear();
+    auto made = Texture2D::Solid(colors::green);
+    TextureLibrary::Register("ui/white", made);
+    EXPECT_EQ(TextureLibrary::Get("ui/white"), made);
+
+    Image img;
+    img.width = img.height = 1;
+    img.rgba = {1, 2, 3, 4};
+    const auto path = TempFile("lib.png");
+    ASSERT_TRUE(img.WritePng(path.string()));
+    auto loaded = TextureLibrary::Get(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(TextureLibrary::Get(path.string()), loaded) << "read once, then kept";
+
+    EXPECT_EQ(TextureLibrary::Get("Textures/none.png"), nullptr);
+    EXPECT_EQ(TextureLibrary::Get("Textures/none.png"), nullptr);
+    EXPECT_EQ(log->Count(LogLevel::Error, "Textures/none.png"), 1) << log->Dump();
+    TextureLibrary::Clear();
 }
 
 TEST(Shaders, TheEsDialectDiffersOnlyInTheVersionLine) {
