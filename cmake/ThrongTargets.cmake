@@ -82,7 +82,8 @@ function(throng_test name)
     set(_leaks 1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${_leaks};UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${_leaks}")
+  # UndefinedBehaviorSanitizer already stops at the first fault (-fno-sanitize-recover).
 endfunction()
 
 # throng_bench(name SOURCES ... DEPS ...): a Google Benchmark program (make bench).
