@@ -13,6 +13,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# --fuzz: also the compiler and runtime of the libFuzzer targets (make fuzz).
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
+
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: no dpkg here; install these by hand: ${PACKAGES[*]}" >&2
   exit 0
