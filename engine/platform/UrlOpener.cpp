@@ -84,7 +84,8 @@ bool UrlOpener::Open(const std::string& url, std::string* reason) {
     return ok;
 }
 
-bool UrlOpener::SpawnDetached(const std::string& program, const std::vector<std::string>& args, std::string* error) {
+bool UrlOpener::SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                              std::string* error) {
     std::vector<std::string> owned;
     owned.reserve(args.size() + 1);
     owned.push_back(program);

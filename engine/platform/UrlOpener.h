@@ -16,8 +16,8 @@ class UrlOpener {
 public:
     // Starts `program` with `args` (not counting the program's own name) and does not wait for it.
     // Returns false with `error` set when the program cannot be started.
-    using Spawner =
-        std::function<bool(const std::string& program, const std::vector<std::string>& args, std::string* error)>;
+    using Spawner = std::function<bool(const std::string& program, const std::vector<std::string>& args,
+                                       std::string* error)>;
 
     // Asks the system to open `url`. Returns false with `reason` when it is refused or when the
     // opener cannot be started.
@@ -37,7 +37,8 @@ public:
     static Spawner SetSpawner(Spawner spawner);
 
     // The real spawner: posix_spawnp with stdin from /dev/null, reaped in the background.
-    static bool SpawnDetached(const std::string& program, const std::vector<std::string>& args, std::string* error);
+    static bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                              std::string* error);
 
 private:
     static Spawner& spawner();
