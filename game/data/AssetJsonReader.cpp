@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <limits>
+#include <sstream>
 
 namespace game {
 
@@ -51,12 +51,18 @@ std::string AssetJsonReader::Describe(const AssetJson& j) {
     std::string text = j.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     switch (j.type()) {
-        case AssetJson::value_t::null: return "null";
-        case AssetJson::value_t::object: return "an object";
-        case AssetJson::value_t::array: return "a list";
-        case AssetJson::value_t::string: return "a string (" + text + ")";
-        case AssetJson::value_t::boolean: return "a boolean (" + text + ")";
-        default: return "a number (" + text + ")";
+        case AssetJson::value_t::null:
+            return "null";
+        case AssetJson::value_t::object:
+            return "an object";
+        case AssetJson::value_t::array:
+            return "a list";
+        case AssetJson::value_t::string:
+            return "a string (" + text + ")";
+        case AssetJson::value_t::boolean:
+            return "a boolean (" + text + ")";
+        default:
+            return "a number (" + text + ")";
     }
 }
 
@@ -101,9 +107,10 @@ bool AssetJsonReader::ExpectArray(const AssetJson& j, const std::string& path) {
 
 bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, int& out) {
     if (!j.is_number_integer()) return Fail(path, "expected a whole number, got " + Describe(j));
-    if (j.is_number_unsigned() ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                               : (j.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-                                  j.get<std::int64_t>() > std::numeric_limits<int>::max()))
+    if (j.is_number_unsigned()
+            ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+            : (j.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+               j.get<std::int64_t>() > std::numeric_limits<int>::max()))
         return Fail(path, "expected a 32-bit whole number, got " + Describe(j));
     out = j.get<int>();
     return true;
@@ -121,7 +128,8 @@ bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, std::int
 bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, float& out) {
     if (!j.is_number()) return Fail(path, "expected a number, got " + Describe(j));
     const double v = j.get<double>();
-    if (!std::isfinite(static_cast<float>(v))) return Fail(path, "expected a number a float can hold, got " + Describe(j));
+    if (!std::isfinite(static_cast<float>(v)))
+        return Fail(path, "expected a number a float can hold, got " + Describe(j));
     out = static_cast<float>(v);
     return true;
 }
@@ -181,7 +189,9 @@ bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, UnlockTy
 
 bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, RebornType& out) {
     std::int32_t v = 0;
-    if (!ReadEnum(j, path, v, {Named(RebornType::Continue, RebornTypeName), Named(RebornType::Checkpoint, RebornTypeName)}))
+    if (!ReadEnum(
+            j, path, v,
+            {Named(RebornType::Continue, RebornTypeName), Named(RebornType::Checkpoint, RebornTypeName)}))
         return false;
     out = static_cast<RebornType>(v);
     return true;

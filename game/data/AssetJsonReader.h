@@ -6,8 +6,8 @@
 // it is nearly always a misspelt field that would otherwise be silently ignored.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,8 +24,8 @@ namespace game {
 using AssetJson = nlohmann::ordered_json;
 
 template <class C>
-using AssetMember = std::variant<int C::*, std::int64_t C::*, float C::*, bool C::*, NetString C::*, UnlockType C::*,
-                                 RebornType C::*, RebornBy C::*>;
+using AssetMember = std::variant<int C::*, std::int64_t C::*, float C::*, bool C::*, NetString C::*,
+                                 UnlockType C::*, RebornType C::*, RebornBy C::*>;
 
 // One field of a record as its asset file names it.
 template <class C>
@@ -64,8 +64,8 @@ public:
 
     // Every key of `obj` must be one of `fields` or of `extra` (keys the caller reads itself).
     template <class C, std::size_t N>
-    bool ReadFields(const AssetJson& obj, const std::string& path, const AssetField<C> (&fields)[N], C& target,
-                    std::initializer_list<std::string_view> extra = {}) {
+    bool ReadFields(const AssetJson& obj, const std::string& path, const AssetField<C> (&fields)[N],
+                    C& target, std::initializer_list<std::string_view> extra = {}) {
         if (!ExpectObject(obj, path)) return false;
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             const AssetField<C>* field = nullptr;
@@ -86,7 +86,8 @@ public:
 
     // Text (with // and /* */ comments allowed) as JSON; nothing, with a message naming the file,
     // when it is not JSON. ParseFile reads the file first.
-    static std::optional<AssetJson> ParseText(const std::string& text, const std::string& file, std::string& error);
+    static std::optional<AssetJson> ParseText(const std::string& text, const std::string& file,
+                                              std::string& error);
     static std::optional<AssetJson> ParseFile(const std::filesystem::path& path, std::string& error);
 
     static std::string Join(const std::string& path, std::string_view key);

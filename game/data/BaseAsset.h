@@ -8,8 +8,8 @@
 // except by the stage records' applier, which reports it and skips the record it was looking for.
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -56,7 +56,8 @@ public:
     // The current item. One that is missing or has no name gives way to the first selected and
     // unlocked item; failing that, the first item becomes current, unlocked and selected.
     Item Current() {
-        if (!current || !HasName(*current)) current = FirstWhere([](const T& i) { return i.isSelected && i.isUnlocked; });
+        if (!current || !HasName(*current))
+            current = FirstWhere([](const T& i) { return i.isSelected && i.isUnlocked; });
         if (current && HasName(*current)) return current;
         current = list.empty() ? nullptr : list.front();
         if (current) {
@@ -244,15 +245,16 @@ public:
                 i->unlockPrice = 100 * gold++;
             else
                 i->unlockPrice = static_cast<int>(n);
-            engine::Log::Info(std::to_string(i->index) + " " + catalog_detail::UnlockName(i->unlockType) + " " +
-                              std::to_string(i->unlockPrice) + " " + catalog_detail::Text(i->id));
+            engine::Log::Info(std::to_string(i->index) + " " + catalog_detail::UnlockName(i->unlockType) +
+                              " " + std::to_string(i->unlockPrice) + " " + catalog_detail::Text(i->id));
         }
     }
 
     // Design time: unlocks everything, or locks everything when all are unlocked; the first item
     // is always left unlocked.
     void UnlockAll() {
-        const bool anyLocked = std::any_of(list.begin(), list.end(), [](const Item& i) { return i && !i->isUnlocked; });
+        const bool anyLocked =
+            std::any_of(list.begin(), list.end(), [](const Item& i) { return i && !i->isUnlocked; });
         for (const Item& i : list)
             if (i) i->isUnlocked = anyLocked;
         if (!list.empty() && list.front()) list.front()->isUnlocked = true;
@@ -293,9 +295,11 @@ protected:
     }
 
     void LogIfDuplicated(const T& item) const {
-        const auto same = std::count_if(list.begin(), list.end(), [&](const Item& i) { return i && i->id == item.id; });
+        const auto same =
+            std::count_if(list.begin(), list.end(), [&](const Item& i) { return i && i->id == item.id; });
         if (same > 1)
-            engine::Log::Error(std::to_string(item.index) + " " + catalog_detail::Text(item.id) + " is Duplicated");
+            engine::Log::Error(std::to_string(item.index) + " " + catalog_detail::Text(item.id) +
+                               " is Duplicated");
     }
 };
 

@@ -34,10 +34,10 @@ const AssetField<GameConfig> kConfigFields[] = {
     {"_loseStreakScale", &GameConfig::_loseStreakScale},
 };
 
-
 }  // namespace
 
-std::shared_ptr<ConfigAsset> ConfigAsset::FromJson(const AssetJson& doc, const std::string& file, std::string& error) {
+std::shared_ptr<ConfigAsset> ConfigAsset::FromJson(const AssetJson& doc, const std::string& file,
+                                                   std::string& error) {
     AssetJsonReader reader(file);
     auto asset = std::make_shared<ConfigAsset>();
     const AssetJson* fields = reader.Fields(doc, "ConfigAsset");

@@ -18,7 +18,8 @@ public:
 
     // {"type": "ConfigAsset", "fields": {"gameConfig": {...}}}, the settings under their stored
     // names ("_easyStage"). Nothing, with `error` naming the file and the field, when malformed.
-    static std::shared_ptr<ConfigAsset> FromJson(const AssetJson& doc, const std::string& file, std::string& error);
+    static std::shared_ptr<ConfigAsset> FromJson(const AssetJson& doc, const std::string& file,
+                                                 std::string& error);
 };
 
 }  // namespace game

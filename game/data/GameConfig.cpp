@@ -84,7 +84,8 @@ void GameConfig::winStreakScale(float v) { StoreIfZeroOrMore(_winStreakScale, v)
 
 // A lose step of 5 or less counts as unset.
 float GameConfig::loseStreakStep() {
-    return Repaired(_loseStreakStep, [](float v) { return v > 5.0f; }, 5.0f);
+    return Repaired(
+        _loseStreakStep, [](float v) { return v > 5.0f; }, 5.0f);
 }
 void GameConfig::loseStreakStep(float v) { StoreIfZeroOrMore(_loseStreakStep, v); }
 

@@ -29,7 +29,7 @@ public:
     int _goldBonus = 3;
     int _chestGoldAmout = 5;
     int _goldKeeperCount = 7;
-    int _easyStage = 20;        // levels below this play the stages in order
+    int _easyStage = 20;         // levels below this play the stages in order
     int _randomStageStart = 20;  // the lowest stage index drawn at random
     int _goldByAds = 150;        // coins for watching an advertisement
     int _goldPerCoin = 10;       // run earnings for each coin picked up

@@ -36,10 +36,14 @@ int ItemExtend::totalStar() {
 
 bool ItemExtend::IsCanUnlock(const SaveData& item) {
     switch (item.unlockType) {
-        case UnlockType::Gold: return totalCoin() >= item.unlockPrice;
-        case UnlockType::Ads: return true;
-        case UnlockType::Star: return totalStar() >= item.unlockPrice;
-        default: return false;
+        case UnlockType::Gold:
+            return totalCoin() >= item.unlockPrice;
+        case UnlockType::Ads:
+            return true;
+        case UnlockType::Star:
+            return totalStar() >= item.unlockPrice;
+        default:
+            return false;
     }
 }
 

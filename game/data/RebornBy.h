@@ -14,10 +14,14 @@ enum class RebornBy : std::int32_t {
 // "Free", ...; nullptr for a value without a name.
 inline const char* RebornByName(RebornBy t) {
     switch (t) {
-        case RebornBy::Free: return "Free";
-        case RebornBy::Gold: return "Gold";
-        case RebornBy::Gem: return "Gem";
-        case RebornBy::Ads: return "Ads";
+        case RebornBy::Free:
+            return "Free";
+        case RebornBy::Gold:
+            return "Gold";
+        case RebornBy::Gem:
+            return "Gem";
+        case RebornBy::Ads:
+            return "Ads";
     }
     return nullptr;
 }

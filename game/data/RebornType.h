@@ -12,8 +12,10 @@ enum class RebornType : std::int32_t {
 // "Continue", ...; nullptr for a value without a name.
 inline const char* RebornTypeName(RebornType t) {
     switch (t) {
-        case RebornType::Continue: return "Continue";
-        case RebornType::Checkpoint: return "Checkpoint";
+        case RebornType::Continue:
+            return "Continue";
+        case RebornType::Checkpoint:
+            return "Checkpoint";
     }
     return nullptr;
 }

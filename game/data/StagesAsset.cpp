@@ -71,7 +71,8 @@ StagesAsset::Item StagesAsset::GetRandom(int level, GameConfig& config) {
         std::vector<std::pair<ShuffleKey, Item>> drawn;
         for (const Item& stage : list)
             if (stage && stage->index >= start) drawn.emplace_back(DrawKey(), stage);
-        std::stable_sort(drawn.begin(), drawn.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(drawn.begin(), drawn.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         if (!drawn.empty()) {
             chosen = drawn.front().second;
             chosen->processIndex = 0;
@@ -113,7 +114,8 @@ std::vector<StageSaveData> StagesAsset::stageSaveList() const {
 StagesAsset::Item StagesAsset::Next() {
     const Item now = Current();
     const int after = now ? now->index : -1;
-    if (Item next = FirstWhere([&](const StageData& s) { return s.isUnlocked && s.index > after; })) Current(next);
+    if (Item next = FirstWhere([&](const StageData& s) { return s.isUnlocked && s.index > after; }))
+        Current(next);
     return Current();
 }
 
@@ -159,12 +161,14 @@ void StagesAsset::AddAllStages() {
             list.push_back(std::move(stage));
         } catch (const std::exception& e) {
             // There is no stack trace to give here; where it failed is enough to find the entry.
-            engine::Log::Error("AddAllStages: " + std::to_string(i) + " " + e.what() + " at StagesAsset::AddAllStages");
+            engine::Log::Error("AddAllStages: " + std::to_string(i) + " " + e.what() +
+                               " at StagesAsset::AddAllStages");
         }
     }
 }
 
-std::shared_ptr<StagesAsset> StagesAsset::FromJson(const AssetJson& doc, const std::string& file, std::string& error) {
+std::shared_ptr<StagesAsset> StagesAsset::FromJson(const AssetJson& doc, const std::string& file,
+                                                   std::string& error) {
     AssetJsonReader reader(file);
     auto asset = std::make_shared<StagesAsset>();
     auto fail = [&] {
@@ -199,8 +203,8 @@ std::shared_ptr<StagesAsset> StagesAsset::FromJson(const AssetJson& doc, const s
                     return fail();
                 }
                 if (auto [was, fresh] = seen.emplace(id, i); !fresh) {
-                    reader.Fail(AssetJsonReader::Join(at, "id"),
-                                "\"" + id + "\" is already the id of " + AssetJsonReader::Join(key, was->second));
+                    reader.Fail(AssetJsonReader::Join(at, "id"), "\"" + id + "\" is already the id of " +
+                                                                     AssetJsonReader::Join(key, was->second));
                     return fail();
                 }
                 asset->list.push_back(std::move(stage));

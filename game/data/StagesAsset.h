@@ -47,7 +47,8 @@ public:
     // {"type": "StagesAsset", "fields": {"list": [...], "allSceneStages": [...], "useRandom": false}}.
     // Each stage needs an id (its scene) of its own. Nothing, with `error` naming the file and the
     // field, when malformed.
-    static std::shared_ptr<StagesAsset> FromJson(const AssetJson& doc, const std::string& file, std::string& error);
+    static std::shared_ptr<StagesAsset> FromJson(const AssetJson& doc, const std::string& file,
+                                                 std::string& error);
 };
 
 }  // namespace game
