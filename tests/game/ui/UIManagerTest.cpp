@@ -9,6 +9,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
 #include "engine/platform/PublisherSdk.h"
 #include "game/core/GameManager.h"
 #include "tests/game/ui/UiFrameworkFixture.h"
@@ -138,6 +139,26 @@ TEST_F(ManagerTest, ChangeOrientationLogsEveryCallAndNotifiesOnlyChanges) {
     EXPECT_EQ(seen, (std::vector<O>{O::Landscape}));
     EXPECT_EQ(log->Count("OnOrientationChanged: "), 3);
     EXPECT_TRUE(log->Contains("OnOrientationChanged: Portrait Landscape"));
+}
+
+TEST_F(ManagerTest, StartWritesTheVersionLineAndTheLandscapeToggleSaysWhereTheDeviceIs) {
+    auto& m = AddManager();
+    auto& version = Box("Version", manager->gameObject()).Add<engine::Text>();
+    m.versionBuildTexts.emplace_back(&version);
+    auto& toast = Box("Toast", manager->gameObject()).Add<game::UIToast>();
+    toast.message = &Box("Message", toast.gameObject()).Add<engine::Text>();
+    world.Step(1);
+    EXPECT_EQ(version.text(), "ver " + engine::DeviceInfo::version() + " build 100000");
+    EXPECT_EQ(engine::Time::targetFrameRate(), 60);
+
+    UIManager::readDeviceOrientation = [] { return D::LandscapeRight; };
+    m.SupportLandScape(true);
+    EXPECT_TRUE(UIManager::autorotateToLandscape);
+    EXPECT_EQ(UIManager::currentOrientation, O::Landscape);
+    world.RunFor(0.3);
+    EXPECT_EQ(toast.message->text(), "Support LandScape: LandscapeRight");
+    m.SupportLandScape(false);
+    EXPECT_FALSE(UIManager::autorotateToLandscape);
 }
 
 TEST(UIManagerText, EscapeUrlUsesPercentTwentyForSpaces) {
