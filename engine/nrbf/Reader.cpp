@@ -58,6 +58,8 @@ public:
 
     Graph Run() {
         if (b_.empty()) Fail(0, "the stream is empty");
+        // Records of our saves average well over 30 bytes; reserving on that guess saves regrowing.
+        g_.Reserve(b_.size() / 32);
         ReadHeader();
         while (true) {
             if (Left() == 0) Fail(pos_, "the stream ends before its MessageEnd record");
@@ -174,12 +176,12 @@ private:
         return it->second;
     }
 
-    // Claims an object id before its record is read, so that nested records cannot reuse it.
-    void Claim(std::int32_t id, std::int64_t at) {
+    // Claims an object id before its record is read, so that nested records cannot reuse it: the
+    // object goes in as a placeholder that the record's reader fills. Objects so keep stream order.
+    void Claim(std::int32_t id, std::int64_t at, ObjectBody placeholder) {
         if (id == 0) Fail(at, "object id 0 is not valid");
-        auto [it, fresh] = seen_.emplace(id, at);
-        if (!fresh)
-            Fail(at, "object id " + Num(id) + " is defined twice (first at offset " + Num(it->second) + ")");
+        if (!g_.Insert(Object{id, at, std::move(placeholder)}))
+            Fail(at, "object id " + Num(id) + " is defined twice (first at offset " + Num(g_.Find(id)->offset) + ")");
     }
 
     std::int32_t ReadObject(std::uint8_t rt, std::int64_t at, int depth, bool nested) {
@@ -191,9 +193,8 @@ private:
             case RecordType::ClassWithMembersAndTypes: return ReadClass(static_cast<RecordType>(rt), at, depth, nested);
             case RecordType::BinaryObjectString: {
                 const std::int32_t id = I32("a BinaryObjectString record");
-                Claim(id, at);
-                std::string text = Lps("a string");
-                g_.Insert(Object{id, at, StringObject{std::move(text)}});
+                Claim(id, at, StringObject{});
+                std::get<StringObject>(g_.Find(id)->body).text = Lps("a string");
                 return id;
             }
             default: return ReadArray(static_cast<RecordType>(rt), at, depth);
@@ -203,7 +204,7 @@ private:
     std::int32_t ReadClass(RecordType rt, std::int64_t at, int depth, bool nested) {
         const char* what = Name(rt);
         const std::int32_t id = I32(what);
-        Claim(id, at);
+        Claim(id, at, ClassObject{});
         std::shared_ptr<const ClassInfo> info;
         if (rt == RecordType::ClassWithId) {
             const std::int64_t metaAt = Pos();
@@ -235,9 +236,12 @@ private:
             info = fresh;
             classes_.emplace(id, info);
         }
-        // Placeholder first, so objects keep stream order even when values nest records. A nested
-        // record with a negative id is a value (an enum, a struct), as .NET writes them.
-        g_.Insert(Object{id, at, ClassObject{info, {}, nested && id < 0}});
+        // A nested record with a negative id is a value (an enum, a struct), as .NET writes them.
+        {
+            auto& placeholder = std::get<ClassObject>(g_.Find(id)->body);
+            placeholder.info = info;
+            placeholder.valueType = nested && id < 0;
+        }
         std::vector<Value> values;
         values.reserve(info->memberTypes.size());
         for (const MemberType& t : info->memberTypes) values.push_back(ReadMemberValue(t, depth));
@@ -395,7 +399,7 @@ private:
         ArrayObject a;
         a.record = rt;
         const std::int32_t id = I32(what);
-        Claim(id, at);
+        Claim(id, at, ArrayObject{});
         std::int64_t count = 0;
         if (rt == RecordType::BinaryArray) {
             const std::int64_t kindAt = Pos();
@@ -438,7 +442,6 @@ private:
                          " elements per stream");
         elementsLeft_ -= count;
 
-        g_.Insert(Object{id, at, ArrayObject{}});
         if (a.elementType.binary == BinaryType::Primitive) {
             const int size = FixedSize(a.elementType.primitive);
             const std::uint64_t minBytes = static_cast<std::uint64_t>(count) * (size > 0 ? size : 1);
@@ -493,7 +496,6 @@ private:
     std::int64_t rootAt_ = 1;
     Graph g_;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassInfo>> classes_;
-    std::unordered_map<std::int32_t, std::int64_t> seen_;
     std::vector<Pending> refs_;
 };
 

@@ -242,6 +242,17 @@ private:
     std::unordered_map<std::int32_t, std::int32_t> enums_;
 };
 
+// Names the value being mapped ("UserData.live"); it becomes text only when something fails.
+struct What {
+    std::string_view owner;
+    std::string_view member;
+    std::string Text() const {
+        std::string text(owner);
+        if (!member.empty()) text.append(".").append(member);
+        return text;
+    }
+};
+
 class GraphMapper {
 public:
     explicit GraphMapper(const nrbf::Graph& g) : g_(g) {}
@@ -249,7 +260,7 @@ public:
     GameData Map() {
         const nrbf::Object* root = g_.Find(g_.rootId);
         if (!root) throw nrbf::FormatError(-1, "the stream has no root object");
-        const nrbf::ClassObject& game = ExpectClass(*root, "GameData", "the root object");
+        const nrbf::ClassObject& game = ExpectClass(*root, "GameData", What{"the root object", {}});
         path_.push_back(root->id);
 
         GameData data;
@@ -257,14 +268,14 @@ public:
         if (std::holds_alternative<nrbf::Null>(user)) {
             data.user = nullptr;
         } else {
-            const nrbf::Object& o = Follow(*root, user, "GameData.user");
-            const nrbf::ClassObject& c = ExpectClass(o, "UserData", "GameData.user");
+            const nrbf::Object& o = Follow(*root, user, What{"GameData", "user"});
+            const nrbf::ClassObject& c = ExpectClass(o, "UserData", What{"GameData", "user"});
             data.user = std::make_shared<UserData>();
             Fill(*data.user, o, c, kUserFields);
         }
 
         const nrbf::Value& stages = Member(*root, game, "stages", 1);
-        if (!std::holds_alternative<nrbf::Null>(stages)) MapList(Follow(*root, stages, "GameData.stages"), data);
+        if (!std::holds_alternative<nrbf::Null>(stages)) MapList(Follow(*root, stages, What{"GameData", "stages"}), data);
         return data;
     }
 
@@ -279,10 +290,10 @@ private:
         return "a '" + std::get<nrbf::ClassObject>(o.body).info->name + "'";
     }
 
-    const nrbf::ClassObject& ExpectClass(const nrbf::Object& o, std::string_view name, const std::string& what) {
+    const nrbf::ClassObject& ExpectClass(const nrbf::Object& o, std::string_view name, const What& what) {
         const auto* c = std::get_if<nrbf::ClassObject>(&o.body);
         if (!c || !c->info || c->info->name != name)
-            Fail(o, what + " is " + Describe(o) + ", not a " + std::string(name));
+            Fail(o, what.Text() + " is " + Describe(o) + ", not a " + std::string(name));
         return *c;
     }
 
@@ -293,22 +304,22 @@ private:
     }
 
     // The object a member value refers to; it must not be one of the objects being mapped.
-    const nrbf::Object& Follow(const nrbf::Object& from, const nrbf::Value& v, const std::string& what) {
+    const nrbf::Object& Follow(const nrbf::Object& from, const nrbf::Value& v, const What& what) {
         const auto* ref = std::get_if<nrbf::Ref>(&v);
-        if (!ref) Fail(from, what + " holds a primitive where an object is expected");
+        if (!ref) Fail(from, what.Text() + " holds a primitive where an object is expected");
         const nrbf::Object* o = g_.Find(ref->id);
-        if (!o) Fail(from, what + " refers to object " + std::to_string(ref->id) + ", which the stream lacks");
+        if (!o) Fail(from, what.Text() + " refers to object " + std::to_string(ref->id) + ", which the stream lacks");
         if (std::find(path_.begin(), path_.end(), ref->id) != path_.end())
-            Fail(*o, "reference cycle: " + what + " refers back to object " + std::to_string(ref->id) + ", " +
+            Fail(*o, "reference cycle: " + what.Text() + " refers back to object " + std::to_string(ref->id) + ", " +
                          Describe(*o));
         return *o;
     }
 
     const nrbf::Primitive& ExpectPrimitive(const nrbf::Object& o, const nrbf::Value& v, nrbf::PrimitiveType type,
-                                           const std::string& what) {
+                                           const What& what) {
         const auto* p = std::get_if<nrbf::Primitive>(&v);
-        if (!p) Fail(o, what + " is not a primitive; expected " + nrbf::Name(type));
-        if (p->type != type) Fail(o, what + " is " + nrbf::Name(p->type) + ", expected " + nrbf::Name(type));
+        if (!p) Fail(o, what.Text() + " is not a primitive; expected " + nrbf::Name(type));
+        if (p->type != type) Fail(o, what.Text() + " is " + nrbf::Name(p->type) + ", expected " + nrbf::Name(type));
         return *p;
     }
 
@@ -318,44 +329,44 @@ private:
         for (std::size_t i = 0; i < N; ++i) {
             const Field<C>& f = fields[i];
             const nrbf::Value& v = Member(o, c, f.name, static_cast<int>(i));
-            const std::string what = c.info->name + "." + std::string(f.name);
+            const What what{c.info->name, f.name};
             std::visit([&](auto ptr) { Assign(record.*ptr, o, v, what); }, f.ptr);
         }
         path_.pop_back();
     }
 
-    void Assign(int& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
+    void Assign(int& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
         field = ExpectPrimitive(o, v, nrbf::PrimitiveType::Int32, what).AsInt32();
     }
-    void Assign(std::int64_t& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
+    void Assign(std::int64_t& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
         field = ExpectPrimitive(o, v, nrbf::PrimitiveType::Int64, what).AsInt64();
     }
-    void Assign(float& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
+    void Assign(float& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
         field = ExpectPrimitive(o, v, nrbf::PrimitiveType::Single, what).AsSingle();
     }
-    void Assign(double& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
+    void Assign(double& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
         field = ExpectPrimitive(o, v, nrbf::PrimitiveType::Double, what).AsDouble();
     }
-    void Assign(bool& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
+    void Assign(bool& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
         field = ExpectPrimitive(o, v, nrbf::PrimitiveType::Boolean, what).AsBool();
     }
-    void Assign(NetString& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
+    void Assign(NetString& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
         if (std::holds_alternative<nrbf::Null>(v)) {
             field.reset();
             return;
         }
         const nrbf::Object& target = Follow(o, v, what);
         const auto* s = std::get_if<nrbf::StringObject>(&target.body);
-        if (!s) Fail(o, what + " is " + Describe(target) + ", not a string");
+        if (!s) Fail(o, what.Text() + " is " + Describe(target) + ", not a string");
         field = s->text;
     }
-    void Assign(UnlockType& field, const nrbf::Object& o, const nrbf::Value& v, const std::string& what) {
-        if (std::holds_alternative<nrbf::Null>(v)) Fail(o, what + " is null; an UnlockType cannot be");
+    void Assign(UnlockType& field, const nrbf::Object& o, const nrbf::Value& v, const What& what) {
+        if (std::holds_alternative<nrbf::Null>(v)) Fail(o, what.Text() + " is null; an UnlockType cannot be");
         const nrbf::Object& target = Follow(o, v, what);
         const nrbf::ClassObject& e = ExpectClass(target, "UnlockType", what);
         const nrbf::Value& value = Member(target, e, "value__", 0);
         field = static_cast<UnlockType>(
-            ExpectPrimitive(target, value, nrbf::PrimitiveType::Int32, what + ".value__").AsInt32());
+            ExpectPrimitive(target, value, nrbf::PrimitiveType::Int32, What{what.owner, "value__"}).AsInt32());
     }
 
     void MapList(const nrbf::Object& list, GameData& data) {
@@ -367,7 +378,7 @@ private:
         path_.push_back(list.id);
 
         const std::int32_t size =
-            ExpectPrimitive(list, Member(list, *c, "_size", 1), nrbf::PrimitiveType::Int32, "List._size").AsInt32();
+            ExpectPrimitive(list, Member(list, *c, "_size", 1), nrbf::PrimitiveType::Int32, What{"List", "_size"}).AsInt32();
         if (size < 0) Fail(list, "List._size is negative (" + std::to_string(size) + ")");
         const nrbf::Value& itemsValue = Member(list, *c, "_items", 0);
         if (std::holds_alternative<nrbf::Null>(itemsValue)) {
@@ -375,7 +386,7 @@ private:
             path_.pop_back();
             return;
         }
-        const nrbf::Object& itemsObject = Follow(list, itemsValue, "List._items");
+        const nrbf::Object& itemsObject = Follow(list, itemsValue, What{"List", "_items"});
         const auto* items = std::get_if<nrbf::ArrayObject>(&itemsObject.body);
         if (!items || items->lengths.size() != 1)
             Fail(itemsObject, "List._items is " + Describe(itemsObject) + ", not a one-dimensional array");
@@ -387,8 +398,9 @@ private:
         data.stages.resize(static_cast<std::size_t>(size));
         for (std::int32_t i = 0; i < size; ++i) {
             const nrbf::Value& element = items->elements[static_cast<std::size_t>(i)];
-            const std::string what = "stage " + std::to_string(i) + " of the list";
-            if (std::holds_alternative<nrbf::Null>(element)) Fail(itemsObject, what + " is null");
+            const std::string name = "stage " + std::to_string(i) + " of the list";
+            const What what{name, {}};
+            if (std::holds_alternative<nrbf::Null>(element)) Fail(itemsObject, name + " is null");
             const nrbf::Object& o = Follow(itemsObject, element, what);
             Fill(data.stages[static_cast<std::size_t>(i)], o, ExpectClass(o, "StageSaveData", what), kStageFields);
         }
