@@ -39,8 +39,10 @@ bool IsObjectRecord(std::uint8_t rt) {
         case RecordType::BinaryArray:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
-        case RecordType::ArraySingleString: return true;
-        default: return false;
+        case RecordType::ArraySingleString:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -100,8 +102,9 @@ private:
     std::size_t Left() const { return b_.size() - pos_; }
     void Need(std::size_t n, const char* what) const {
         if (Left() < n)
-            Fail(Pos(), std::string("the stream ends inside ") + what + ": " + Num(static_cast<std::int64_t>(n)) +
-                            " bytes needed, " + Num(static_cast<std::int64_t>(Left())) + " left");
+            Fail(Pos(), std::string("the stream ends inside ") + what + ": " +
+                            Num(static_cast<std::int64_t>(n)) + " bytes needed, " +
+                            Num(static_cast<std::int64_t>(Left())) + " left");
     }
     std::uint8_t U8(const char* what) {
         Need(1, what);
@@ -123,8 +126,8 @@ private:
         const std::int32_t n = I32(what);
         if (n < 0) Fail(at, std::string(what) + " is negative (" + Num(n) + ")");
         if (minBytes > 0 && static_cast<std::uint64_t>(n) * minBytes > Left())
-            Fail(at, std::string(what) + " " + Num(n) + " cannot fit in the " + Num(static_cast<std::int64_t>(Left())) +
-                         " bytes left");
+            Fail(at, std::string(what) + " " + Num(n) + " cannot fit in the " +
+                         Num(static_cast<std::int64_t>(Left())) + " bytes left");
         return n;
     }
 
@@ -133,7 +136,8 @@ private:
         std::uint32_t length = 0;
         for (int i = 0;; ++i) {
             const std::uint8_t byte = U8(what);
-            if (i == 4 && (byte & 0xf8) != 0) Fail(at, std::string("the length of ") + what + " is malformed");
+            if (i == 4 && (byte & 0xf8) != 0)
+                Fail(at, std::string("the length of ") + what + " is malformed");
             length |= static_cast<std::uint32_t>(byte & 0x7f) << (7 * i);
             if ((byte & 0x80) == 0) break;
         }
@@ -148,7 +152,8 @@ private:
 
     void ReadHeader() {
         if (b_[0] != 0)
-            Fail(0, "not a serialization stream: it starts with byte " + Hex(b_[0]) + ", not a header record");
+            Fail(0,
+                 "not a serialization stream: it starts with byte " + Hex(b_[0]) + ", not a header record");
         pos_ = 1;
         rootAt_ = Pos();
         const std::int32_t root = I32("the header");
@@ -157,7 +162,8 @@ private:
         const std::int32_t major = I32("the header");
         const std::int32_t minor = I32("the header");
         if (major != 1 || minor != 0)
-            Fail(versionAt, "unsupported format version " + Num(major) + "." + Num(minor) + " (expected 1.0)");
+            Fail(versionAt,
+                 "unsupported format version " + Num(major) + "." + Num(minor) + " (expected 1.0)");
         if (root == 0) Fail(rootAt_, "the header names no root object (root id 0)");
         g_.rootId = root;
     }
@@ -181,7 +187,8 @@ private:
     void Claim(std::int32_t id, std::int64_t at, ObjectBody placeholder) {
         if (id == 0) Fail(at, "object id 0 is not valid");
         if (!g_.Insert(Object{id, at, std::move(placeholder)}))
-            Fail(at, "object id " + Num(id) + " is defined twice (first at offset " + Num(g_.Find(id)->offset) + ")");
+            Fail(at, "object id " + Num(id) + " is defined twice (first at offset " +
+                         Num(g_.Find(id)->offset) + ")");
     }
 
     std::int32_t ReadObject(std::uint8_t rt, std::int64_t at, int depth, bool nested) {
@@ -190,14 +197,16 @@ private:
             case RecordType::SystemClassWithMembers:
             case RecordType::ClassWithMembers:
             case RecordType::SystemClassWithMembersAndTypes:
-            case RecordType::ClassWithMembersAndTypes: return ReadClass(static_cast<RecordType>(rt), at, depth, nested);
+            case RecordType::ClassWithMembersAndTypes:
+                return ReadClass(static_cast<RecordType>(rt), at, depth, nested);
             case RecordType::BinaryObjectString: {
                 const std::int32_t id = I32("a BinaryObjectString record");
                 Claim(id, at, StringObject{});
                 std::get<StringObject>(g_.Find(id)->body).text = Lps("a string");
                 return id;
             }
-            default: return ReadArray(static_cast<RecordType>(rt), at, depth);
+            default:
+                return ReadArray(static_cast<RecordType>(rt), at, depth);
         }
     }
 
@@ -269,14 +278,17 @@ private:
                     Fail(at, "invalid primitive type " + Num(static_cast<int>(t.primitive)));
                 break;
             }
-            case BinaryType::SystemClass: t.className = Lps("a class name"); break;
+            case BinaryType::SystemClass:
+                t.className = Lps("a class name");
+                break;
             case BinaryType::Class: {
                 t.className = Lps("a class name");
                 const std::int64_t libAt = Pos();
                 t.library = Library(libAt, I32("a class type"));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         return t;
     }
@@ -301,22 +313,25 @@ private:
     Primitive ReadPrimitive(PrimitiveType type) {
         const char* what = Name(type);
         switch (type) {
-            case PrimitiveType::Boolean: return Primitive::Of(type, U8(what) != 0 ? 1 : 0);
+            case PrimitiveType::Boolean:
+                return Primitive::Of(type, U8(what) != 0 ? 1 : 0);
             case PrimitiveType::SByte:
                 return Primitive::Of(type, static_cast<std::uint64_t>(static_cast<std::int8_t>(U8(what))));
             case PrimitiveType::Int16:
-                return Primitive::Of(
-                    type, static_cast<std::uint64_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(Raw(2, what)))));
+                return Primitive::Of(type, static_cast<std::uint64_t>(static_cast<std::int16_t>(
+                                               static_cast<std::uint16_t>(Raw(2, what)))));
             case PrimitiveType::Int32:
-                return Primitive::Of(
-                    type, static_cast<std::uint64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(Raw(4, what)))));
-            case PrimitiveType::Char: return Primitive::Of(type, ReadUtf8Char());
+                return Primitive::Of(type, static_cast<std::uint64_t>(static_cast<std::int32_t>(
+                                               static_cast<std::uint32_t>(Raw(4, what)))));
+            case PrimitiveType::Char:
+                return Primitive::Of(type, ReadUtf8Char());
             case PrimitiveType::Decimal: {
                 Primitive p = Primitive::Of(type, 0);
                 p.decimal = Lps("a Decimal");
                 return p;
             }
-            default: return Primitive::Of(type, Raw(FixedSize(type), what));
+            default:
+                return Primitive::Of(type, Raw(FixedSize(type), what));
         }
     }
 
@@ -326,10 +341,14 @@ private:
         int extra = 0;
         std::uint32_t cp = 0;
         if (lead < 0x80) return lead;
-        if ((lead & 0xe0) == 0xc0) extra = 1, cp = lead & 0x1f;
-        else if ((lead & 0xf0) == 0xe0) extra = 2, cp = lead & 0x0f;
-        else if ((lead & 0xf8) == 0xf0) extra = 3, cp = lead & 0x07;
-        else Fail(at, "a Char is not valid UTF-8");
+        if ((lead & 0xe0) == 0xc0)
+            extra = 1, cp = lead & 0x1f;
+        else if ((lead & 0xf0) == 0xe0)
+            extra = 2, cp = lead & 0x0f;
+        else if ((lead & 0xf8) == 0xf0)
+            extra = 3, cp = lead & 0x07;
+        else
+            Fail(at, "a Char is not valid UTF-8");
         for (int i = 0; i < extra; ++i) {
             const std::uint8_t c = U8("a Char");
             if ((c & 0xc0) != 0x80) Fail(at, "a Char is not valid UTF-8");
@@ -352,8 +371,11 @@ private:
             const std::int64_t at = Pos();
             const std::uint8_t rt = U8("a member value");
             switch (static_cast<RecordType>(rt)) {
-                case RecordType::BinaryLibrary: ReadLibrary(at); continue;
-                case RecordType::ObjectNull: return {Null{}, 0};
+                case RecordType::BinaryLibrary:
+                    ReadLibrary(at);
+                    continue;
+                case RecordType::ObjectNull:
+                    return {Null{}, 0};
                 case RecordType::ObjectNullMultiple256:
                 case RecordType::ObjectNullMultiple: {
                     if (!inArray) Fail(at, "a run of nulls outside an array");
@@ -373,7 +395,8 @@ private:
                 }
                 case RecordType::MemberPrimitiveTyped: {
                     if (t.binary != BinaryType::Object)
-                        Fail(at, std::string("a typed primitive where a ") + Name(t.binary) + " value is expected");
+                        Fail(at, std::string("a typed primitive where a ") + Name(t.binary) +
+                                     " value is expected");
                     const std::int64_t typeAt = Pos();
                     const auto type = static_cast<PrimitiveType>(U8("a MemberPrimitiveTyped record"));
                     if (!IsValuePrimitive(type))
@@ -438,28 +461,31 @@ private:
             }
         }
         if (count > elementsLeft_)
-            Fail(at, "an array of " + Num(count) + " elements is over the limit of " + Num(limits_.maxElements) +
-                         " elements per stream");
+            Fail(at, "an array of " + Num(count) + " elements is over the limit of " +
+                         Num(limits_.maxElements) + " elements per stream");
         elementsLeft_ -= count;
 
         if (a.elementType.binary == BinaryType::Primitive) {
             const int size = FixedSize(a.elementType.primitive);
             const std::uint64_t minBytes = static_cast<std::uint64_t>(count) * (size > 0 ? size : 1);
             if (minBytes > Left())
-                Fail(at, "an array of " + Num(count) + " " + Name(a.elementType.primitive) + " values cannot fit in the " +
-                             Num(static_cast<std::int64_t>(Left())) + " bytes left");
+                Fail(at, "an array of " + Num(count) + " " + Name(a.elementType.primitive) +
+                             " values cannot fit in the " + Num(static_cast<std::int64_t>(Left())) +
+                             " bytes left");
             a.elements.reserve(static_cast<std::size_t>(count));
-            for (std::int64_t i = 0; i < count; ++i) a.elements.emplace_back(ReadPrimitive(a.elementType.primitive));
+            for (std::int64_t i = 0; i < count; ++i)
+                a.elements.emplace_back(ReadPrimitive(a.elementType.primitive));
         } else {
-            a.elements.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(Left()))));
+            a.elements.reserve(
+                static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(Left()))));
             std::int64_t filled = 0;
             while (filled < count) {
                 const std::int64_t elementAt = Pos();
                 Element e = ReadRecordValue(a.elementType, depth, true);
                 if (e.nulls > 0) {
                     if (e.nulls > count - filled)
-                        Fail(elementAt, "a run of " + Num(e.nulls) + " nulls overruns the " + Num(count - filled) +
-                                            " elements left in the array");
+                        Fail(elementAt, "a run of " + Num(e.nulls) + " nulls overruns the " +
+                                            Num(count - filled) + " elements left in the array");
                     a.elements.insert(a.elements.end(), static_cast<std::size_t>(e.nulls), Value{Null{}});
                     filled += e.nulls;
                 } else {
@@ -473,19 +499,20 @@ private:
     }
 
     void Finish() {
-        if (!g_.Find(g_.rootId))
-            Fail(rootAt_, "the root object " + Num(g_.rootId) + " is never defined");
+        if (!g_.Find(g_.rootId)) Fail(rootAt_, "the root object " + Num(g_.rootId) + " is never defined");
         for (const Pending& r : refs_) {
             const Object* o = g_.Find(r.id);
             if (!o) Fail(r.at, "a reference to object " + Num(r.id) + ", which the stream never defines");
             const bool isString = std::holds_alternative<StringObject>(o->body);
             if (r.want == Want::String && !isString)
-                Fail(r.at, "a reference to object " + Num(r.id) + ", which is not a string, where a string is expected");
+                Fail(r.at, "a reference to object " + Num(r.id) +
+                               ", which is not a string, where a string is expected");
             if (r.want == Want::NotString && isString)
                 Fail(r.at, "a reference to string " + Num(r.id) + " where an object is expected");
             const auto* c = std::get_if<ClassObject>(&o->body);
             if (c && c->valueType)
-                Fail(r.at, "a reference to object " + Num(r.id) + ", a value written in place, which cannot be referenced");
+                Fail(r.at, "a reference to object " + Num(r.id) +
+                               ", a value written in place, which cannot be referenced");
         }
     }
 

@@ -202,7 +202,7 @@ class Graph {
 public:
     std::int32_t rootId = 0;
     std::map<std::int32_t, std::string> libraries;  // libraries as read, by id
-    std::int64_t endOffset = 0;                      // just past MessageEnd, when read
+    std::int64_t endOffset = 0;                     // just past MessageEnd, when read
 
     // Adds an object under an id of its own choosing; false if the id is taken.
     bool Insert(Object object);

@@ -17,7 +17,8 @@ public:
 
     void Run() {
         const Object* root = g_.Find(g_.rootId);
-        if (!root) throw ModelError("the graph's root " + std::to_string(g_.rootId) + " is not one of its objects");
+        if (!root)
+            throw ModelError("the graph's root " + std::to_string(g_.rootId) + " is not one of its objects");
         const std::int32_t rootId = Request(g_.rootId).id;
         U8(RecordType::SerializedStreamHeader);
         I32(rootId);
@@ -134,8 +135,12 @@ private:
     void TypeInfo(const MemberType& t) {
         switch (t.binary) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.primitive)); break;
-            case BinaryType::SystemClass: Lps(t.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<std::uint8_t>(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                Lps(t.className);
+                break;
             case BinaryType::Class: {
                 auto library = libraryIds_.find(t.library);
                 if (t.library.empty() || library == libraryIds_.end())
@@ -144,7 +149,8 @@ private:
                 I32(library->second);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -157,12 +163,19 @@ private:
 
     void Raw(const Primitive& p) {
         switch (p.type) {
-            case PrimitiveType::Boolean: out_.push_back(p.bits ? 1 : 0); break;
-            case PrimitiveType::Char: Utf8(static_cast<std::uint32_t>(p.bits)); break;
-            case PrimitiveType::Decimal: Lps(p.decimal); break;
+            case PrimitiveType::Boolean:
+                out_.push_back(p.bits ? 1 : 0);
+                break;
+            case PrimitiveType::Char:
+                Utf8(static_cast<std::uint32_t>(p.bits));
+                break;
+            case PrimitiveType::Decimal:
+                Lps(p.decimal);
+                break;
             default: {
                 const int size = FixedSize(p.type);
-                if (size == 0) throw ModelError(std::string("a value of type ") + Name(p.type) + " cannot be written");
+                if (size == 0)
+                    throw ModelError(std::string("a value of type ") + Name(p.type) + " cannot be written");
                 for (int i = 0; i < size; ++i) out_.push_back(static_cast<std::uint8_t>(p.bits >> (8 * i)));
             }
         }
@@ -183,7 +196,9 @@ private:
         }
         const std::int32_t handle = std::get<Ref>(v).id;
         const Object* o = g_.Find(handle);
-        if (!o) throw ModelError("'" + where + "' refers to object " + std::to_string(handle) + ", which the graph lacks");
+        if (!o)
+            throw ModelError("'" + where + "' refers to object " + std::to_string(handle) +
+                             ", which the graph lacks");
         if (auto* s = std::get_if<StringObject>(&o->body)) {
             if (t.binary != BinaryType::String && t.binary != BinaryType::Object)
                 throw ModelError("'" + where + "' holds a string but is declared " + Name(t.binary));
@@ -224,13 +239,15 @@ private:
             if (count > INT32_MAX) throw ModelError("array " + std::to_string(handle) + " is too large");
         }
         if (a.lengths.empty() || count != static_cast<std::int64_t>(a.elements.size()))
-            throw ModelError("array " + std::to_string(handle) + " does not hold as many elements as its lengths say");
+            throw ModelError("array " + std::to_string(handle) +
+                             " does not hold as many elements as its lengths say");
         const std::string where = "array " + std::to_string(handle);
         const bool offsets = a.arrayType == BinaryArrayType::SingleOffset ||
                              a.arrayType == BinaryArrayType::JaggedOffset ||
                              a.arrayType == BinaryArrayType::RectangularOffset;
         if (a.lowerBounds.size() != (offsets ? a.lengths.size() : 0))
-            throw ModelError(where + " needs one lower bound per dimension exactly when its kind has offsets");
+            throw ModelError(where +
+                             " needs one lower bound per dimension exactly when its kind has offsets");
         switch (a.record) {
             case RecordType::BinaryArray: {
                 if (a.elementType.binary == BinaryType::Class) Library(a.elementType.library);
@@ -247,7 +264,8 @@ private:
             case RecordType::ArraySinglePrimitive:
             case RecordType::ArraySingleObject:
             case RecordType::ArraySingleString:
-                if (a.lengths.size() != 1) throw ModelError(where + " has one record kind for single dimensions only");
+                if (a.lengths.size() != 1)
+                    throw ModelError(where + " has one record kind for single dimensions only");
                 U8(a.record);
                 I32(id);
                 I32(a.lengths[0]);
@@ -257,7 +275,8 @@ private:
                     U8(static_cast<std::uint8_t>(a.elementType.primitive));
                 }
                 break;
-            default: throw ModelError(where + " has no array record kind");
+            default:
+                throw ModelError(where + " has no array record kind");
         }
         if (a.elementType.binary == BinaryType::Primitive) {
             for (const Value& v : a.elements) RawPrimitive(a.elementType.primitive, v, where);

@@ -112,13 +112,20 @@ const std::string& Library() {
 template <class C>
 nrbf::MemberType TypeOf(const FieldPtr<C>& ptr) {
     switch (ptr.index()) {
-        case 0: return nrbf::MemberType::Of(nrbf::PrimitiveType::Int32);
-        case 1: return nrbf::MemberType::Of(nrbf::PrimitiveType::Int64);
-        case 2: return nrbf::MemberType::Of(nrbf::PrimitiveType::Single);
-        case 3: return nrbf::MemberType::Of(nrbf::PrimitiveType::Double);
-        case 4: return nrbf::MemberType::Of(nrbf::PrimitiveType::Boolean);
-        case 5: return nrbf::MemberType::String();
-        default: return nrbf::MemberType::Class("UnlockType", Library());
+        case 0:
+            return nrbf::MemberType::Of(nrbf::PrimitiveType::Int32);
+        case 1:
+            return nrbf::MemberType::Of(nrbf::PrimitiveType::Int64);
+        case 2:
+            return nrbf::MemberType::Of(nrbf::PrimitiveType::Single);
+        case 3:
+            return nrbf::MemberType::Of(nrbf::PrimitiveType::Double);
+        case 4:
+            return nrbf::MemberType::Of(nrbf::PrimitiveType::Boolean);
+        case 5:
+            return nrbf::MemberType::String();
+        default:
+            return nrbf::MemberType::Class("UnlockType", Library());
     }
 }
 
@@ -147,7 +154,8 @@ const Classes& Infos() {
         game->name = "GameData";
         game->library = Library();
         game->memberNames = {"user", "stages"};
-        game->memberTypes = {nrbf::MemberType::Class("UserData", Library()), nrbf::MemberType::System(listName)};
+        game->memberTypes = {nrbf::MemberType::Class("UserData", Library()),
+                             nrbf::MemberType::System(listName)};
         c.gameData = game;
 
         auto list = std::make_shared<nrbf::ClassInfo>();
@@ -179,8 +187,9 @@ public:
         const Classes& classes = Infos();
         g_.Reserve(8 + data.stages.size() * 6);
 
-        const nrbf::Value user = data.user ? nrbf::Value{nrbf::Ref{Record(*data.user, classes.user, kUserFields)}}
-                                           : nrbf::Value{nrbf::Null{}};
+        const nrbf::Value user = data.user
+                                     ? nrbf::Value{nrbf::Ref{Record(*data.user, classes.user, kUserFields)}}
+                                     : nrbf::Value{nrbf::Null{}};
 
         if (data.stages.size() > static_cast<std::size_t>(kMaxArrayLength))
             throw nrbf::ModelError("too many stages for one save");
@@ -275,7 +284,8 @@ public:
         }
 
         const nrbf::Value& stages = Member(*root, game, "stages", 1);
-        if (!std::holds_alternative<nrbf::Null>(stages)) MapList(Follow(*root, stages, What{"GameData", "stages"}), data);
+        if (!std::holds_alternative<nrbf::Null>(stages))
+            MapList(Follow(*root, stages, What{"GameData", "stages"}), data);
         return data;
     }
 
@@ -297,7 +307,8 @@ private:
         return *c;
     }
 
-    const nrbf::Value& Member(const nrbf::Object& o, const nrbf::ClassObject& c, std::string_view name, int hint) {
+    const nrbf::Value& Member(const nrbf::Object& o, const nrbf::ClassObject& c, std::string_view name,
+                              int hint) {
         const nrbf::Value* v = c.Get(name, hint);
         if (!v) Fail(o, c.info->name + " has no member '" + std::string(name) + "'");
         return *v;
@@ -308,18 +319,21 @@ private:
         const auto* ref = std::get_if<nrbf::Ref>(&v);
         if (!ref) Fail(from, what.Text() + " holds a primitive where an object is expected");
         const nrbf::Object* o = g_.Find(ref->id);
-        if (!o) Fail(from, what.Text() + " refers to object " + std::to_string(ref->id) + ", which the stream lacks");
+        if (!o)
+            Fail(from,
+                 what.Text() + " refers to object " + std::to_string(ref->id) + ", which the stream lacks");
         if (std::find(path_.begin(), path_.end(), ref->id) != path_.end())
-            Fail(*o, "reference cycle: " + what.Text() + " refers back to object " + std::to_string(ref->id) + ", " +
-                         Describe(*o));
+            Fail(*o, "reference cycle: " + what.Text() + " refers back to object " + std::to_string(ref->id) +
+                         ", " + Describe(*o));
         return *o;
     }
 
-    const nrbf::Primitive& ExpectPrimitive(const nrbf::Object& o, const nrbf::Value& v, nrbf::PrimitiveType type,
-                                           const What& what) {
+    const nrbf::Primitive& ExpectPrimitive(const nrbf::Object& o, const nrbf::Value& v,
+                                           nrbf::PrimitiveType type, const What& what) {
         const auto* p = std::get_if<nrbf::Primitive>(&v);
         if (!p) Fail(o, what.Text() + " is not a primitive; expected " + nrbf::Name(type));
-        if (p->type != type) Fail(o, what.Text() + " is " + nrbf::Name(p->type) + ", expected " + nrbf::Name(type));
+        if (p->type != type)
+            Fail(o, what.Text() + " is " + nrbf::Name(p->type) + ", expected " + nrbf::Name(type));
         return *p;
     }
 
@@ -366,19 +380,22 @@ private:
         const nrbf::ClassObject& e = ExpectClass(target, "UnlockType", what);
         const nrbf::Value& value = Member(target, e, "value__", 0);
         field = static_cast<UnlockType>(
-            ExpectPrimitive(target, value, nrbf::PrimitiveType::Int32, What{what.owner, "value__"}).AsInt32());
+            ExpectPrimitive(target, value, nrbf::PrimitiveType::Int32, What{what.owner, "value__"})
+                .AsInt32());
     }
 
     void MapList(const nrbf::Object& list, GameData& data) {
         const auto* c = std::get_if<nrbf::ClassObject>(&list.body);
-        const bool isList = c && c->info && c->info->name.size() > kListPrefix.size() &&
-                            c->info->name.compare(0, kListPrefix.size(), kListPrefix) == 0 &&
-                            (c->info->name[kListPrefix.size()] == ',' || c->info->name[kListPrefix.size()] == ']');
+        const bool isList =
+            c && c->info && c->info->name.size() > kListPrefix.size() &&
+            c->info->name.compare(0, kListPrefix.size(), kListPrefix) == 0 &&
+            (c->info->name[kListPrefix.size()] == ',' || c->info->name[kListPrefix.size()] == ']');
         if (!isList) Fail(list, "GameData.stages is " + Describe(list) + ", not a List of StageSaveData");
         path_.push_back(list.id);
 
-        const std::int32_t size =
-            ExpectPrimitive(list, Member(list, *c, "_size", 1), nrbf::PrimitiveType::Int32, What{"List", "_size"}).AsInt32();
+        const std::int32_t size = ExpectPrimitive(list, Member(list, *c, "_size", 1),
+                                                  nrbf::PrimitiveType::Int32, What{"List", "_size"})
+                                      .AsInt32();
         if (size < 0) Fail(list, "List._size is negative (" + std::to_string(size) + ")");
         const nrbf::Value& itemsValue = Member(list, *c, "_items", 0);
         if (std::holds_alternative<nrbf::Null>(itemsValue)) {
@@ -402,7 +419,8 @@ private:
             const What what{name, {}};
             if (std::holds_alternative<nrbf::Null>(element)) Fail(itemsObject, name + " is null");
             const nrbf::Object& o = Follow(itemsObject, element, what);
-            Fill(data.stages[static_cast<std::size_t>(i)], o, ExpectClass(o, "StageSaveData", what), kStageFields);
+            Fill(data.stages[static_cast<std::size_t>(i)], o, ExpectClass(o, "StageSaveData", what),
+                 kStageFields);
         }
         path_.pop_back();
         path_.pop_back();
@@ -426,7 +444,9 @@ nrbf::Graph GameDataSerializer::ToGraph(const GameData& data) { return GraphBuil
 
 GameData GameDataSerializer::FromGraph(const nrbf::Graph& graph) { return GraphMapper(graph).Map(); }
 
-std::vector<std::uint8_t> SaveToBytes(const GameData& data) { return nrbf::Write(GameDataSerializer::ToGraph(data)); }
+std::vector<std::uint8_t> SaveToBytes(const GameData& data) {
+    return nrbf::Write(GameDataSerializer::ToGraph(data));
+}
 
 GameData LoadFromBytes(std::span<const std::uint8_t> bytes) {
     return GameDataSerializer::FromGraph(nrbf::Read(bytes));

@@ -12,7 +12,9 @@ constexpr std::int64_t kDaysToUnixEpoch = 719'162;
 
 std::optional<std::int64_t> pinned;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 }  // namespace
 
 std::int64_t LocalClock::NowTicks() {
@@ -23,7 +25,8 @@ std::int64_t LocalClock::NowTicks() {
     std::tm local{};
     localtime_r(&seconds, &local);
     const std::int64_t utcTicks = duration_cast<nanoseconds>(now.time_since_epoch()).count() / 100;
-    return utcTicks + kDaysToUnixEpoch * TicksPerDay + static_cast<std::int64_t>(local.tm_gmtoff) * TicksPerSecond;
+    return utcTicks + kDaysToUnixEpoch * TicksPerDay +
+           static_cast<std::int64_t>(local.tm_gmtoff) * TicksPerSecond;
 }
 
 void LocalClock::Pin(std::int64_t ticks) { pinned = ticks; }

@@ -10,10 +10,10 @@ namespace game {
 
 class SaveData {
 public:
-    NetString name = std::string();   // display name; a current item without one counts as missing
-    NetString id = std::string();     // the key by which saved records find their item
+    NetString name = std::string();  // display name; a current item without one counts as missing
+    NetString id = std::string();    // the key by which saved records find their item
     NetString idThumb = std::string();
-    int index = 0;                    // position in its catalog
+    int index = 0;  // position in its catalog
     NetString description = std::string();
     UnlockType unlockType = UnlockType::Star;
     int unlockPrice = 1;  // in the unlock type's currency; negative keeps it out of the unlocked list

@@ -17,12 +17,18 @@ enum class UnlockType : std::int32_t {
 // "Gold", ...; nullptr for a value without a name.
 inline const char* UnlockTypeName(UnlockType t) {
     switch (t) {
-        case UnlockType::None: return "None";
-        case UnlockType::Gold: return "Gold";
-        case UnlockType::Gem: return "Gem";
-        case UnlockType::Ads: return "Ads";
-        case UnlockType::Star: return "Star";
-        case UnlockType::All: return "All";
+        case UnlockType::None:
+            return "None";
+        case UnlockType::Gold:
+            return "Gold";
+        case UnlockType::Gem:
+            return "Gem";
+        case UnlockType::Ads:
+            return "Ads";
+        case UnlockType::Star:
+            return "Star";
+        case UnlockType::All:
+            return "All";
     }
     return nullptr;
 }

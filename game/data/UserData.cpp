@@ -13,7 +13,8 @@ int SaturatingAdd(int a, std::int64_t b) {
 
 // Moves a balance to `value`, books the difference as earned or spent and announces it. The sums
 // saturate rather than wrap: a save full of odd values must not turn earnings negative.
-void MoveBalance(int& balance, int& earned, int& spent, int value, const engine::Notification<int, int>& changed) {
+void MoveBalance(int& balance, int& earned, int& spent, int value,
+                 const engine::Notification<int, int>& changed) {
     if (value == balance) return;
     const std::int64_t difference = static_cast<std::int64_t>(value) - balance;
     if (difference < 0) {
@@ -44,7 +45,8 @@ void UserData::scaleCoin(float v) {
 
 std::int64_t UserData::limitedDateTime() {
     const std::int64_t now = LocalClock::NowTicks();
-    if (_limitedDateTime > now + 30 * LocalClock::TicksPerDay) _limitedDateTime = now + LocalClock::TicksPerMinute;
+    if (_limitedDateTime > now + 30 * LocalClock::TicksPerDay)
+        _limitedDateTime = now + LocalClock::TicksPerMinute;
     return _limitedDateTime;
 }
 
@@ -63,7 +65,9 @@ void UserData::totalCoin(int v) {
     MoveBalance(coin, totalCoinEarn, totalCoinSpend, v, OnCoinChanged);
 }
 
-void UserData::totalDiamond(int v) { MoveBalance(diamond, totalDiamondEarn, totalDiamondSpend, v, OnDiamondChanged); }
+void UserData::totalDiamond(int v) {
+    MoveBalance(diamond, totalDiamondEarn, totalDiamondSpend, v, OnDiamondChanged);
+}
 
 int UserData::totalStar() {
     if (star != 0) return star;

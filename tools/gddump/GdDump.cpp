@@ -57,19 +57,27 @@ std::string Utf8(std::uint32_t cp) {
 
 json PrimitiveValue(const nrbf::Primitive& p) {
     switch (p.type) {
-        case nrbf::PrimitiveType::Boolean: return p.AsBool();
+        case nrbf::PrimitiveType::Boolean:
+            return p.AsBool();
         case nrbf::PrimitiveType::Byte:
         case nrbf::PrimitiveType::UInt16:
         case nrbf::PrimitiveType::UInt32:
-        case nrbf::PrimitiveType::UInt64: return p.bits;
-        case nrbf::PrimitiveType::Single: return Float(p.AsSingle());
-        case nrbf::PrimitiveType::Double: return Double(p.AsDouble());
-        case nrbf::PrimitiveType::Char: return Utf8(static_cast<std::uint32_t>(p.bits));
-        case nrbf::PrimitiveType::Decimal: return p.decimal;
+        case nrbf::PrimitiveType::UInt64:
+            return p.bits;
+        case nrbf::PrimitiveType::Single:
+            return Float(p.AsSingle());
+        case nrbf::PrimitiveType::Double:
+            return Double(p.AsDouble());
+        case nrbf::PrimitiveType::Char:
+            return Utf8(static_cast<std::uint32_t>(p.bits));
+        case nrbf::PrimitiveType::Decimal:
+            return p.decimal;
         case nrbf::PrimitiveType::DateTime:
             // Ticks in the low 62 bits, the kind (unspecified, UTC, local) in the top two.
-            return json{{"ticks", static_cast<std::int64_t>(p.bits & 0x3fffffffffffffffULL)}, {"kind", p.bits >> 62}};
-        default: return p.AsInt64();
+            return json{{"ticks", static_cast<std::int64_t>(p.bits & 0x3fffffffffffffffULL)},
+                        {"kind", p.bits >> 62}};
+        default:
+            return p.AsInt64();
     }
 }
 
@@ -84,7 +92,8 @@ json Type(const nrbf::MemberType& t) {
     json j{{"binary", nrbf::Name(t.binary)}};
     if (t.binary == nrbf::BinaryType::Primitive || t.binary == nrbf::BinaryType::PrimitiveArray)
         j["primitive"] = nrbf::Name(t.primitive);
-    if (t.binary == nrbf::BinaryType::SystemClass || t.binary == nrbf::BinaryType::Class) j["class"] = t.className;
+    if (t.binary == nrbf::BinaryType::SystemClass || t.binary == nrbf::BinaryType::Class)
+        j["class"] = t.className;
     if (t.binary == nrbf::BinaryType::Class) j["library"] = t.library;
     return j;
 }
@@ -206,7 +215,9 @@ json StreamToJson(const nrbf::Graph& graph) {
     for (const auto& [id, name] : graph.libraries) libraries.push_back(json{{"id", id}, {"name", name}});
     json objects = json::array();
     for (const nrbf::Object& o : graph.objects()) objects.push_back(ObjectToJson(o));
-    return json{{"root", graph.rootId}, {"end", graph.endOffset}, {"libraries", std::move(libraries)},
+    return json{{"root", graph.rootId},
+                {"end", graph.endOffset},
+                {"libraries", std::move(libraries)},
                 {"objects", std::move(objects)}};
 }
 

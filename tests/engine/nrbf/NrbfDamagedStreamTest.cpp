@@ -62,13 +62,16 @@ TEST(NrbfDamagedStream, EachDamageIsReportedWithItsPlace) {
         {"array length of two billion", PatchedI32(empty, 0x4c8, 2'000'000'000), 0x4be, "over the limit"},
         {"string of two gigabytes", hugeString, 22, "only 2 bytes are left"},
         {"malformed string length", badLength, 22, "length of a string is malformed"},
-        {"reference to a missing id", Patched(full, 0x89b, {0x63}), 0x89a, "object 99, which the stream never defines"},
+        {"reference to a missing id", Patched(full, 0x89b, {0x63}), 0x89a,
+         "object 99, which the stream never defines"},
         {"string member refers to a class", Patched(full, 0x89b, {0x0c}), 0x89a, "which is not a string"},
         {"id defined twice", Patched(full, 0x777, {0x0c}), 0x776, "object id 12 is defined twice"},
-        {"class of an unknown record", Patched(full, 0x77b, {0x63}), 0x77b, "which no earlier record describes"},
+        {"class of an unknown record", Patched(full, 0x77b, {0x63}), 0x77b,
+         "which no earlier record describes"},
         {"library never defined", PatchedI32(empty, 0x105, 7), 0x105, "library id 7 is used before"},
         {"unknown record type", Patched(empty, 0x4df, {0x30}), 0x4df, "unknown record type 0x30"},
-        {"null at the top level", Patched(empty, 0x4df, {0x0a}), 0x4df, "ObjectNull record where a top-level record is expected"},
+        {"null at the top level", Patched(empty, 0x4df, {0x0a}), 0x4df,
+         "ObjectNull record where a top-level record is expected"},
         {"null run outside an array", Patched(empty, 0x361, {0x0d}), 0x361, "run of nulls outside an array"},
         {"invalid primitive type", Patched(empty, 0x325, {0x04}), 0x325, "invalid primitive type 4"},
         {"invalid binary type", Patched(empty, 0x2fe, {0x09}), 0x2fe, "invalid binary type 9"},
@@ -79,8 +82,16 @@ TEST(NrbfDamagedStream, EachDamageIsReportedWithItsPlace) {
          "a run of 2000000000 nulls overruns the 3 elements left"},
         {"records nested too deep", DeeplyNested(40), 0, "nest deeper than 32 levels"},
         {"reference to a nested value",
-         StreamBuilder().Header().Library(2, "L").ObjectClass(1, "A", 2, 2).ObjectClass(-5, "V", 1, 2).U8(10)
-             .U8(9).I32(-5).End().bytes,
+         StreamBuilder()
+             .Header()
+             .Library(2, "L")
+             .ObjectClass(1, "A", 2, 2)
+             .ObjectClass(-5, "V", 1, 2)
+             .U8(10)
+             .U8(9)
+             .I32(-5)
+             .End()
+             .bytes,
          0, "a value written in place, which cannot be referenced"},
     };
     for (const Case& c : cases) {
@@ -88,7 +99,8 @@ TEST(NrbfDamagedStream, EachDamageIsReportedWithItsPlace) {
             Read(c.bytes);
             ADD_FAILURE() << c.what << ": read without error";
         } catch (const FormatError& e) {
-            EXPECT_NE(std::string(e.detail()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.detail()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
             if (c.offset > 0) {
                 EXPECT_EQ(e.offset(), c.offset) << c.what << ": " << e.what();
             }
@@ -107,7 +119,8 @@ TEST(NrbfDamagedStream, ATruncatedStreamFailsAtEveryLength) {
                 ADD_FAILURE() << name << " cut to " << n << " bytes was read";
             } catch (const FormatError& e) {
                 ASSERT_GE(e.offset(), 0) << name << " cut to " << n;
-                ASSERT_LE(e.offset(), static_cast<std::int64_t>(n)) << name << " cut to " << n << ": " << e.what();
+                ASSERT_LE(e.offset(), static_cast<std::int64_t>(n))
+                    << name << " cut to " << n << ": " << e.what();
             }
         }
     }
@@ -141,7 +154,8 @@ TEST(NrbfDamagedStream, RandomBytesAndMutationsNeverEscapeAsAnythingElse) {
             const int flips = 1 + static_cast<int>(random() % 4);
             for (int i = 0; i < flips; ++i) {
                 const std::size_t at = random() % bytes.size();
-                bytes[at] = (random() % 2) ? static_cast<std::uint8_t>(random()) : static_cast<std::uint8_t>(bytes[at] ^ (1u << (random() % 8)));
+                bytes[at] = (random() % 2) ? static_cast<std::uint8_t>(random())
+                                           : static_cast<std::uint8_t>(bytes[at] ^ (1u << (random() % 8)));
             }
         }
         try {

@@ -42,10 +42,10 @@ TEST(NrbfFixtures, ReadsTheRecordsWhereTheFormatterPutThem) {
     };
     const std::string list =
         "System.Collections.Generic.List`1[[StageSaveData, " + std::string(kLibrary) + "]]";
-    for (const Expect& e : {Expect{1, 0x5d, "GameData", 2}, Expect{3, 0x113, "UserData", 39},
-                            Expect{4, 0x461, list.c_str(), 3}, Expect{11, 0x521, nullptr, 4},
-                            Expect{12, 0x552, "StageSaveData", 26}, Expect{13, 0x776, "StageSaveData", 26},
-                            Expect{14, 0x82c, "StageSaveData", 26}}) {
+    for (const Expect& e :
+         {Expect{1, 0x5d, "GameData", 2}, Expect{3, 0x113, "UserData", 39}, Expect{4, 0x461, list.c_str(), 3},
+          Expect{11, 0x521, nullptr, 4}, Expect{12, 0x552, "StageSaveData", 26},
+          Expect{13, 0x776, "StageSaveData", 26}, Expect{14, 0x82c, "StageSaveData", 26}}) {
         const Object* o = g.Find(e.id);
         ASSERT_NE(o, nullptr) << e.id;
         EXPECT_EQ(o->offset, e.offset) << e.id;
@@ -78,12 +78,13 @@ TEST(NrbfFixtures, KeepsMemberTypesValuesAndStringIdentity) {
         const char* name;
         MemberType type;
     };
-    for (const Member& m : {Member{"live", MemberType::Of(PrimitiveType::Int32)},
-                            Member{"latencyUser", MemberType::Of(PrimitiveType::Single)},
-                            Member{"_isRemovedAds", MemberType::Of(PrimitiveType::Boolean)},
-                            Member{"_limitedDateTime", MemberType::Of(PrimitiveType::Int64)},
-                            Member{"limitedPassTimeCountDown", MemberType::Of(PrimitiveType::Double)},
-                            Member{"lastTimeUpdate", MemberType::String()}, Member{"name", MemberType::String()}}) {
+    for (const Member& m :
+         {Member{"live", MemberType::Of(PrimitiveType::Int32)},
+          Member{"latencyUser", MemberType::Of(PrimitiveType::Single)},
+          Member{"_isRemovedAds", MemberType::Of(PrimitiveType::Boolean)},
+          Member{"_limitedDateTime", MemberType::Of(PrimitiveType::Int64)},
+          Member{"limitedPassTimeCountDown", MemberType::Of(PrimitiveType::Double)},
+          Member{"lastTimeUpdate", MemberType::String()}, Member{"name", MemberType::String()}}) {
         const int i = user.info->Find(m.name);
         ASSERT_GE(i, 0) << m.name;
         EXPECT_EQ(user.info->memberTypes[i], m.type) << m.name;
@@ -94,7 +95,10 @@ TEST(NrbfFixtures, KeepsMemberTypesValuesAndStringIdentity) {
     EXPECT_EQ(std::get<Primitive>(*user.Get("limitedPassTimeCountDown")).AsDouble(), 12345.678901234567);
     EXPECT_EQ(*user.Get("source"), Value{Null{}});
     EXPECT_EQ(*user.Get("name"), Value{Ref{10}});
-    EXPECT_EQ(g.Get<StringObject>(10)->text, "\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE2\x9C\x93");
+    EXPECT_EQ(g.Get<StringObject>(10)->text,
+              "\xC3\x9Cn\xC3\xAF"
+              "c\xC3\xB8"
+              "d\xC3\xA9 \xE2\x9C\x93");
 
     // Stage 1's thumbnail is an equal text built at run time: a string of its own. Stage 2 uses
     // the very instance of stage 0 and refers to it.
@@ -116,7 +120,8 @@ TEST(NrbfFixtures, KeepsMemberTypesValuesAndStringIdentity) {
         std::int32_t value;
     };
     std::shared_ptr<const ClassInfo> unlockType;
-    for (const Enum& e : {Enum{-15, 1}, Enum{-20, 1}, Enum{-21, 9999}, Enum{-25, 3}, Enum{-26, 2}, Enum{-31, 0}}) {
+    for (const Enum& e :
+         {Enum{-15, 1}, Enum{-20, 1}, Enum{-21, 9999}, Enum{-25, 3}, Enum{-26, 2}, Enum{-31, 0}}) {
         const ClassObject& c = ClassOf(g, e.id);
         EXPECT_TRUE(c.valueType) << e.id;
         EXPECT_EQ(c.info->name, "UnlockType");

@@ -53,8 +53,8 @@ inline Bytes Patched(Bytes b, std::size_t at, std::initializer_list<std::uint8_t
 inline Bytes PatchedI32(Bytes b, std::size_t at, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
     return Patched(std::move(b), at,
-                   {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
-                    static_cast<std::uint8_t>(u >> 24)});
+                   {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                    static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)});
 }
 
 // Writes stream bytes by hand, for streams no writer of ours would make.

@@ -41,7 +41,8 @@ Graph RoundTrip(const Graph& g, Bytes* firstBytes = nullptr) {
 
 std::size_t Find(const Bytes& haystack, const Bytes& needle, std::size_t from = 0) {
     for (std::size_t i = from; i + needle.size() <= haystack.size(); ++i)
-        if (std::equal(needle.begin(), needle.end(), haystack.begin() + static_cast<std::ptrdiff_t>(i))) return i;
+        if (std::equal(needle.begin(), needle.end(), haystack.begin() + static_cast<std::ptrdiff_t>(i)))
+            return i;
     return std::string::npos;
 }
 
@@ -75,9 +76,11 @@ TEST(NrbfWriter, ReferencedObjectsFollowInTheOrderFirstReferenced) {
     const std::int32_t z = AddClass(g, leaf, {Primitive::Int32(7)});
     const std::int32_t x = AddClass(g, node, {Ref{z}});
     const std::int32_t y = AddClass(g, node, {Null{}});
-    g.rootId = AddClass(g, Info("Root", "Lib", {{"a", MemberType::Class("Node", "Lib")},
-                                                {"b", MemberType::Class("Node", "Lib")},
-                                                {"c", MemberType::Class("Node", "Lib")}}),
+    g.rootId = AddClass(g,
+                        Info("Root", "Lib",
+                             {{"a", MemberType::Class("Node", "Lib")},
+                              {"b", MemberType::Class("Node", "Lib")},
+                              {"c", MemberType::Class("Node", "Lib")}}),
                         {Ref{x}, Ref{y}, Ref{x}});
 
     const Graph back = RoundTrip(g);
@@ -97,22 +100,26 @@ TEST(NrbfWriter, ValueTypesNestInPlaceWithNegativeIds) {
     const std::int32_t seven = AddClass(g, kind, {Primitive::Int32(7)}, true);
     const std::int32_t nine = AddClass(g, kind, {Primitive::Int32(9)}, true);
     const std::int32_t text = g.Add(StringObject{"t"});
-    g.rootId = AddClass(g, Info("Holder", "Lib", {{"a", MemberType::Class("Kind", "Lib")},
-                                                  {"s", MemberType::String()},
-                                                  {"b", MemberType::Class("Kind", "Lib")},
-                                                  {"t", MemberType::String()},
-                                                  {"c", MemberType::Class("Kind", "Lib")}}),
+    g.rootId = AddClass(g,
+                        Info("Holder", "Lib",
+                             {{"a", MemberType::Class("Kind", "Lib")},
+                              {"s", MemberType::String()},
+                              {"b", MemberType::Class("Kind", "Lib")},
+                              {"t", MemberType::String()},
+                              {"c", MemberType::Class("Kind", "Lib")}}),
                         {Ref{seven}, Ref{text}, Ref{seven}, Ref{text}, Ref{nine}});
 
     Bytes bytes;
     const Graph back = RoundTrip(g, &bytes);
     // A value takes a number but is no request: the string right after the second value is still
     // "the previous request" when it repeats, so its repeat costs nothing.
-    EXPECT_EQ(back.Get<ClassObject>(1)->values, (std::vector<Value>{Ref{-3}, Ref{4}, Ref{-5}, Ref{4}, Ref{-6}}));
+    EXPECT_EQ(back.Get<ClassObject>(1)->values,
+              (std::vector<Value>{Ref{-3}, Ref{4}, Ref{-5}, Ref{4}, Ref{-6}}));
     for (std::int32_t id : {-3, -5, -6}) EXPECT_TRUE(back.Get<ClassObject>(id)->valueType) << id;
     EXPECT_EQ(*back.Get<ClassObject>(-6)->Get("value__"), Value{Primitive::Int32(9)});
     // The second value is a ClassWithId on the first value's id.
-    EXPECT_NE(Find(bytes, {0x01, 0xfb, 0xff, 0xff, 0xff, 0xfd, 0xff, 0xff, 0xff, 0x07, 0, 0, 0}), std::string::npos);
+    EXPECT_NE(Find(bytes, {0x01, 0xfb, 0xff, 0xff, 0xff, 0xfd, 0xff, 0xff, 0xff, 0x07, 0, 0, 0}),
+              std::string::npos);
 }
 
 TEST(NrbfWriter, SystemClassesHaveNoLibrary) {
@@ -131,8 +138,9 @@ TEST(NrbfWriter, FoldsRunsOfNullsInArrays) {
         int nulls;
         Bytes encoding;
     };
-    for (const Case& c : {Case{1, {0x0a}}, Case{2, {0x0d, 0x02}}, Case{255, {0x0d, 0xff}},
-                          Case{256, {0x0e, 0x00, 0x01, 0x00, 0x00}}, Case{511, {0x0e, 0xff, 0x01, 0x00, 0x00}}}) {
+    for (const Case& c :
+         {Case{1, {0x0a}}, Case{2, {0x0d, 0x02}}, Case{255, {0x0d, 0xff}},
+          Case{256, {0x0e, 0x00, 0x01, 0x00, 0x00}}, Case{511, {0x0e, 0xff, 0x01, 0x00, 0x00}}}) {
         Graph g;
         const std::int32_t s = g.Add(StringObject{"x"});
         ArrayObject a;
@@ -147,7 +155,8 @@ TEST(NrbfWriter, FoldsRunsOfNullsInArrays) {
         Bytes bytes;
         const Graph back = RoundTrip(g, &bytes);
         // header 17, array record 9, the string 1+4+2, then the run, then the repeat.
-        Bytes expected(bytes.begin() + 33, bytes.begin() + 33 + static_cast<std::ptrdiff_t>(c.encoding.size()));
+        Bytes expected(bytes.begin() + 33,
+                       bytes.begin() + 33 + static_cast<std::ptrdiff_t>(c.encoding.size()));
         EXPECT_EQ(expected, c.encoding) << c.nulls << " nulls";
         EXPECT_EQ(back.Get<ArrayObject>(1)->elements.size(), a.elements.size()) << c.nulls;
         EXPECT_EQ(back.Get<ArrayObject>(1)->elements.back(), Value{Ref{2}}) << c.nulls;
@@ -184,8 +193,9 @@ TEST(NrbfWriter, EveryPrimitiveTypeKeepsItsValue) {
     };
     for (const Case& c : cases) {
         Graph g;
-        g.rootId = AddClass(g, Info("P", "Lib", {{"raw", MemberType::Of(c.value.type)}, {"boxed", MemberType::Object()}}),
-                            {c.value, c.value});
+        g.rootId = AddClass(
+            g, Info("P", "Lib", {{"raw", MemberType::Of(c.value.type)}, {"boxed", MemberType::Object()}}),
+            {c.value, c.value});
         Bytes bytes;
         const Graph back = RoundTrip(g, &bytes);
         const ClassObject& p = *back.Get<ClassObject>(1);
@@ -292,7 +302,8 @@ TEST(NrbfWriter, RefusesGraphsItCannotWrite) {
         {"dangling reference", [&](Graph& g) { g.rootId = AddClass(g, objInfo, {Ref{99}}); }},
         {"value of another primitive type",
          [&](Graph& g) { g.rootId = AddClass(g, intInfo, {Primitive::Single(1)}); }},
-        {"object where a primitive is declared", [&](Graph& g) { g.rootId = AddClass(g, intInfo, {Null{}}); }},
+        {"object where a primitive is declared",
+         [&](Graph& g) { g.rootId = AddClass(g, intInfo, {Null{}}); }},
         {"string in a class member",
          [&](Graph& g) { g.rootId = AddClass(g, objInfo, {Ref{g.Add(StringObject{"x"})}}); }},
         {"object in a string member",
@@ -302,7 +313,9 @@ TEST(NrbfWriter, RefusesGraphsItCannotWrite) {
          }},
         {"too few values", [&](Graph& g) { g.rootId = AddClass(g, intInfo, {}); }},
         {"class type without a library",
-         [](Graph& g) { g.rootId = AddClass(g, Info("R", "Lib", {{"c", MemberType::Class("C", "")}}), {Null{}}); }},
+         [](Graph& g) {
+             g.rootId = AddClass(g, Info("R", "Lib", {{"c", MemberType::Class("C", "")}}), {Null{}});
+         }},
         {"array lengths that do not match",
          [](Graph& g) {
              ArrayObject a;

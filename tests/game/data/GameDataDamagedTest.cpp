@@ -15,8 +15,8 @@ namespace {
 Bytes WithI32(Bytes b, std::size_t at, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
     return Patched(std::move(b), at,
-                   {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
-                    static_cast<std::uint8_t>(u >> 24)});
+                   {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                    static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)});
 }
 
 }  // namespace
@@ -33,17 +33,23 @@ TEST(GameDataDamaged, EachFaultIsNamed) {
         {"empty file", {}, "the stream is empty"},
         {"root is the player", WithI32(empty, 1, 3), "the root object is a 'UserData', not a GameData"},
         {"root is a string", WithI32(empty, 1, 5), "the root object is a string, not a GameData"},
-        {"a member of another type", Patched(empty, 0x325, {0x0b}), "UserData.live is Single, expected Int32"},
+        {"a member of another type", Patched(empty, 0x325, {0x0b}),
+         "UserData.live is Single, expected Int32"},
         {"a missing member", Patched(empty, 0x129, {'X'}), "UserData has no member 'live'"},
-        {"the player is a list", WithI32(empty, 0x10a, 4), "GameData.user is a 'System.Collections.Generic.List"},
-        {"the player is the root", WithI32(empty, 0x10a, 1), "reference cycle: GameData.user refers back to object 1"},
-        {"the list holds itself", WithI32(empty, 0x4b2, 4), "reference cycle: List._items refers back to object 4"},
+        {"the player is a list", WithI32(empty, 0x10a, 4),
+         "GameData.user is a 'System.Collections.Generic.List"},
+        {"the player is the root", WithI32(empty, 0x10a, 1),
+         "reference cycle: GameData.user refers back to object 1"},
+        {"the list holds itself", WithI32(empty, 0x4b2, 4),
+         "reference cycle: List._items refers back to object 4"},
         {"more stages than slots", WithI32(empty, 0x4b6, 1), "List._size 1 is more than its array's 0 slots"},
         {"negative stage count", WithI32(empty, 0x4b6, -1), "List._size is negative"},
         {"an empty slot counted as a stage", WithI32(full, 0x519, 4), "stage 3 of the list is null"},
-        {"a stage that is the player", WithI32(full, 0x543, 3), "stage 0 of the list is a 'UserData', not a StageSaveData"},
+        {"a stage that is the player", WithI32(full, 0x543, 3),
+         "stage 0 of the list is a 'UserData', not a StageSaveData"},
         {"a count of two billion", WithI32(empty, 0x121, 2'000'000'000), "cannot fit in the"},
-        {"a reference to a missing id", WithI32(full, 0x89b, 0x63), "object 99, which the stream never defines"},
+        {"a reference to a missing id", WithI32(full, 0x89b, 0x63),
+         "object 99, which the stream never defines"},
         {"cut short", Bytes(full.begin(), full.begin() + 0x700), "the stream ends inside"},
     };
     for (const Case& c : cases) {
@@ -64,7 +70,8 @@ TEST(GameDataDamaged, ACutSaveNeverLoads) {
     for (const char* name : {"empty.gd", "default.gd"}) {
         const Bytes bytes = Fixture(name);
         for (std::size_t n = 0; n < bytes.size(); ++n)
-            EXPECT_THROW(game::LoadFromBytes(std::span(bytes.data(), n)), nrbf::FormatError) << name << " at " << n;
+            EXPECT_THROW(game::LoadFromBytes(std::span(bytes.data(), n)), nrbf::FormatError)
+                << name << " at " << n;
     }
 }
 
@@ -96,7 +103,8 @@ TEST(GameDataDamaged, RandomDamageIsRefusedOrLoadsCleanly) {
             const game::GameData data = game::LoadFromBytes(bytes);
             ++loaded;
             // Whatever loads must save and load again to the same records.
-            ExpectSameData(game::LoadFromBytes(game::SaveToBytes(data)), data, "round " + std::to_string(round));
+            ExpectSameData(game::LoadFromBytes(game::SaveToBytes(data)), data,
+                           "round " + std::to_string(round));
         } catch (const nrbf::FormatError&) {
             ++refused;
         }

@@ -35,7 +35,8 @@ GameData RandomData(int stages, std::uint32_t seed) {
         s.name = std::string(names[random() % 6]) + " " + std::to_string(i);
         s.id = "stage_" + std::to_string(i);
         s.idThumb = (random() % 3 == 0) ? game::NetString{} : game::NetString{"thumb"};
-        s.description = (random() % 2) ? game::NetString{} : game::NetString{"text " + std::to_string(random() % 5)};
+        s.description =
+            (random() % 2) ? game::NetString{} : game::NetString{"text " + std::to_string(random() % 5)};
         s.index = i;
         s.processIndex = anyInt();
         s.totalPlay = anyInt();
@@ -50,8 +51,9 @@ GameData RandomData(int stages, std::uint32_t seed) {
         s.totalPass = anyInt();
         s.totalFail = anyInt();
         s.totalComplete = anyInt();
-        const game::UnlockType kinds[] = {game::UnlockType::None, game::UnlockType::Gold, game::UnlockType::Gem,
-                                          game::UnlockType::Ads, game::UnlockType::Star, game::UnlockType::All};
+        const game::UnlockType kinds[] = {game::UnlockType::None, game::UnlockType::Gold,
+                                          game::UnlockType::Gem,  game::UnlockType::Ads,
+                                          game::UnlockType::Star, game::UnlockType::All};
         s.unlockBy = kinds[random() % 6];
         s.unlockType = kinds[random() % 6];
         s.unlockPrice = anyInt();
@@ -125,8 +127,8 @@ TEST(GameDataFixtures, StageListIsDotNetsListWithItsCapacity) {
         Bytes nulls;  // how the empty slots after the stages are written
     };
     for (const Case& c : {Case{0, 0, {}}, Case{1, 4, {0x0d, 0x03}}, Case{3, 4, {0x0a}}, Case{4, 4, {}},
-                          Case{5, 8, {0x0d, 0x03}}, Case{200, 256, {0x0d, 0x38}}, Case{257, 512, {0x0d, 0xff}},
-                          Case{513, 1024, {0x0e, 0xff, 0x01, 0x00, 0x00}}}) {
+                          Case{5, 8, {0x0d, 0x03}}, Case{200, 256, {0x0d, 0x38}},
+                          Case{257, 512, {0x0d, 0xff}}, Case{513, 1024, {0x0e, 0xff, 0x01, 0x00, 0x00}}}) {
         const Bytes bytes = game::SaveToBytes(RandomData(c.stages, 5));
         const nrbf::Graph g = nrbf::Read(bytes);
         const nrbf::ClassObject* list = g.Get<nrbf::ClassObject>(4);
@@ -139,7 +141,8 @@ TEST(GameDataFixtures, StageListIsDotNetsListWithItsCapacity) {
         EXPECT_EQ(array->lengths, std::vector<std::int32_t>{c.capacity}) << c.stages;
         EXPECT_EQ(GameDataSerializer::ListCapacity(c.stages), c.capacity);
         // BinaryArray header (33 bytes), one 5-byte reference per stage, then the null run.
-        const std::size_t run = static_cast<std::size_t>(g.Find(items)->offset) + 33 + 5 * static_cast<std::size_t>(c.stages);
+        const std::size_t run =
+            static_cast<std::size_t>(g.Find(items)->offset) + 33 + 5 * static_cast<std::size_t>(c.stages);
         EXPECT_EQ(Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(run),
                         bytes.begin() + static_cast<std::ptrdiff_t>(run + c.nulls.size())),
                   c.nulls)
@@ -176,12 +179,14 @@ TEST(GameDataFixtures, NamesAreFoundWhateverTheLibraryAndOrder) {
         rebuilt.push_back(std::move(copy));
     }
     for (nrbf::Object& o : rebuilt)
-        if (auto* a = std::get_if<nrbf::ArrayObject>(&o.body)) a->elementType.library = "Game, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null";
+        if (auto* a = std::get_if<nrbf::ArrayObject>(&o.body))
+            a->elementType.library = "Game, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null";
     nrbf::Graph changed;
     changed.rootId = g.rootId;
     for (nrbf::Object& o : rebuilt) changed.Insert(std::move(o));
     const Bytes bytes = nrbf::Write(changed);
     EXPECT_EQ(nrbf::Read(bytes).libraries,
-              (std::map<std::int32_t, std::string>{{2, "Game, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"}}));
+              (std::map<std::int32_t, std::string>{
+                  {2, "Game, Version=2.0.0.0, Culture=neutral, PublicKeyToken=null"}}));
     ExpectSameData(game::LoadFromBytes(bytes), original, "renamed and reordered");
 }

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/data/GameData.h"
 #include "engine/nrbf/Records.h"
+#include "game/data/GameData.h"
 
 // Readable values in failure messages.
 namespace engine::nrbf {
@@ -52,8 +52,8 @@ inline Bytes Patched(Bytes b, std::size_t at, std::initializer_list<std::uint8_t
 }
 
 template <class C>
-using Ptr = std::variant<int C::*, std::int64_t C::*, float C::*, double C::*, bool C::*, game::NetString C::*,
-                         game::UnlockType C::*>;
+using Ptr = std::variant<int C::*, std::int64_t C::*, float C::*, double C::*, bool C::*,
+                         game::NetString C::*, game::UnlockType C::*>;
 template <class C>
 struct FieldOf {
     const char* name;
@@ -148,7 +148,8 @@ struct AsJson {
 // Every field of `record` equals the JSON, which must name every field. Floats compare as the
 // float nearest the JSON number, bit for bit.
 template <class C>
-void ExpectMatchesJson(const C& record, const std::vector<FieldOf<C>>& fields, const json& j, const std::string& where) {
+void ExpectMatchesJson(const C& record, const std::vector<FieldOf<C>>& fields, const json& j,
+                       const std::string& where) {
     EXPECT_EQ(j.size(), fields.size()) << where << ": the JSON has fields the table lacks";
     for (const FieldOf<C>& f : fields) {
         ASSERT_TRUE(j.contains(f.name)) << where << "." << f.name;

@@ -2,10 +2,10 @@
 // stream is listed, and damage is reported with its offset.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "GameDataTestSupport.h"
 #include "tools/gddump/GdDump.h"
@@ -27,10 +27,10 @@ Dump DumpFiles(const std::vector<std::string>& files) {
 
 // A file of its own for this test in the temporary folder.
 std::string TempFile(const std::string& name, const Bytes& bytes) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("gddump-" + std::to_string(::getpid()) + "-" + name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("gddump-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
 }
 
@@ -56,15 +56,18 @@ TEST(GdDump, ShowsTheRecordsAndTheGameData) {
         const json& root = stream.at("objects")[0];
         EXPECT_EQ(root.at("class"), "GameData");
         EXPECT_EQ(root.at("offset"), 0x5d);
-        EXPECT_EQ(root.at("members")[0].at("type"),
-                  (json{{"binary", "Class"}, {"class", "UserData"}, {"library", "Assembly-CSharp, Version=0.0.0.0, "
-                                                                                 "Culture=neutral, PublicKeyToken=null"}}));
+        EXPECT_EQ(root.at("members")[0].at("type"), (json{{"binary", "Class"},
+                                                          {"class", "UserData"},
+                                                          {"library",
+                                                           "Assembly-CSharp, Version=0.0.0.0, "
+                                                           "Culture=neutral, PublicKeyToken=null"}}));
         EXPECT_EQ(root.at("members")[0].at("value"), (json{{"ref", 3}}));
     }
     // The player's first member as the stream has it.
     const json doc = json::parse(DumpFiles({std::string(THRONG_FIXTURES_DIR) + "/nrbf/default.gd"}).out);
     EXPECT_EQ(doc.at("stream").at("objects")[1].at("members")[2],
-              (json{{"name", "latencyUser"}, {"type", {{"binary", "Primitive"}, {"primitive", "Single"}}},
+              (json{{"name", "latencyUser"},
+                    {"type", {{"binary", "Primitive"}, {"primitive", "Single"}}},
                     {"value", {{"type", "Single"}, {"value", 0.1}}}}));
 }
 
@@ -89,7 +92,8 @@ TEST(GdDump, SaysWhatIsWrongAndWhere) {
     const json doc = json::parse(foreign.out);
     EXPECT_TRUE(doc.at("gameData").is_null());
     EXPECT_EQ(doc.at("gameDataError").at("offset"), 0x113);
-    EXPECT_NE(doc.at("gameDataError").at("message").get<std::string>().find("not a GameData"), std::string::npos);
+    EXPECT_NE(doc.at("gameDataError").at("message").get<std::string>().find("not a GameData"),
+              std::string::npos);
     EXPECT_NE(foreign.err.find("not a GameData save"), std::string::npos);
 
     // Several files: each gets its say; a tail after the end is only counted.

@@ -75,13 +75,20 @@ TEST_F(UserDataTest, PositiveOnlyCountersIgnoreZeroNegativeAndOverflow) {
         std::int64_t max;
     };
     const Counter counters[] = {
-        {"Session", [](const UserData& u) { return u.Session(); }, [](UserData& u, std::int64_t v) { u.Session(static_cast<int>(v)); }, INT_MAX},
-        {"TotalWin", [](const UserData& u) { return u.TotalWin(); }, [](UserData& u, std::int64_t v) { u.TotalWin(static_cast<int>(v)); }, INT_MAX},
-        {"TotalPlay", [](const UserData& u) { return u.TotalPlay(); }, [](UserData& u, std::int64_t v) { u.TotalPlay(v); }, INT64_MAX},
-        {"TotalTimePlay", [](const UserData& u) { return u.TotalTimePlay(); }, [](UserData& u, std::int64_t v) { u.TotalTimePlay(v); }, INT64_MAX},
-        {"TotalAdInterstitial", [](const UserData& u) { return u.TotalAdInterstitial(); }, [](UserData& u, std::int64_t v) { u.TotalAdInterstitial(v); }, INT64_MAX},
-        {"TotalAdRewarded", [](const UserData& u) { return u.TotalAdRewarded(); }, [](UserData& u, std::int64_t v) { u.TotalAdRewarded(v); }, INT64_MAX},
-        {"TotalAdBanner", [](const UserData& u) { return u.TotalAdBanner(); }, [](UserData& u, std::int64_t v) { u.TotalAdBanner(v); }, INT64_MAX},
+        {"Session", [](const UserData& u) { return u.Session(); },
+         [](UserData& u, std::int64_t v) { u.Session(static_cast<int>(v)); }, INT_MAX},
+        {"TotalWin", [](const UserData& u) { return u.TotalWin(); },
+         [](UserData& u, std::int64_t v) { u.TotalWin(static_cast<int>(v)); }, INT_MAX},
+        {"TotalPlay", [](const UserData& u) { return u.TotalPlay(); },
+         [](UserData& u, std::int64_t v) { u.TotalPlay(v); }, INT64_MAX},
+        {"TotalTimePlay", [](const UserData& u) { return u.TotalTimePlay(); },
+         [](UserData& u, std::int64_t v) { u.TotalTimePlay(v); }, INT64_MAX},
+        {"TotalAdInterstitial", [](const UserData& u) { return u.TotalAdInterstitial(); },
+         [](UserData& u, std::int64_t v) { u.TotalAdInterstitial(v); }, INT64_MAX},
+        {"TotalAdRewarded", [](const UserData& u) { return u.TotalAdRewarded(); },
+         [](UserData& u, std::int64_t v) { u.TotalAdRewarded(v); }, INT64_MAX},
+        {"TotalAdBanner", [](const UserData& u) { return u.TotalAdBanner(); },
+         [](UserData& u, std::int64_t v) { u.TotalAdBanner(v); }, INT64_MAX},
     };
     for (const Counter& c : counters) {
         UserData u;
@@ -131,8 +138,8 @@ TEST_F(UserDataTest, TestGroupIsDrawnOnceAndNeverReplaced) {
         int draw;
         const char* read;
     };
-    for (const Case& c : {Case{std::string(), 0, "A"}, Case{std::string(), 1, "B"}, Case{game::NetString{}, 2, "C"},
-                          Case{std::string("B"), 0, "B"}}) {
+    for (const Case& c : {Case{std::string(), 0, "A"}, Case{std::string(), 1, "B"},
+                          Case{game::NetString{}, 2, "C"}, Case{std::string("B"), 0, "B"}}) {
         UserData u;
         u.abTesting = c.stored;
         next = c.draw;
@@ -147,8 +154,9 @@ TEST_F(UserDataTest, TestGroupIsDrawnOnceAndNeverReplaced) {
         std::string written;
         game::NetString after;
     };
-    for (const Write& w : {Write{std::string(), "C", std::string("C")}, Write{std::string("A"), "C", std::string("A")},
-                           Write{std::string(), "", std::string()}, Write{game::NetString{}, "B", std::string("B")}}) {
+    for (const Write& w :
+         {Write{std::string(), "C", std::string("C")}, Write{std::string("A"), "C", std::string("A")},
+          Write{std::string(), "", std::string()}, Write{game::NetString{}, "B", std::string("B")}}) {
         UserData u;
         u.abTesting = w.stored;
         u.ABTesting(w.written);
@@ -175,8 +183,9 @@ TEST_F(UserDataTest, CoinScaleOutsideOneToTwoReadsAsOne) {
         float stored;
         float read;
     };
-    for (const Case& c : {Case{0.5f, 1}, Case{0.999f, 1}, Case{1, 1}, Case{1.5f, 1.5f}, Case{1.9999f, 1.9999f},
-                          Case{2, 1}, Case{2.5f, 1}, Case{-1, 1}, Case{NAN, 1}, Case{INFINITY, 1}}) {
+    for (const Case& c :
+         {Case{0.5f, 1}, Case{0.999f, 1}, Case{1, 1}, Case{1.5f, 1.5f}, Case{1.9999f, 1.9999f}, Case{2, 1},
+          Case{2.5f, 1}, Case{-1, 1}, Case{NAN, 1}, Case{INFINITY, 1}}) {
         UserData u;
         u._scaleCoin = c.stored;
         EXPECT_EQ(u.scaleCoin(), c.read) << "stored " << c.stored;
@@ -331,7 +340,8 @@ TEST_F(UserDataTest, MomentsAreKeptAsTextAndReadBack) {
     EXPECT_EQ(u.LastTimeUpdate(), saved);
     u.FistTimeOpen(saved);
     EXPECT_EQ(u.FistTimeOpen(), saved);
-    for (const game::NetString& unreadable : {game::NetString{}, game::NetString{""}, game::NetString{"15/03/2024"}}) {
+    for (const game::NetString& unreadable :
+         {game::NetString{}, game::NetString{""}, game::NetString{"15/03/2024"}}) {
         u.lastTimeUpdate = unreadable;
         EXPECT_EQ(u.LastTimeUpdate(), LocalClock::FromDate(1999, 1, 1)) << unreadable.value_or("null");
     }
