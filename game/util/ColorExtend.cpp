@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace game {
 
@@ -20,6 +22,27 @@ int ToByte(float channel) {
 }
 
 }  // namespace
+
+ColorExtend::Color ColorExtend::GetColor(const engine::Material& material) { return material.color; }
+
+ColorExtend::Color ColorExtend::SetColor(engine::Material& material, Color color) {
+    material.color = color;
+    return color;
+}
+
+ColorExtend::Color ColorExtend::SetAlpha(engine::Material& material, float alpha) {
+    material.color.a = alpha;
+    return material.color;
+}
+
+ColorExtend::Color ColorExtend::SetColor(engine::MeshRenderer& renderer, Color color) {
+    if (const auto& shared = renderer.sharedMaterial()) shared->color = color;
+    return color;
+}
+
+ColorExtend::Color ColorExtend::SetAlpha(engine::MeshRenderer& renderer, float alpha) {
+    return SetAlpha(renderer.material(), alpha);
+}
 
 ColorExtend::Color ColorExtend::SetAlpha(Color color, int alpha) {
     color.a = alpha < 0 ? 1.0f : static_cast<float>(alpha) / 255.0f;

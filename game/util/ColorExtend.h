@@ -1,15 +1,31 @@
 #pragma once
-// Colour helpers: alpha on a colour value, and colours as the hex and rich-text forms the texts
-// use. Colours are straight RGBA floats in 0..1 (the engine's colour type).
+// Colour helpers: colour and alpha on materials and mesh renderers, alpha on a colour value, and
+// colours as the hex and rich-text forms the texts use. Colours are straight RGBA floats in 0..1
+// (the engine's colour type). Each setter returns the colour it set.
 #include <string>
 
 #include <glm/glm.hpp>
+
+namespace engine {
+class Material;
+class MeshRenderer;
+}  // namespace engine
 
 namespace game {
 
 class ColorExtend {
 public:
     using Color = glm::vec4;
+
+    static Color GetColor(const engine::Material& material);
+    static Color SetColor(engine::Material& material, Color color);
+    // Keeps r, g, b.
+    static Color SetAlpha(engine::Material& material, float alpha);
+    // On the renderer's shared material (every renderer that shares it changes); a renderer
+    // without a material is left alone.
+    static Color SetColor(engine::MeshRenderer& renderer, Color color);
+    // On the renderer's own material instance, made on first use, so only this renderer fades.
+    static Color SetAlpha(engine::MeshRenderer& renderer, float alpha);
 
     // (r, g, b, alpha / 255); a negative alpha means opaque.
     static Color SetAlpha(Color color, int alpha);
