@@ -12,6 +12,7 @@
 #include "game/data/AssetJsonReader.h"
 #include "game/data/CloudStages.h"
 #include "game/data/GameConfig.h"
+#include "game/data/GameDataSerializer.h"
 #include "game/data/ItemExtend.h"
 #include "game/data/LocalClock.h"
 #include "game/data/StagesAsset.h"
@@ -188,6 +189,30 @@ TEST(StagesAsset, AStageWithThreeStarsAndEightyPercentComesBackAfterTheNextLaunc
     EXPECT_EQ(back->index, 4) << "renumbered by position after the records applied";
     EXPECT_EQ(back->totalReborn, 0) << "continues are saved but not read back";
     EXPECT_FALSE(relaunched->list[5]->isUnlocked);
+}
+
+TEST(StagesAsset, StageProgressSurvivesTheSaveFile) {
+    auto played = Catalog(25);
+    GameConfig config;
+    auto stage = played->GetRandom(2, config);
+    stage->star = 3;
+    stage->process = 80;
+    played->list[9]->unlockPay = 15;  // paid for, still locked
+    game::GameData data;
+    data.stages = played->stageSaveList();
+    const std::vector<std::uint8_t> bytes = game::SaveToBytes(data);
+
+    const game::GameData loaded = game::LoadFromBytes(bytes);
+    auto relaunched = Catalog(25);
+    relaunched->ConvertToData(loaded.stages);
+    EXPECT_EQ(relaunched->list[2]->star, 3);
+    EXPECT_EQ(relaunched->list[2]->process, 80);
+    EXPECT_TRUE(relaunched->list[2]->isUnlocked);
+    EXPECT_EQ(relaunched->list[9]->unlockPay, 15);
+    EXPECT_FALSE(relaunched->list[9]->isUnlocked);
+    EXPECT_EQ(relaunched->list[10]->unlockPay, 0);
+    GameConfig again;
+    EXPECT_EQ(relaunched->GetRandom(2, again), relaunched->list[2]) << "the same stage is played on";
 }
 
 TEST(StagesAsset, NextAndGetStageByIndex) {
