@@ -5,6 +5,13 @@
 
 namespace game::TransformExtend {
 
+namespace {
+glm::vec3 With(glm::vec3 v, int axis, float value) {
+    v[axis] = value;
+    return v;
+}
+}  // namespace
+
 float GetPosX(const Transform& t) { return t.position().x; }
 float GetPosY(const Transform& t) { return t.position().y; }
 float GetPosZ(const Transform& t) { return t.position().z; }
@@ -14,38 +21,14 @@ float GetLocalPosZ(const Transform& t) { return t.localPosition().z; }
 
 void SetPosition(Transform& t, const glm::vec3& p) { t.position(p); }
 void SetPosition(Transform& t, float x, float y, float z) { t.position({x, y, z}); }
-void SetX(Transform& t, float v) {
-    glm::vec3 p = t.position();
-    p.x = v;
-    t.position(p);
-}
-void SetY(Transform& t, float v) {
-    glm::vec3 p = t.position();
-    p.y = v;
-    t.position(p);
-}
-void SetZ(Transform& t, float v) {
-    glm::vec3 p = t.position();
-    p.z = v;
-    t.position(p);
-}
+void SetX(Transform& t, float v) { t.position(With(t.position(), 0, v)); }
+void SetY(Transform& t, float v) { t.position(With(t.position(), 1, v)); }
+void SetZ(Transform& t, float v) { t.position(With(t.position(), 2, v)); }
 void SetLocalPosition(Transform& t, const glm::vec3& p) { t.localPosition(p); }
 void SetLocalPosition(Transform& t, float x, float y, float z) { t.localPosition({x, y, z}); }
-void SetLocalX(Transform& t, float v) {
-    glm::vec3 p = t.localPosition();
-    p.x = v;
-    t.localPosition(p);
-}
-void SetLocalY(Transform& t, float v) {
-    glm::vec3 p = t.localPosition();
-    p.y = v;
-    t.localPosition(p);
-}
-void SetLocalZ(Transform& t, float v) {
-    glm::vec3 p = t.localPosition();
-    p.z = v;
-    t.localPosition(p);
-}
+void SetLocalX(Transform& t, float v) { t.localPosition(With(t.localPosition(), 0, v)); }
+void SetLocalY(Transform& t, float v) { t.localPosition(With(t.localPosition(), 1, v)); }
+void SetLocalZ(Transform& t, float v) { t.localPosition(With(t.localPosition(), 2, v)); }
 void AddLocalX(Transform& t, float v) { SetLocalX(t, t.localPosition().x + v); }
 void AddLocalY(Transform& t, float v) { SetLocalY(t, t.localPosition().y + v); }
 void AddLocalZ(Transform& t, float v) { SetLocalZ(t, t.localPosition().z + v); }
@@ -56,21 +39,9 @@ float GetScaleZ(const Transform& t) { return t.localScale().z; }
 void SetScale(Transform& t, float s) { t.localScale({s, s, s}); }
 void SetScale(Transform& t, const glm::vec3& s) { t.localScale(s); }
 void SetScale(Transform& t, float x, float y, float z) { t.localScale({x, y, z}); }
-void SetScaleX(Transform& t, float v) {
-    glm::vec3 s = t.localScale();
-    s.x = v;
-    t.localScale(s);
-}
-void SetScaleY(Transform& t, float v) {
-    glm::vec3 s = t.localScale();
-    s.y = v;
-    t.localScale(s);
-}
-void SetScaleZ(Transform& t, float v) {
-    glm::vec3 s = t.localScale();
-    s.z = v;
-    t.localScale(s);
-}
+void SetScaleX(Transform& t, float v) { t.localScale(With(t.localScale(), 0, v)); }
+void SetScaleY(Transform& t, float v) { t.localScale(With(t.localScale(), 1, v)); }
+void SetScaleZ(Transform& t, float v) { t.localScale(With(t.localScale(), 2, v)); }
 
 glm::vec3 GetRotation(const Transform& t) { return t.eulerAngles(); }
 glm::vec3 GetLocalRotation(const Transform& t) {
