@@ -238,4 +238,17 @@ TextLayout Font::Layout(std::string_view text, float size, TextAlignment alignme
 
 float Font::MeasureWidth(std::string_view text, float size) const { return Layout(text, size).size.x; }
 
+float Font::Advance(char32_t c, float size) const {
+    if (c == U'\n' || c == U'\r') return 0.0f;
+    if (c == U'\t') c = U' ';
+    const float scale = size / lineHeight_;
+    if (fallback_) {
+        char one[2] = {static_cast<char>(c >= 32 && c < 127 ? c : '?'), 0};
+        return static_cast<float>(stb_easy_font_width(one)) * scale;
+    }
+    const Glyph* g = Find(c);
+    if (!g) g = Find(U'?');
+    return g ? g->advance * scale : 0.0f;
+}
+
 }  // namespace engine

@@ -57,6 +57,11 @@ public:
     TextLayout Layout(std::string_view text, float size, TextAlignment alignment = TextAlignment::Left,
                       float lineSpacing = 1.0f) const;
     float MeasureWidth(std::string_view text, float size) const;
+    // How far the pen moves past one character with lines `size` pixels apart (what Layout adds).
+    float Advance(char32_t c, float size) const;
+    // Baseline below the top of a line, and the rest of the line below it, at `size`.
+    float Ascent(float size) const { return ascent_ * size / lineHeight_; }
+    float Descent(float size) const { return (lineHeight_ - ascent_) * size / lineHeight_; }
     bool HasGlyph(char32_t c) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/UiGeometry.h"
 
 namespace engine {
 
@@ -38,6 +40,37 @@ GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
     return s;
 }
 
+// Compiles and links one program; 0 with `error` set on failure.
+GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+ShaderDialect CurrentDialect() {
+    return GraphicsDevice::version().find("OpenGL ES") != std::string::npos ? ShaderDialect::Es300
+                                                                           : ShaderDialect::Desktop330;
+}
+
 bool OwnedHere(const std::shared_ptr<GpuResource>& r) {
     return r && r->context == GraphicsDevice::generation();
 }
@@ -51,6 +84,13 @@ void GLRenderer::Release() {
         if (program_) glDeleteProgram(program_);
         if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     }
+    if (GraphicsDevice::hasContext() && uiContext_ == GraphicsDevice::generation()) {
+        if (uiProgram_) glDeleteProgram(uiProgram_);
+        if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+        if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+        if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+    }
+    uiProgram_ = uiVao_ = uiVbo_ = uiIbo_ = 0;
     program_ = 0;
     instanceBuffer_ = 0;
     instanceCapacity_ = 0;
@@ -300,6 +340,80 @@ void GLRenderer::DrawBatches(const CameraPass& pass, const std::vector<DrawBatch
                                 static_cast<GLsizei>(b.instanceCount));
         Count(b, stats);
     }
+}
+
+bool GLRenderer::UiReady() {
+    if (uiContext_ == GraphicsDevice::generation() && uiProgram_) return true;
+    if (uiContext_ == GraphicsDevice::generation() && uiFailed_) return false;
+    uiProgram_ = uiVao_ = uiVbo_ = uiIbo_ = 0;
+    uiContext_ = GraphicsDevice::generation();
+    uiFailed_ = true;
+    std::string error;
+    uiProgram_ = Link(Shaders::UiVertex(CurrentDialect()), Shaders::UiFragment(CurrentDialect()), error);
+    if (!uiProgram_) {
+        error_ = "UI " + error;
+        Log::Error("Renderer: " + error_);
+        return false;
+    }
+    uiSurface_ = glGetUniformLocation(uiProgram_, "u_surface");
+    uiTexture_ = glGetUniformLocation(uiProgram_, "u_texture");
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBindVertexArray(0);
+    uiFailed_ = false;
+    return true;
+}
+
+void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
+    if (ui.batches.empty() || surfaceWidth_ <= 0 || surfaceHeight_ <= 0 || !UiReady()) return;
+    glViewport(0, 0, surfaceWidth_, surfaceHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);  // mirrored elements wind the other way
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram_);
+    glUniform2f(uiSurface_, static_cast<float>(surfaceWidth_), static_cast<float>(surfaceHeight_));
+    glUniform1i(uiTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * sizeof(std::uint32_t)),
+                 ui.indices.data(), GL_STREAM_DRAW);
+    bool scissor = false;
+    for (const UiBatch& b : ui.batches) {
+        if (b.indexCount == 0) continue;
+        if (b.clipped) {
+            if (b.scissor.z <= 0 || b.scissor.w <= 0) continue;  // clipped away entirely
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            glScissor(b.scissor.x, b.scissor.y, b.scissor.z, b.scissor.w);
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
+        TextureName(b.texture ? *b.texture : *Texture2D::white());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
+        Count(b, stats);
+    }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 void GLRenderer::EndFrame() {}

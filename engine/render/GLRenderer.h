@@ -19,12 +19,14 @@ public:
     const char* name() const override { return "gl"; }
     void BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera) override;
     void DrawPass(const CameraPass& pass, RenderStats& stats) override;
+    void DrawUi(const UiGeometry& ui, RenderStats& stats) override;
     void EndFrame() override;
     // Why the renderer could not set up (shader errors); empty when it is fine.
     const std::string& error() const { return error_; }
 
 private:
     bool Ready();
+    bool UiReady();
     void Release();
     std::uint32_t MeshVao(const Mesh& mesh);
     std::uint32_t TextureName(const Texture2D& texture);
@@ -42,6 +44,11 @@ private:
             ambient, eye, fogColor, fogRange;
     } u_{};
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    // The UI pass: its own program and streamed buffers.
+    std::uint64_t uiContext_ = 0;
+    bool uiFailed_ = false;
+    std::uint32_t uiProgram_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+    int uiSurface_ = -1, uiTexture_ = -1;
 };
 
 }  // namespace engine

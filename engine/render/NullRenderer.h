@@ -10,6 +10,7 @@ public:
     const char* name() const override { return "null"; }
     void BeginFrame(int, int, bool) override {}
     void DrawPass(const CameraPass& pass, RenderStats& stats) override;
+    void DrawUi(const UiGeometry& ui, RenderStats& stats) override;
 };
 
 }  // namespace engine

@@ -5,17 +5,23 @@
 
 namespace engine {
 
+class UiGeometry;
+struct UiBatch;
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual const char* name() const = 0;
     virtual void BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera) = 0;
     virtual void DrawPass(const CameraPass& pass, RenderStats& stats) = 0;
+    // The UI over everything the cameras drew, in screen pixels.
+    virtual void DrawUi(const UiGeometry& ui, RenderStats& stats) = 0;
     virtual void EndFrame() {}
 
 protected:
     // The one place draw calls, triangles and instances are counted.
     static void Count(const DrawBatch& b, RenderStats& stats);
+    static void Count(const UiBatch& b, RenderStats& stats);
 };
 
 }  // namespace engine

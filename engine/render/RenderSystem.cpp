@@ -6,9 +6,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
+#include "engine/render/BuiltinSprites.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FontAtlasMetrics.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontMetrics.h"
 
 namespace engine {
 
@@ -32,6 +36,11 @@ void RenderSystem::RenderFrame() {
         stats_.culled += pass_.culled;
         ++stats_.cameras;
     }
+    if (options_.ui) {
+        ui_.Build(Canvas::CollectDrawLists());
+        backend.DrawUi(ui_, stats_);
+        stats_.uiItems = ui_.items;
+    }
     backend.EndFrame();
     RenderStats::Publish(stats_);
     ScreenCapture::FrameFinished(useGl);
@@ -44,9 +53,12 @@ RenderSystem& InstallRenderer(World& world, RendererOptions options) {
     RenderSystem* previous = RenderSystem::current_;
     RenderSystem::current_ = raw;
     const int hook = world.AddHook(FramePhase::Render, [system](float) { system->RenderFrame(); });
-    world.OnTeardown([&world, hook, raw, previous] {
+    if (options.fontMetrics) FontMetrics::Install(std::make_shared<FontAtlasMetrics>());
+    BuiltinSprites::Register();
+    world.OnTeardown([&world, hook, raw, previous, metrics = options.fontMetrics] {
         world.RemoveHook(hook);
         if (RenderSystem::current_ == raw) RenderSystem::current_ = previous;
+        if (metrics) FontMetrics::Install(nullptr);
     });
     return *raw;
 }

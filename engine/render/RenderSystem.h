@@ -1,12 +1,14 @@
 #pragma once
 // The frame's drawing, run as the world's Render hook: every enabled camera in depth order,
-// drawn with GL when the window backend has a context, counted by the null renderer when not.
+// then the UI of every root canvas over them; drawn with GL when the window backend has a
+// context, counted by the null renderer when not.
 #include <memory>
 
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/UiGeometry.h"
 
 namespace engine {
 
@@ -14,6 +16,9 @@ class World;
 
 struct RendererOptions {
     bool forceNull = false;  // count only, even with a GL context (benches of the CPU side)
+    bool ui = true;          // draw the root canvases over the cameras
+    // Lay out UI text with the metrics of the fonts it is drawn with (else the UI's fixed fallback).
+    bool fontMetrics = true;
 };
 
 class RenderSystem {
@@ -27,6 +32,8 @@ public:
     const char* lastRenderer() const { return lastRenderer_; }
     RendererOptions& options() { return options_; }
     const GLRenderer& gl() const { return gl_; }
+    // The UI as the last frame drew it.
+    const UiGeometry& ui() const { return ui_; }
 
 private:
     friend RenderSystem& InstallRenderer(World& world, RendererOptions options);
@@ -37,6 +44,7 @@ private:
     CameraPass pass_;
     NullRenderer null_;
     GLRenderer gl_;
+    UiGeometry ui_;
     RenderStats stats_;
     const char* lastRenderer_ = "null";
 };

@@ -12,9 +12,9 @@ namespace engine {
 
 void ScreenCapture::CaptureToFile(const std::string& path) { pending_.push_back(path); }
 
-std::optional<Image> ScreenCapture::CaptureToImage() {
+std::optional<PixelImage> ScreenCapture::CaptureToImage() {
     if (!GraphicsDevice::hasContext()) return std::nullopt;
-    Image img;
+    PixelImage img;
     img.width = Screen::width();
     img.height = Screen::height();
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) *
@@ -39,7 +39,7 @@ void ScreenCapture::FrameFinished(bool drawn) {
         return;
     }
     if (pending_.empty() && !keepLast_) return;
-    std::optional<Image> img = CaptureToImage();
+    std::optional<PixelImage> img = CaptureToImage();
     if (!img) return;
     for (const auto& path : pending_) {
         std::string error;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace engine {
 
@@ -16,10 +16,10 @@ public:
     static void CaptureToFile(const std::string& path);
     // The frame drawn so far this frame (call after drawing: in an end-of-frame routine or
     // right after rendering); nothing without a GL context.
-    static std::optional<Image> CaptureToImage();
+    static std::optional<PixelImage> CaptureToImage();
     // Keeps a copy of every finished frame (for --screenshot of the last one).
     static void keepLastFrame(bool keep) { keepLast_ = keep; }
-    static const Image& lastFrame() { return last_; }
+    static const PixelImage& lastFrame() { return last_; }
 
     // Called by the renderer after each frame; `drawn` is false for the null renderer.
     static void FrameFinished(bool drawn);
@@ -28,7 +28,7 @@ public:
 private:
     static inline std::vector<std::string> pending_;
     static inline bool keepLast_ = false;
-    static inline Image last_;
+    static inline PixelImage last_;
 };
 
 }  // namespace engine

@@ -74,6 +74,39 @@ void main() {
 }
 )";
 
+// UI: positions in screen pixels (origin bottom-left) become clip space by the surface size.
+const char* kUiVertex = R"(#version 330 core
+precision highp float;
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+
+uniform vec2 u_surface;
+
+out vec2 v_uv;
+out vec4 v_color;
+
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_position / u_surface * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 330 core
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_texture;
+
+layout(location = 0) out vec4 o_color;
+
+void main() {
+    o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
 }  // namespace
 
 std::string Shaders::ForDialect(const std::string& source, ShaderDialect d) {
@@ -84,5 +117,7 @@ std::string Shaders::ForDialect(const std::string& source, ShaderDialect d) {
 
 std::string Shaders::MeshVertex(ShaderDialect d) { return ForDialect(kMeshVertex, d); }
 std::string Shaders::MeshFragment(ShaderDialect d) { return ForDialect(kMeshFragment, d); }
+std::string Shaders::UiVertex(ShaderDialect d) { return ForDialect(kUiVertex, d); }
+std::string Shaders::UiFragment(ShaderDialect d) { return ForDialect(kUiFragment, d); }
 
 }  // namespace engine

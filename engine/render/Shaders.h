@@ -11,6 +11,9 @@ class Shaders {
 public:
     static std::string MeshVertex(ShaderDialect d);
     static std::string MeshFragment(ShaderDialect d);
+    // The UI pass: screen-pixel positions, a texture times the vertex colour.
+    static std::string UiVertex(ShaderDialect d);
+    static std::string UiFragment(ShaderDialect d);
     // Replaces the first line (the #version) for the dialect.
     static std::string ForDialect(const std::string& source, ShaderDialect d);
 };

@@ -10,20 +10,9 @@
 #include "engine/render/Font.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/ui/TextAnchor.h"  // one anchor type for world and screen text
 
 namespace engine {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 class TextMesh final : public Component {
 public:

@@ -45,13 +45,13 @@ protected:
         RenderSettings::Reset();
     }
     // Draws `frames` frames and reads back the last, before it would be shown.
-    Image Draw(int frames = 3) {
+    PixelImage Draw(int frames = 3) {
         for (int i = 0; i < frames; ++i) world.Step(1);
         auto img = ScreenCapture::CaptureToImage();
         EXPECT_TRUE(img.has_value());
-        return img.value_or(Image{});
+        return img.value_or(PixelImage{});
     }
-    static int Count(const Image& img, bool (*match)(Color)) {
+    static int Count(const PixelImage& img, bool (*match)(Color)) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) n += match(img.At(x, y)) ? 1 : 0;
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(OffscreenRender, SkyAboveRoadBelowAndTheCrowdOnIt) {
     demo::BuildDemoScene({40, 12, true, true});
-    const Image img = Draw();
+    const PixelImage img = Draw();
     ASSERT_EQ(img.width, Screen::width());
     ASSERT_EQ(img.height, Screen::height());
     EXPECT_STREQ(RenderSystem::Current()->lastRenderer(), "gl");
@@ -96,7 +96,7 @@ TEST_F(OffscreenRender, SkyAboveRoadBelowAndTheCrowdOnIt) {
 
 TEST_F(OffscreenRender, AnEmptyRoadIsLitAndFoggedAsTheShaderSays) {
     const DemoScene scene = demo::BuildDemoScene({0, 0, false, false});
-    const Image img = Draw();
+    const PixelImage img = Draw();
     EXPECT_EQ(Count(img, CrowdBlue), 0);
     EXPECT_EQ(Count(img, EnemyRed), 0);
 
@@ -139,7 +139,7 @@ TEST_F(OffscreenRender, CaptureToFileWritesTheFinishedFrame) {
     const auto path =
         std::filesystem::temp_directory_path() / ("throng-visual-" + std::to_string(::getpid()) + ".png");
     ScreenCapture::CaptureToFile(path.string());
-    const Image img = Draw(1);
+    const PixelImage img = Draw(1);
     std::string error;
     auto png = Texture2D::Load(path.string(), &error);
     std::filesystem::remove(path);

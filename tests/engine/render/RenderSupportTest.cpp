@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Device.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
@@ -25,7 +25,7 @@ std::filesystem::path TempFile(const std::string& name) {
 }
 
 TEST(Texture2D, PngWrittenFromAnImageLoadsBackPixelForPixel) {
-    Image img;
+    PixelImage img;
     img.width = 3;
     img.height = 2;
     img.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,   255, 255,
@@ -52,7 +52,7 @@ TEST(Texture2D, UnreadableFilesSayWhichAndWhy) {
     EXPECT_EQ(Texture2D::Load(path.string(), &error), nullptr);
     std::filesystem::remove(path);
     EXPECT_NE(error.find("cannot decode"), std::string::npos) << error;
-    Image empty;
+    PixelImage empty;
     EXPECT_FALSE(empty.WritePng(TempFile("empty.png").string(), &error));
 }
 
@@ -74,7 +74,7 @@ TEST(TextureLibrary, FindsRegisteredIdsThenFilesAndReportsAMissingOneOnce) {
     TextureLibrary::Register("ui/white", made);
     EXPECT_EQ(TextureLibrary::Get("ui/white"), made);
 
-    Image img;
+    PixelImage img;
     img.width = img.height = 1;
     img.rgba = {1, 2, 3, 4};
     const auto path = TempFile("lib.png");

@@ -1,10 +1,10 @@
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <stb_image_write.h>
 
 namespace engine {
 
-bool Image::WritePng(const std::string& path, std::string* error) const {
+bool PixelImage::WritePng(const std::string& path, std::string* error) const {
     if (empty()) {
         if (error) *error = path + ": the image is empty";
         return false;

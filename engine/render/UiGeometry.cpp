@@ -1,0 +1,202 @@
+#include "engine/render/UiGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/BuiltinSprites.h"
+#include "engine/render/Font.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/render/UiFontCache.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kItalicSlant = 0.2f;  // x moved per pixel above the baseline
+
+// Where a ray from `c` (unit-square coordinates) at `angle` radians leaves the square.
+glm::vec2 Boundary(glm::vec2 c, float angle) {
+    const glm::vec2 d(std::cos(angle), std::sin(angle));
+    float t = 1e9f;
+    if (d.x > 1e-6f) t = std::min(t, (1.0f - c.x) / d.x);
+    if (d.x < -1e-6f) t = std::min(t, -c.x / d.x);
+    if (d.y > 1e-6f) t = std::min(t, (1.0f - c.y) / d.y);
+    if (d.y < -1e-6f) t = std::min(t, -c.y / d.y);
+    return glm::clamp(c + d * t, glm::vec2(0.0f), glm::vec2(1.0f));
+}
+
+// Radial fills: the pie's centre in the unit square and the angle (degrees) a clockwise fill
+// starts at, for each origin; the fill sweeps `sweep` degrees when full.
+struct Pie {
+    glm::vec2 centre;
+    float start;
+    float sweep;
+};
+Pie PieFor(int method, int origin) {
+    origin = std::clamp(origin, 0, 3);
+    if (method == 2) {  // Radial90: BottomLeft, TopLeft, TopRight, BottomRight
+        static const Pie pies[4] = {{{0, 0}, 90, 90}, {{0, 1}, 0, 90}, {{1, 1}, -90, 90}, {{1, 0}, 180, 90}};
+        return pies[origin];
+    }
+    if (method == 3) {  // Radial180: Bottom, Left, Top, Right
+        static const Pie pies[4] = {
+            {{0.5f, 0}, 180, 180}, {{0, 0.5f}, 90, 180}, {{0.5f, 1}, 0, 180}, {{1, 0.5f}, -90, 180}};
+        return pies[origin];
+    }
+    // Radial360: Bottom, Right, Top, Left
+    static const Pie pies[4] = {
+        {{0.5f, 0.5f}, -90, 360}, {{0.5f, 0.5f}, 0, 360}, {{0.5f, 0.5f}, 90, 360}, {{0.5f, 0.5f}, 180, 360}};
+    return pies[origin];
+}
+
+glm::ivec4 Scissor(const Rect& r) {
+    const int x0 = static_cast<int>(std::floor(r.xMin())), y0 = static_cast<int>(std::floor(r.yMin()));
+    const int x1 = static_cast<int>(std::ceil(r.xMax())), y1 = static_cast<int>(std::ceil(r.yMax()));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> UiGeometry::ResolveTexture(const std::string& id) {
+    if (auto builtin = BuiltinSprites::Find(id)) return builtin;
+    return TextureLibrary::Get(id);
+}
+
+void UiGeometry::Clear() {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+    items = 0;
+}
+
+glm::vec4 UiGeometry::NormalisedUv(const DrawItem& item, const Texture2D& texture) {
+    if (!item.sprite) return item.uv;  // a plain quad: the white texel, whatever the uvs
+    const glm::vec2 size(static_cast<float>(std::max(texture.width(), 1)),
+                         static_cast<float>(std::max(texture.height(), 1)));
+    return {item.uv.x / size.x, item.uv.y / size.y, item.uv.z / size.x, item.uv.w / size.y};
+}
+
+UiBatch& UiGeometry::BatchFor(const std::shared_ptr<Texture2D>& texture, const DrawItem& item) {
+    const glm::ivec4 scissor = item.clipped ? Scissor(item.clipRect) : glm::ivec4(0);
+    if (!batches.empty()) {
+        UiBatch& last = batches.back();
+        if (last.texture == texture && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
+            return last;
+    }
+    UiBatch b;
+    b.texture = texture;
+    b.clipped = item.clipped;
+    b.scissor = scissor;
+    b.firstIndex = static_cast<std::uint32_t>(indices.size());
+    batches.push_back(std::move(b));
+    return batches.back();
+}
+
+void UiGeometry::Build(const DrawList& list) {
+    Clear();
+    for (const DrawItem& item : list) {
+        const std::size_t before = indices.size();
+        if (item.kind == DrawItem::Kind::Text) {
+            Glyphs(item);
+        } else {
+            std::shared_ptr<Texture2D> texture = item.sprite ? ResolveTexture(item.sprite->texture) : nullptr;
+            const bool missing = !texture;
+            if (missing) texture = Texture2D::white();
+            UiBatch& batch = BatchFor(texture, item);
+            DrawItem plain;
+            const DrawItem* use = &item;
+            if (missing && item.sprite) {  // a lost picture shows as its colour, not as garbage uvs
+                plain = item;
+                plain.sprite = nullptr;
+                plain.uv = {0, 0, 1, 1};
+                use = &plain;
+            }
+            if (item.kind == DrawItem::Kind::RadialFill)
+                Radial(*use, *texture);
+            else
+                Quad(*use, *texture);
+            batch.indexCount += static_cast<std::uint32_t>(indices.size() - before);
+        }
+        if (indices.size() > before) ++items;
+        // An item that made nothing must not leave an empty batch behind.
+        if (!batches.empty() && batches.back().indexCount == 0) batches.pop_back();
+    }
+}
+
+void UiGeometry::Quad(const DrawItem& item, const Texture2D& texture) {
+    const glm::vec4 uv = NormalisedUv(item, texture);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+    for (int i = 0; i < 4; ++i) vertices.push_back({item.corners[i], uvs[i], item.color});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void UiGeometry::Radial(const DrawItem& item, const Texture2D& texture) {
+    const float amount = std::clamp(item.fillAmount, 0.0f, 1.0f);
+    if (amount <= 0.0f) return;
+    if (amount >= 1.0f) return Quad(item, texture);
+    const glm::vec4 uv = NormalisedUv(item, texture);
+    const Pie pie = PieFor(item.fillMethod, item.fillOrigin);
+    // Clockwise fills turn the angle down from the start; counter-clockwise ones fill the same
+    // pie from its other edge.
+    const float from = item.fillClockwise ? pie.start : pie.start - pie.sweep;
+    const float to = item.fillClockwise ? pie.start - pie.sweep * amount : from + pie.sweep * amount;
+    const float lo = std::min(from, to), hi = std::max(from, to);
+    // Points along the square's edge: the two ends and every corner in between, so straight
+    // edges stay straight.
+    std::vector<float> angles{lo};
+    for (float corner = std::floor((lo - 45.0f) / 90.0f) * 90.0f + 45.0f; corner < hi; corner += 90.0f)
+        if (corner > lo) angles.push_back(corner);
+    angles.push_back(hi);
+
+    const glm::vec2 bl = item.corners[0], right = item.corners[3] - bl, up = item.corners[1] - bl;
+    auto vertex = [&](glm::vec2 st) {
+        const glm::vec2 p = bl + right * st.x + up * st.y;
+        const glm::vec2 t(uv.x + (uv.z - uv.x) * st.x, uv.y + (uv.w - uv.y) * st.y);
+        vertices.push_back({p, t, item.color});
+    };
+    const auto centre = static_cast<std::uint32_t>(vertices.size());
+    vertex(pie.centre);
+    for (float a : angles) vertex(Boundary(pie.centre, a * kPi / 180.0f));
+    for (std::uint32_t i = 0; i + 1 < angles.size(); ++i)
+        indices.insert(indices.end(), {centre, centre + 1 + i, centre + 2 + i});
+}
+
+void UiGeometry::Glyphs(const DrawItem& item) {
+    if (item.text.empty() || item.fontSize <= 0.0f) return;
+    const std::shared_ptr<Font>& font = UiFontCache::Get(item.font, item.bold, item.fontSize);
+    const float size = item.fontSize;
+    const TextLayout layout = font->Layout(item.text, size);
+    if (layout.quads.empty()) return;
+    UiBatch& batch = BatchFor(font->atlas(), item);
+    const std::size_t before = indices.size();
+
+    // The run's own axes (a rotated or mirrored element turns its text with it).
+    glm::vec2 xAxis = item.corners[3] - item.corners[0], yAxis = item.corners[1] - item.corners[0];
+    xAxis = glm::length(xAxis) > 1e-4f ? glm::normalize(xAxis) : glm::vec2(1, 0);
+    yAxis = glm::length(yAxis) > 1e-4f ? glm::normalize(yAxis) : glm::vec2(0, 1);
+    // On whole pixels, so glyphs keep the crisp edges they were baked with.
+    const bool upright = xAxis == glm::vec2(1, 0) && yAxis == glm::vec2(0, 1);
+    const glm::vec2 origin = upright ? glm::round(item.baseline) : item.baseline;
+    const float ascent = font->Ascent(size);
+    const float slant = item.italic ? kItalicSlant : 0.0f;
+    auto place = [&](float x, float yDown) {
+        const float above = ascent - yDown;  // height over the baseline
+        return origin + xAxis * (x + above * slant) + yAxis * above;
+    };
+    for (const GlyphQuad& q : layout.quads) {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        // p0 is the top-left (y down); uv0 is the bottom-left of the atlas cell (v up).
+        vertices.push_back({place(q.p0.x, q.p1.y), {q.uv0.x, q.uv0.y}, item.color});
+        vertices.push_back({place(q.p0.x, q.p0.y), {q.uv0.x, q.uv1.y}, item.color});
+        vertices.push_back({place(q.p1.x, q.p0.y), {q.uv1.x, q.uv1.y}, item.color});
+        vertices.push_back({place(q.p1.x, q.p1.y), {q.uv1.x, q.uv0.y}, item.color});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    batch.indexCount += static_cast<std::uint32_t>(indices.size() - before);
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/render/demo/DemoContentTypes.h"
+
+#include "engine/content/Content.h"
+#include "engine/render/demo/DemoClickLog.h"
+#include "engine/render/demo/DemoRunner.h"
+
+namespace engine::demo {
+
+THRONG_COMPONENT(DemoRunner, field("speed", &DemoRunner::speed), field("stride", &DemoRunner::stride),
+                 field("swing", &DemoRunner::swing), field("loopFrom", &DemoRunner::loopFrom),
+                 field("loopTo", &DemoRunner::loopTo), field("phase", &DemoRunner::phase));
+THRONG_COMPONENT(DemoClickLog, field("message", &DemoClickLog::message));
+
+void RegisterDemoContentTypes() {
+    THRONG_USE(DemoRunner);
+    THRONG_USE(DemoClickLog);
+}
+
+}  // namespace engine::demo
