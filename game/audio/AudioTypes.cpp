@@ -1,0 +1,15 @@
+#include "game/audio/AudioTypes.h"
+
+#include "engine/content/Content.h"
+#include "game/data/FileExtend.h"
+
+namespace game {
+
+void RegisterAudioTypes() {
+    FileExtend::InstallResourceLoaders();
+    THRONG_USE(FileExtend);
+    THRONG_USE(MusicManager);
+    THRONG_USE(SoundManager);
+}
+
+}  // namespace game
