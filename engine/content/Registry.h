@@ -121,6 +121,22 @@ BaseSpec<B> base() {
     return {};
 }
 
+// A designer-set value behind a getter and a setter (engine types keep their state private and
+// react when it changes): property("alpha", [](const C& o) { return o.alpha(); },
+// [](C& o, float v) { o.alpha(v); }) with lambdas that capture nothing. The setter runs as the
+// value is read, on a component not yet attached to its object. THRONG_PROPERTY(Type, name)
+// writes it for a `name()` / `name(v)` pair. References to objects cannot be properties (they
+// are filled in after the whole file is read): register the member itself.
+template <class Get, class Set>
+struct PropertySpec {
+    const char* name;
+};
+template <class Get, class Set>
+PropertySpec<Get, Set> property(const char* name, Get, Set) {
+    static_assert(std::is_empty_v<Get> && std::is_empty_v<Set>, "property() takes lambdas that capture nothing");
+    return {name};
+}
+
 namespace content_detail {
 template <class V>
 std::type_index StructTypeOf() {
@@ -156,6 +172,37 @@ void AddSpec(TypeInfo& info, const FieldSpec<C, V>& spec) {
         return WriteValue<V>(*static_cast<const V*>(member), ctx);
     };
     f.copy = [m](const void* from, void* to) { static_cast<T*>(to)->*m = static_cast<const T*>(from)->*m; };
+    info.ownFields.push_back(std::move(f));
+}
+template <class F>
+struct GetterTraits : GetterTraits<decltype(&F::operator())> {};
+template <class L, class R, class C>
+struct GetterTraits<R (L::*)(const C&) const> {
+    using Class = C;
+    using Value = std::decay_t<R>;
+};
+template <class T, class Get, class Set>
+void AddSpec(TypeInfo& info, const PropertySpec<Get, Set>& spec) {
+    using C = typename GetterTraits<Get>::Class;
+    using V = typename GetterTraits<Get>::Value;
+    static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the property belongs to another class");
+    static_assert(!IsHandle<V>::value && !ObjectPointer<V>, "a reference cannot be a property");
+    FieldInfo f;
+    f.name = spec.name;
+    f.label = FieldLabel<V>();
+    f.type = typeid(V);
+    f.address = [](void* owner) -> void* { return owner; };  // the owner itself: read and write go through it
+    f.read = [](const Json& j, void* owner, ReadContext& ctx) {
+        C& o = *static_cast<T*>(owner);
+        V v = Get{}(std::as_const(o));
+        if (!ReadValue<V>(j, v, ctx)) return false;
+        Set{}(o, std::move(v));
+        return true;
+    };
+    f.write = [](const void* owner, WriteContext& ctx) {
+        return WriteValue<V>(Get{}(*static_cast<const T*>(owner)), ctx);
+    };
+    f.copy = [](const void* from, void* to) { Set{}(*static_cast<T*>(to), Get{}(*static_cast<const T*>(from))); };
     info.ownFields.push_back(std::move(f));
 }
 template <class T, class B>
@@ -250,6 +297,7 @@ private:
     void ThrongRegister_##Type() {                                                             \
         using ::engine::base;                                                                  \
         using ::engine::field;                                                                 \
+        using ::engine::property;                                                              \
         ::engine::ComponentRegistry::Call<Type>(#Type __VA_OPT__(, ) __VA_ARGS__);             \
     }                                                                                          \
     [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type { \
@@ -268,6 +316,12 @@ private:
     [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type {   \
         &ThrongRegister_##Type                                                                   \
     }
+
+// A property of `Type` read with `o.name()` and set with `o.name(v)`, registered as "name".
+#define THRONG_PROPERTY(Type, name)                                                                             \
+    ::engine::property(                                                                                        \
+        #name, [](const Type& o) { return o.name(); },                                                          \
+        [](Type& o, std::decay_t<decltype(std::declval<const Type&>().name())> v) { o.name(std::move(v)); })
 
 // Inside a class body: lets its registration (in the same namespace) reach private fields.
 #define THRONG_CONTENT_FRIEND(Type) friend void ThrongRegister_##Type()

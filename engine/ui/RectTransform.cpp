@@ -51,6 +51,7 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::ApplySubtree() {
+    if (!gameObject()) return;  // not on an object yet (content sets layouts before attaching)
     Apply();
     for (Transform* child : transform()->children())
         if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->ApplySubtree();

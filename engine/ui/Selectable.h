@@ -9,6 +9,11 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Graphic.h"
 
+// The content layer's friend line (engine/content/Registry.h), without depending on it.
+#ifndef THRONG_CONTENT_FRIEND
+#define THRONG_CONTENT_FRIEND(Type) friend void ThrongRegister_##Type()
+#endif
+
 namespace engine {
 
 class Graphic;
@@ -49,6 +54,7 @@ protected:
     void ApplyTint();
 
 private:
+    THRONG_CONTENT_FRIEND(Selectable);  // content sets its references
     bool interactable_ = true;
     bool pressed_ = false;
     Handle<Graphic> targetGraphic_;

@@ -44,6 +44,7 @@ public:
     std::string typeName() const override { return "Slider"; }
 
 private:
+    THRONG_CONTENT_FRIEND(Slider);  // content sets its references
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();

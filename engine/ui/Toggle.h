@@ -30,6 +30,7 @@ public:
     std::string typeName() const override { return "Toggle"; }
 
 private:
+    THRONG_CONTENT_FRIEND(Toggle);  // content sets its references
     friend class ToggleGroup;
     void Set(bool value, bool notify);
     void ShowGraphic();
