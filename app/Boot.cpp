@@ -1,11 +1,21 @@
 #include "app/Boot.h"
 
+#include <filesystem>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
+#include "engine/content_types/EngineContentTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/demo/DemoContentTypes.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/InstallUI.h"
+#include "game/core/InstallGame.h"
 
 namespace app {
 
@@ -24,10 +34,28 @@ std::unique_ptr<engine::Backend> MakeBackend(bool headless, bool drawOffscreen) 
     return std::make_unique<engine::SdlBackend>();
 }
 
-void Boot(engine::World& world) {
+std::string StartupScene(const std::filesystem::path& contentDir) {
+    // The game's own first scene once it exists; until then the engine's demo stage.
+    return std::filesystem::exists(contentDir / "scenes" / "Main.json") ? "Main" : "Demo";
+}
+
+void Boot(engine::World& world, const BootOptions& options) {
+    engine::RegisterEngineContentTypes();
+    engine::demo::RegisterDemoContentTypes();
+    const std::filesystem::path contentDir = engine::Paths::ContentDir();
+    engine::InstallContent(world, contentDir);
+    engine::InstallUI(world);  // the input layer with it
+    // Headless runs never open a sound device: the mixer follows the frame clock in silence.
+    engine::InstallAudio(world, options.headless ? engine::AudioMode::Silent : engine::AudioMode::Default);
     engine::InstallTweens(world);
     // Draws with GL under the window backend; counts draws with the null renderer headless.
     engine::InstallRenderer(world);
+    game::InstallGame(world);  // before the start-up scene, which may name the game's components
+    if (options.loadStartupScene) {
+        const std::string scene = StartupScene(contentDir);
+        if (!engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single))
+            engine::Log::Error("Boot: the start-up scene \"" + scene + "\" did not load");
+    }
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #pragma once
 // Wiring of the engine modules and the game into a world, shared by the executable and the
 // whole-game tests.
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Backend;
@@ -10,11 +12,18 @@ class World;
 
 namespace app {
 
+struct BootOptions {
+    bool headless = true;          // no sound device (a window run says false)
+    bool loadStartupScene = true;  // Main, else Demo
+};
+
 // The window backend when there is a display; otherwise the headless one. A headless run that
 // must still draw (`drawOffscreen`, for --screenshot) gets the window backend on SDL's offscreen
 // driver with the headless fixed step.
 std::unique_ptr<engine::Backend> MakeBackend(bool headless, bool drawOffscreen = false);
 // Installs the engine modules and loads the start-up scene.
-void Boot(engine::World& world);
+void Boot(engine::World& world, const BootOptions& options = {});
+// The scene a run starts in: "Main" when <contentDir>/scenes/Main.json exists, else "Demo".
+std::string StartupScene(const std::filesystem::path& contentDir);
 
 }  // namespace app

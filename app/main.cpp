@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) engine::ScreenCapture::keepLastFrame(true);
         engine::Log::Info(std::string("Throng starting (") + backend->name() + ", seed " + std::to_string(seed) +
                           ", data in " + engine::Paths::PersistentDataPath().string() + ")");
-        app::Boot(world);
+        app::Boot(world, {backend->headless()});
         engine::Application application(world, std::move(backend), {frames});
         code = application.Run();
         if (code == 0 && !screenshot.empty()) {

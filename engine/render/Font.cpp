@@ -163,8 +163,8 @@ bool Font::HasGlyph(char32_t c) const {
     return Find(c) != nullptr;
 }
 
-TextLayout Font::Layout(std::string_view text, float size, TextAlignment alignment, float lineSpacing) const {
-    TextLayout out;
+GlyphLayout Font::Layout(std::string_view text, float size, TextAlignment alignment, float lineSpacing) const {
+    GlyphLayout out;
     const float scale = size / lineHeight_;
     const float lineStep = size * lineSpacing;
     std::vector<std::size_t> lineStarts{0};  // first quad of each line

@@ -25,7 +25,7 @@ struct GlyphQuad {
     int source = 0;
 };
 
-struct TextLayout {
+struct GlyphLayout {
     std::vector<GlyphQuad> quads;
     glm::vec2 size{0.0f};  // of the block, in pixels
     int lines = 0;
@@ -54,7 +54,7 @@ public:
     const std::shared_ptr<Material>& material() const { return material_; }
 
     // Lays out UTF-8 text with lines `size` pixels apart (times lineSpacing); '\n' breaks lines.
-    TextLayout Layout(std::string_view text, float size, TextAlignment alignment = TextAlignment::Left,
+    GlyphLayout Layout(std::string_view text, float size, TextAlignment alignment = TextAlignment::Left,
                       float lineSpacing = 1.0f) const;
     float MeasureWidth(std::string_view text, float size) const;
     // How far the pen moves past one character with lines `size` pixels apart (what Layout adds).

@@ -20,7 +20,7 @@ const std::shared_ptr<Mesh>& TextMesh::mesh() {
     builtAlignment_ = alignment;
 
     // Lay out in pixels at the font's own size, then scale to metres (y flips to go up).
-    const TextLayout layout = f->Layout(text, f->lineHeight(), alignment, lineSpacing);
+    const GlyphLayout layout = f->Layout(text, f->lineHeight(), alignment, lineSpacing);
     const float toMetres = characterSize / f->lineHeight();
     const int a = static_cast<int>(anchor);
     const float fx = static_cast<float>(a % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right

@@ -148,8 +148,15 @@ void UiGeometry::Radial(const DrawItem& item, const Texture2D& texture) {
     // Points along the square's edge: the two ends and every corner in between, so straight
     // edges stay straight.
     std::vector<float> angles{lo};
-    for (float corner = std::floor((lo - 45.0f) / 90.0f) * 90.0f + 45.0f; corner < hi; corner += 90.0f)
-        if (corner > lo) angles.push_back(corner);
+    for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}) {
+        const glm::vec2 d = corner - pie.centre;
+        if (glm::length(d) < 1e-6f) continue;  // the pie's own corner
+        float a = std::atan2(d.y, d.x) * 180.0f / kPi;
+        while (a < lo) a += 360.0f;
+        while (a - 360.0f > lo) a -= 360.0f;
+        if (a > lo && a < hi) angles.push_back(a);
+    }
+    std::sort(angles.begin() + 1, angles.end());
     angles.push_back(hi);
 
     const glm::vec2 bl = item.corners[0], right = item.corners[3] - bl, up = item.corners[1] - bl;
@@ -169,7 +176,7 @@ void UiGeometry::Glyphs(const DrawItem& item) {
     if (item.text.empty() || item.fontSize <= 0.0f) return;
     const std::shared_ptr<Font>& font = UiFontCache::Get(item.font, item.bold, item.fontSize);
     const float size = item.fontSize;
-    const TextLayout layout = font->Layout(item.text, size);
+    const GlyphLayout layout = font->Layout(item.text, size);
     if (layout.quads.empty()) return;
     UiBatch& batch = BatchFor(font->atlas(), item);
     const std::size_t before = indices.size();

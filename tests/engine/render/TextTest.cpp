@@ -11,14 +11,14 @@ namespace {
 TEST(Font, LaysOutLinesWithAlignment) {
     auto font = Font::Default();
     ASSERT_FALSE(font->isFallback()) << "fonts-dejavu-core is a build dependency";
-    const TextLayout one = font->Layout("Crowd", 40.0f);
+    const GlyphLayout one = font->Layout("Crowd", 40.0f);
     EXPECT_EQ(one.lines, 1);
     EXPECT_EQ(one.quads.size(), 5u);
     EXPECT_NEAR(one.size.y, 40.0f, 1e-4f);
     EXPECT_GT(font->MeasureWidth("Crowd crowd", 40.0f), one.size.x * 1.8f);
     EXPECT_NEAR(font->MeasureWidth("Crowd", 80.0f), one.size.x * 2.0f, 0.5f);
 
-    const TextLayout two = font->Layout("Wide line\nab", 40.0f, TextAlignment::Center);
+    const GlyphLayout two = font->Layout("Wide line\nab", 40.0f, TextAlignment::Center);
     EXPECT_EQ(two.lines, 2);
     EXPECT_NEAR(two.size.y, 80.0f, 1e-4f);
     const float narrow = font->MeasureWidth("ab", 40.0f);
@@ -37,8 +37,8 @@ TEST(Font, LaysOutLinesWithAlignment) {
 
 TEST(Font, UnknownCharactersAndBadUtf8DrawAsQuestionMarks) {
     auto font = Font::Default();
-    const TextLayout known = font->Layout("?", 30.0f);
-    const TextLayout odd = font->Layout("\xE2\x82\xAC\xFF", 30.0f);  // euro sign (not baked), stray byte
+    const GlyphLayout known = font->Layout("?", 30.0f);
+    const GlyphLayout odd = font->Layout("\xE2\x82\xAC\xFF", 30.0f);  // euro sign (not baked), stray byte
     ASSERT_EQ(odd.quads.size(), 2u);
     EXPECT_EQ(odd.quads[0].uv0, known.quads[0].uv0);
     EXPECT_TRUE(font->HasGlyph(U'\u00E9')) << "Latin-1 is baked";
@@ -56,7 +56,7 @@ TEST(Font, WithoutAFontFileTheStrokeFontStandsInWithOneError) {
     EXPECT_TRUE(font->isFallback());
     EXPECT_EQ(font, again);
     EXPECT_EQ(log->Count(LogLevel::Error, "no TrueType font"), 1) << log->Dump();
-    const TextLayout l = font->Layout("Hi", 24.0f);
+    const GlyphLayout l = font->Layout("Hi", 24.0f);
     EXPECT_GT(l.quads.size(), 2u) << "strokes become quads";
     EXPECT_GT(l.size.x, 0.0f);
 }
