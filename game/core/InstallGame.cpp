@@ -1,0 +1,59 @@
+#include "game/core/InstallGame.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/World.h"
+#include "game/core/GameStateManager.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataTypes.h"
+#include "game/data/FileExtend.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+bool AnyInWorld(engine::World& world) {
+    for (const auto& object : world.objects())
+        if (object->GetComponent<T>()) return true;
+    return false;
+}
+
+template <class T>
+engine::AssetRef<T> ShippedAsset(const char* path) {
+    std::string error;
+    std::shared_ptr<T> asset = engine::Resources::Load<T>(path, &error);
+    if (!asset) engine::Log::Error("InstallGame: " + error);
+    return engine::AssetRef<T>(path, std::move(asset));
+}
+
+void EnsureManagers(engine::World& world) {
+    if (AnyInWorld<DataManager>(world)) return;
+    // The start-up scene stays loaded for the whole run, beside every stage scene.
+    engine::GameObject* managers = engine::GameObject::Create("Managers", &world.startupScene());
+    if (!AnyInWorld<GameStateManager>(world)) managers->AddComponent<GameStateManager>();
+    DataManager* data = managers->AddComponent<DataManager>();
+    // Set before the data manager starts and loads, later this frame.
+    data->configAsset = ShippedAsset<ConfigAsset>(ConfigAsset::kPath);
+    data->stagesAsset = ShippedAsset<StagesAsset>(StagesAsset::kPath);
+    if (!AnyInWorld<FileExtend>(world)) managers->AddComponent<FileExtend>();
+}
+
+}  // namespace
+
+void InstallGame(engine::World& world) {
+    RegisterDataTypes();
+    if (!world.sceneBuilder) engine::InstallContent(world, engine::Paths::ContentDir());
+    // Once, at the start of the first frame: by then the start-up scene is in place.
+    auto hook = std::make_shared<int>(0);
+    *hook = world.AddHook(engine::FramePhase::Input, [&world, hook](float) {
+        world.RemoveHook(*hook);
+        EnsureManagers(world);
+    });
+}
+
+}  // namespace game
