@@ -1,0 +1,584 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/anim/AnimationClipLibrary.h"
+#include "engine/anim/AnimationEvents.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// The controller as the animator runs it: names resolved to hashes and indices, clips found,
+// every channel pointed at its body-part slot. Shared by all animators of one controller.
+struct CompiledController {
+    struct Param {
+        int hash;
+        AnimatorParameterType type;
+        float f;
+        int i;
+        bool b;
+    };
+    struct Condition {
+        int param;  // -1: names no parameter; never holds
+        AnimatorConditionMode mode;
+        float threshold;
+    };
+    struct Transition {
+        int target;
+        std::vector<Condition> conditions;
+        bool hasExitTime;
+        float exitTime, duration, offset;
+        bool toSelf;
+    };
+    struct Motion {
+        std::shared_ptr<const AnimationClip> clip;  // null: a missing clip, poses nothing
+        std::vector<int> slots;                     // per channel of the clip
+        float threshold, speed;
+        int speedParam;
+        int order;  // its place in the content's list
+    };
+    struct State {
+        std::string name;
+        int hash;
+        std::vector<Motion> motions;  // sorted by threshold
+        int blendParam;
+        float speed;
+        int speedParam;
+        bool loop;
+        std::vector<AnimationEvent> events;
+        std::vector<Transition> transitions;
+    };
+    std::vector<Param> params;
+    std::vector<State> states;
+    std::vector<Transition> anyState;
+    std::vector<std::string> parts;
+    int defaultState = 0;
+};
+
+namespace {
+
+int ParamIndex(const CompiledController& c, const std::string& name) {
+    const int h = Animator::StringToHash(name);
+    for (std::size_t i = 0; i < c.params.size(); ++i)
+        if (c.params[i].hash == h) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<const CompiledController> Compile(const AnimatorController& src, const std::string& owner) {
+    auto c = std::make_shared<CompiledController>();
+    for (const auto& p : src.parameters)
+        c->params.push_back({Animator::StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
+    auto stateIndex = [&](const std::string& name) {
+        for (std::size_t i = 0; i < src.states.size(); ++i)
+            if (src.states[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    auto slotOf = [&](const std::string& part) {
+        auto it = std::find(c->parts.begin(), c->parts.end(), part);
+        if (it != c->parts.end()) return static_cast<int>(it - c->parts.begin());
+        c->parts.push_back(part);
+        return static_cast<int>(c->parts.size() - 1);
+    };
+    auto transitions = [&](const std::vector<AnimatorTransition>& list, const std::string& from) {
+        std::vector<CompiledController::Transition> out;
+        for (const auto& t : list) {
+            const int target = stateIndex(t.to);
+            if (target < 0) {
+                Log::Error("[Animator] " + owner + ": a transition from " + from + " goes to the unknown state '" +
+                           t.to + "'");
+                continue;
+            }
+            CompiledController::Transition ct{target, {}, t.hasExitTime, t.exitTime, t.duration, t.offset,
+                                              t.canTransitionToSelf};
+            for (const auto& cond : t.conditions) {
+                const int pi = ParamIndex(*c, cond.parameter);
+                if (pi < 0)
+                    Log::Error("[Animator] " + owner + ": a transition from " + from + " reads the unknown parameter '" +
+                               cond.parameter + "'");
+                ct.conditions.push_back({pi, cond.mode, cond.threshold});
+            }
+            out.push_back(std::move(ct));
+        }
+        return out;
+    };
+    auto motion = [&](const std::string& clipName, float threshold, float speed, const std::string& speedParam,
+                      int order, const std::string& state) {
+        CompiledController::Motion m{AnimationClipLibrary::Find(clipName), {}, threshold, speed,
+                                     speedParam.empty() ? -1 : ParamIndex(*c, speedParam), order};
+        if (!m.clip)
+            Log::Error("[Animator] " + owner + ": state '" + state + "' plays the unknown clip '" + clipName + "'");
+        else
+            for (const auto& ch : m.clip->channels) m.slots.push_back(slotOf(ch.part));
+        return m;
+    };
+
+    for (const auto& s : src.states) {
+        CompiledController::State cs{s.name, Animator::StringToHash(s.name), {}, -1, s.speed,
+                                     s.speedParameter.empty() ? -1 : ParamIndex(*c, s.speedParameter), true,
+                                     s.events, {}};
+        if (s.blendTree.empty()) {
+            cs.motions.push_back(motion(s.clip, 0.0f, 1.0f, "", 0, s.name));
+        } else {
+            cs.blendParam = ParamIndex(*c, s.blendParameter);
+            if (cs.blendParam < 0)
+                Log::Error("[Animator] " + owner + ": the blend tree of '" + s.name + "' follows the unknown parameter '" +
+                           s.blendParameter + "'");
+            for (std::size_t i = 0; i < s.blendTree.size(); ++i) {
+                const auto& b = s.blendTree[i];
+                cs.motions.push_back(motion(b.clip, b.threshold, b.speed, b.speedParameter, static_cast<int>(i), s.name));
+            }
+            std::stable_sort(cs.motions.begin(), cs.motions.end(),
+                             [](const auto& a, const auto& b) { return a.threshold < b.threshold; });
+        }
+        // The state loops if its clips do; their events are the state's, once each.
+        for (const auto& m : cs.motions) {
+            if (!m.clip) continue;
+            cs.loop = cs.loop && m.clip->loop;
+            for (const auto& e : m.clip->events) {
+                const bool dup = std::any_of(cs.events.begin(), cs.events.end(), [&](const AnimationEvent& x) {
+                    return x.time == e.time && x.functionName == e.functionName;
+                });
+                if (!dup) cs.events.push_back(e);
+            }
+        }
+        c->states.push_back(std::move(cs));
+    }
+    for (std::size_t i = 0; i < src.states.size(); ++i)
+        c->states[i].transitions = transitions(src.states[i].transitions, "'" + src.states[i].name + "'");
+    c->anyState = transitions(src.anyStateTransitions, "any state");
+    if (!src.defaultState.empty()) {
+        c->defaultState = stateIndex(src.defaultState);
+        if (c->defaultState < 0) {
+            Log::Error("[Animator] " + owner + ": the default state '" + src.defaultState + "' does not exist");
+            c->defaultState = 0;
+        }
+    }
+    if (c->states.empty()) c->defaultState = -1;
+    return c;
+}
+
+// One compiled form per controller asset, however many animators play it.
+std::shared_ptr<const CompiledController> CompiledFor(const std::shared_ptr<const AnimatorController>& ctrl,
+                                                      const std::string& owner) {
+    static std::vector<std::pair<std::weak_ptr<const AnimatorController>, std::shared_ptr<const CompiledController>>>
+        cache;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->first.expired()) {
+            it = cache.erase(it);
+            continue;
+        }
+        if (!it->first.owner_before(ctrl) && !ctrl.owner_before(it->first) && it->first.lock().get() == ctrl.get())
+            return it->second;
+        ++it;
+    }
+    auto compiled = Compile(*ctrl, owner);
+    cache.emplace_back(ctrl, compiled);
+    return compiled;
+}
+
+}  // namespace
+
+int Animator::StringToHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char ch : name) {
+        h ^= ch;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+void Animator::OnEnable() {
+    if (World* w = World::Current(); w && !w->quitting()) InstallAnimation(*w).Add(this);
+    if (wasEnabled_ && !keepAnimatorStateOnDisable && compiled_) ResetToDefaults();
+    wasEnabled_ = true;
+}
+
+void Animator::OnDisable() {
+    if (AnimatorSystem* s = AnimatorSystem::Find()) s->Remove(this);
+}
+
+bool Animator::Ensure() {
+    if (controller.get() != compiledFrom_) {
+        compiledFrom_ = controller.get();
+        compiled_ = controller ? CompiledFor(controller, gameObject() ? gameObject()->name() : "?") : nullptr;
+        partsBound_ = false;
+        ResetToDefaults();
+    }
+    return compiled_ && !compiled_->states.empty();
+}
+
+void Animator::Rebind() {
+    compiledFrom_ = nullptr;
+    if (controller) {
+        // The asset may have been edited: compile it afresh rather than take the shared form.
+        compiled_ = Compile(*controller, gameObject() ? gameObject()->name() : "?");
+        compiledFrom_ = controller.get();
+        ResetToDefaults();
+    }
+    partsBound_ = false;
+}
+
+void Animator::ResetToDefaults() {
+    values_.clear();
+    current_ = Playing{};
+    next_ = Playing{};
+    fadeElapsed_ = fadeDuration_ = 0.0f;
+    if (!compiled_) return;
+    for (const auto& p : compiled_->params) values_.push_back(Value{p.f, p.i, p.b, 0.0f});
+    current_.state = compiled_->defaultState;
+    current_.fresh = true;
+}
+
+void Animator::BindParts() {
+    partsBound_ = true;
+    std::vector<Part> old = std::move(parts_);
+    parts_.clear();
+    Transform* root = transform();
+    std::function<Transform*(Transform*, const std::string&)> find = [&](Transform* t, const std::string& name) -> Transform* {
+        for (Transform* child : t->children()) {
+            if (child->name() == name) return child;
+            if (Transform* deeper = find(child, name)) return deeper;
+        }
+        return nullptr;
+    };
+    for (const std::string& name : compiled_->parts) {
+        Part part;
+        Transform* t = name.empty() ? root : find(root, name);
+        if (t) {
+            part.transform = t;
+            // A part seen before keeps its rest pose: it may be posed by now.
+            auto seen = std::find_if(old.begin(), old.end(), [t](const Part& p) { return p.transform.get() == t; });
+            part.restPosition = seen != old.end() ? seen->restPosition : t->localPosition();
+            part.restRotation = seen != old.end() ? seen->restRotation : t->localRotation();
+        }
+        parts_.push_back(part);
+    }
+    poseRotation_.assign(parts_.size(), glm::vec3(0.0f));
+    posePosition_.assign(parts_.size(), glm::vec3(0.0f));
+}
+
+int Animator::FindParameter(int id) const {
+    const_cast<Animator*>(this)->Ensure();
+    if (!compiled_) return -1;
+    for (std::size_t i = 0; i < compiled_->params.size(); ++i)
+        if (compiled_->params[i].hash == id) return static_cast<int>(i);
+    return -1;
+}
+
+bool Animator::HasParameter(int id) const { return FindParameter(id) >= 0; }
+
+void Animator::SetFloat(int id, float value) {
+    const int i = FindParameter(id);
+    if (i < 0) return;
+    values_[static_cast<std::size_t>(i)].f = value;
+    values_[static_cast<std::size_t>(i)].velocity = 0.0f;
+}
+
+void Animator::SetFloat(int id, float value, float dampTime, float deltaTime) {
+    const int i = FindParameter(id);
+    if (i < 0) return;
+    Value& v = values_[static_cast<std::size_t>(i)];
+    if (dampTime <= 0.0f) {
+        v.f = value;
+        v.velocity = 0.0f;
+        return;
+    }
+    if (deltaTime <= 0.0f) return;
+    // A critically damped spring stepped exactly: x(t) = target + (c + (v0 + w c) t) e^(-w t).
+    const float omega = 2.0f / dampTime;
+    const float decay = std::exp(-omega * deltaTime);
+    const float change = v.f - value;
+    const float temp = (v.velocity + omega * change) * deltaTime;
+    v.velocity = (v.velocity - omega * temp) * decay;
+    v.f = value + (change + temp) * decay;
+}
+
+float Animator::GetFloat(int id) const {
+    const int i = FindParameter(id);
+    return i < 0 ? 0.0f : values_[static_cast<std::size_t>(i)].f;
+}
+
+void Animator::SetInteger(int id, int value) {
+    const int i = FindParameter(id);
+    if (i >= 0) values_[static_cast<std::size_t>(i)].i = value;
+}
+
+int Animator::GetInteger(int id) const {
+    const int i = FindParameter(id);
+    return i < 0 ? 0 : values_[static_cast<std::size_t>(i)].i;
+}
+
+void Animator::SetBool(int id, bool value) {
+    const int i = FindParameter(id);
+    if (i >= 0) values_[static_cast<std::size_t>(i)].b = value;
+}
+
+bool Animator::GetBool(int id) const {
+    const int i = FindParameter(id);
+    return i >= 0 && values_[static_cast<std::size_t>(i)].b;
+}
+
+void Animator::SetTrigger(int id) { SetBool(id, true); }
+void Animator::ResetTrigger(int id) { SetBool(id, false); }
+
+void Animator::Play(std::string_view stateName, float normalizedTime) { Play(StringToHash(stateName), normalizedTime); }
+
+void Animator::Play(int stateHash, float normalizedTime) {
+    if (!Ensure()) return;
+    for (std::size_t i = 0; i < compiled_->states.size(); ++i)
+        if (compiled_->states[i].hash == stateHash) {
+            current_ = Playing{static_cast<int>(i), normalizedTime, normalizedTime, true};
+            next_ = Playing{};
+            return;
+        }
+    Log::Warning("[Animator] " + name() + ": Play: no such state");
+}
+
+const std::string& Animator::GetCurrentStateName() const {
+    static const std::string none;
+    const_cast<Animator*>(this)->Ensure();
+    return compiled_ && current_.state >= 0 ? compiled_->states[static_cast<std::size_t>(current_.state)].name : none;
+}
+
+const std::string& Animator::GetNextStateName() const {
+    static const std::string none;
+    return compiled_ && next_.state >= 0 ? compiled_->states[static_cast<std::size_t>(next_.state)].name : none;
+}
+
+bool Animator::HasState(std::string_view stateName) const {
+    const_cast<Animator*>(this)->Ensure();
+    if (!compiled_) return false;
+    const int h = StringToHash(stateName);
+    return std::any_of(compiled_->states.begin(), compiled_->states.end(), [h](const auto& s) { return s.hash == h; });
+}
+
+void Animator::BlendWeights(int state, std::vector<float>& out) const {
+    const auto& s = compiled_->states[static_cast<std::size_t>(state)];
+    out.assign(s.motions.size(), 0.0f);
+    if (s.motions.size() == 1 || s.blendParam < 0) {
+        if (!out.empty()) out[0] = 1.0f;
+        return;
+    }
+    const float x = values_[static_cast<std::size_t>(s.blendParam)].f;
+    const std::size_t n = s.motions.size();
+    if (x <= s.motions.front().threshold) {
+        out.front() = 1.0f;
+        return;
+    }
+    if (x >= s.motions.back().threshold) {
+        out.back() = 1.0f;
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const float a = s.motions[i].threshold, b = s.motions[i + 1].threshold;
+        if (x >= a && x <= b) {
+            const float t = b > a ? (x - a) / (b - a) : 0.0f;
+            out[i] = 1.0f - t;
+            out[i + 1] = t;
+            return;
+        }
+    }
+}
+
+std::vector<float> Animator::GetCurrentBlendWeights() const {
+    const_cast<Animator*>(this)->Ensure();
+    if (!compiled_ || current_.state < 0) return {};
+    std::vector<float> sorted;
+    BlendWeights(current_.state, sorted);
+    const auto& s = compiled_->states[static_cast<std::size_t>(current_.state)];
+    std::vector<float> out(sorted.size(), 0.0f);
+    for (std::size_t i = 0; i < sorted.size(); ++i) out[static_cast<std::size_t>(s.motions[i].order)] = sorted[i];
+    return out;
+}
+
+// Normalised time per second of a state: its speed over the weighted length of its clips.
+float Animator::StateRate(int state) const {
+    const auto& s = compiled_->states[static_cast<std::size_t>(state)];
+    float mul = s.speed;
+    if (s.speedParam >= 0) mul *= values_[static_cast<std::size_t>(s.speedParam)].f;
+    std::vector<float>& w = const_cast<std::vector<float>&>(weights_);
+    BlendWeights(state, w);
+    float length = 0.0f, weight = 0.0f;
+    for (std::size_t i = 0; i < s.motions.size(); ++i) {
+        if (w[i] <= 0.0f) continue;
+        const auto& m = s.motions[i];
+        float childSpeed = m.speed;
+        if (m.speedParam >= 0) childSpeed *= values_[static_cast<std::size_t>(m.speedParam)].f;
+        if (childSpeed <= 0.0f) continue;
+        length += w[i] * (m.clip ? m.clip->length : 1.0f) / childSpeed;
+        weight += w[i];
+    }
+    if (length <= 0.0f || weight <= 0.0f) return 0.0f;
+    return mul * weight / length;
+}
+
+void Animator::FireEvents(const Playing& p, float from, float to) {
+    const auto& s = compiled_->states[static_cast<std::size_t>(p.state)];
+    if (s.events.empty() || to < from) return;
+    GameObject* self = gameObject();
+    if (!self) return;
+    // Each pass over an event's time fires it once, however far the frame jumped, in the
+    // order the passes happened.
+    struct Due {
+        float at;
+        const AnimationEvent* event;
+    };
+    std::vector<Due> due;
+    for (const AnimationEvent& e : s.events) {
+        if (s.loop) {
+            // Passes at e.time + k inside (from, to], and at `from` itself on a fresh start.
+            float k = std::floor(from - e.time);
+            if (!(p.fresh && from - e.time == k)) k += 1.0f;
+            for (int n = 0; n < 16 && e.time + k <= to; ++n, k += 1.0f) due.push_back({e.time + k, &e});
+        } else if ((p.fresh ? from <= e.time : from < e.time) && to >= e.time) {
+            due.push_back({e.time, &e});
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+    for (const Due& d : due) AnimationEvents::Dispatch(*self, *d.event);
+}
+
+void Animator::Advance(Playing& p, float dt) {
+    p.prev = p.time;
+    p.time += dt * StateRate(p.state);
+    const Playing snapshot = p;
+    p.fresh = false;
+    FireEvents(snapshot, snapshot.prev, snapshot.time);
+}
+
+bool Animator::TryTransitions() {
+    auto ready = [this](const CompiledController::Transition& t) {
+        if (t.conditions.empty() && !t.hasExitTime) return false;  // would fire every frame
+        for (const auto& c : t.conditions) {
+            if (c.param < 0) return false;
+            const Value& v = values_[static_cast<std::size_t>(c.param)];
+            const auto type = compiled_->params[static_cast<std::size_t>(c.param)].type;
+            const float x = type == AnimatorParameterType::Int ? static_cast<float>(v.i) : v.f;
+            bool ok = false;
+            switch (c.mode) {
+                case AnimatorConditionMode::If:
+                case AnimatorConditionMode::Trigger: ok = v.b; break;
+                case AnimatorConditionMode::IfNot: ok = !v.b; break;
+                case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
+                case AnimatorConditionMode::Less: ok = x < c.threshold; break;
+                case AnimatorConditionMode::Equals: ok = x == c.threshold; break;
+                case AnimatorConditionMode::NotEqual: ok = x != c.threshold; break;
+            }
+            if (!ok) return false;
+        }
+        if (t.hasExitTime) {
+            const bool loop = compiled_->states[static_cast<std::size_t>(current_.state)].loop;
+            if (t.exitTime < 1.0f && loop) {
+                // Comes round every loop: the frame that passes exitTime + k.
+                if (std::floor(current_.time - t.exitTime) <= std::floor(current_.prev - t.exitTime)) return false;
+            } else if (current_.time < t.exitTime) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto fire = [this](const CompiledController::Transition& t) {
+        for (const auto& c : t.conditions)
+            if (compiled_->params[static_cast<std::size_t>(c.param)].type == AnimatorParameterType::Trigger)
+                values_[static_cast<std::size_t>(c.param)].b = false;  // used up
+        StartTransition(t.target, t.duration, t.offset);
+    };
+    const int heading = next_.state >= 0 ? next_.state : current_.state;
+    for (const auto& t : compiled_->anyState) {
+        if (t.target == heading && !t.toSelf) continue;
+        if (ready(t)) {
+            fire(t);
+            return true;
+        }
+    }
+    if (next_.state >= 0) return false;  // a cross-fade is not cut short by the state's own transitions
+    for (const auto& t : compiled_->states[static_cast<std::size_t>(current_.state)].transitions)
+        if (ready(t)) {
+            fire(t);
+            return true;
+        }
+    return false;
+}
+
+void Animator::StartTransition(int target, float duration, float offset) {
+    if (next_.state >= 0 && fadeDuration_ > 0.0f && fadeElapsed_ >= 0.5f * fadeDuration_) current_ = next_;
+    next_ = Playing{};
+    const Playing entering{target, offset, offset, true};
+    if (duration <= 0.0f) {
+        current_ = entering;
+        fadeElapsed_ = fadeDuration_ = 0.0f;
+        return;
+    }
+    next_ = entering;
+    fadeElapsed_ = 0.0f;
+    fadeDuration_ = duration;
+}
+
+void Animator::Accumulate(const Playing& p, float weight) {
+    if (weight <= 0.0f || p.state < 0) return;
+    const auto& s = compiled_->states[static_cast<std::size_t>(p.state)];
+    BlendWeights(p.state, weights_);
+    for (std::size_t mi = 0; mi < s.motions.size(); ++mi) {
+        const float w = weight * weights_[mi];
+        const auto& m = s.motions[mi];
+        if (w <= 0.0f || !m.clip) continue;
+        const AnimationClip& clip = *m.clip;
+        for (std::size_t ci = 0; ci < clip.channels.size(); ++ci) {
+            const ClipChannel& ch = clip.channels[ci];
+            const float v = clip.Sample(ch, p.time) * w;
+            const auto slot = static_cast<std::size_t>(m.slots[ci]);
+            switch (ch.property) {
+                case ClipProperty::RotationX: poseRotation_[slot].x += v; break;
+                case ClipProperty::RotationY: poseRotation_[slot].y += v; break;
+                case ClipProperty::RotationZ: poseRotation_[slot].z += v; break;
+                case ClipProperty::PositionX: posePosition_[slot].x += v; break;
+                case ClipProperty::PositionY: posePosition_[slot].y += v; break;
+                case ClipProperty::PositionZ: posePosition_[slot].z += v; break;
+            }
+        }
+    }
+}
+
+void Animator::ApplyPose() {
+    std::fill(poseRotation_.begin(), poseRotation_.end(), glm::vec3(0.0f));
+    std::fill(posePosition_.begin(), posePosition_.end(), glm::vec3(0.0f));
+    const float fade = next_.state >= 0 && fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 0.0f;
+    Accumulate(current_, 1.0f - fade);
+    if (next_.state >= 0) Accumulate(next_, fade);
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        Transform* t = parts_[i].transform.get();
+        if (!t) continue;
+        t->localPosition(parts_[i].restPosition + posePosition_[i]);
+        t->localRotation(parts_[i].restRotation * EulerToQuat(poseRotation_[i]));
+    }
+}
+
+void Animator::Tick(float deltaTime) {
+    if (!Ensure() || current_.state < 0) return;
+    if (!partsBound_) BindParts();
+    const float dt = deltaTime * speed;
+    if (dt <= 0.0f) return;  // paused: the pose stays as it is
+    Advance(current_, dt);
+    if (next_.state >= 0) {
+        Advance(next_, dt);
+        fadeElapsed_ += dt;
+        if (fadeElapsed_ >= fadeDuration_) {
+            current_ = next_;
+            next_ = Playing{};
+            fadeElapsed_ = fadeDuration_ = 0.0f;
+        }
+    }
+    if (current_.state >= 0) TryTransitions();
+    ApplyPose();
+}
+
+}  // namespace engine
