@@ -23,20 +23,23 @@ THRONG_ASSET(AnimationClip, field("name", &AnimationClip::name), field("length",
              field("loop", &AnimationClip::loop), field("channels", &AnimationClip::channels),
              field("events", &AnimationClip::events));
 
-THRONG_STRUCT(AnimatorParameter, field("name", &AnimatorParameter::name), field("type", &AnimatorParameter::type),
+THRONG_STRUCT(AnimatorParameter, field("name", &AnimatorParameter::name),
+              field("type", &AnimatorParameter::type),
               field("defaultFloat", &AnimatorParameter::defaultFloat),
               field("defaultInt", &AnimatorParameter::defaultInt),
               field("defaultBool", &AnimatorParameter::defaultBool));
 THRONG_STRUCT(AnimatorCondition, field("mode", &AnimatorCondition::mode),
-              field("parameter", &AnimatorCondition::parameter), field("threshold", &AnimatorCondition::threshold));
+              field("parameter", &AnimatorCondition::parameter),
+              field("threshold", &AnimatorCondition::threshold));
 THRONG_STRUCT(AnimatorTransition, field("to", &AnimatorTransition::to),
               field("conditions", &AnimatorTransition::conditions),
               field("hasExitTime", &AnimatorTransition::hasExitTime),
-              field("exitTime", &AnimatorTransition::exitTime), field("duration", &AnimatorTransition::duration),
-              field("offset", &AnimatorTransition::offset),
+              field("exitTime", &AnimatorTransition::exitTime),
+              field("duration", &AnimatorTransition::duration), field("offset", &AnimatorTransition::offset),
               field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf));
-THRONG_STRUCT(BlendTreeChild, field("clip", &BlendTreeChild::clip), field("threshold", &BlendTreeChild::threshold),
-              field("speed", &BlendTreeChild::speed), field("speedParameter", &BlendTreeChild::speedParameter));
+THRONG_STRUCT(BlendTreeChild, field("clip", &BlendTreeChild::clip),
+              field("threshold", &BlendTreeChild::threshold), field("speed", &BlendTreeChild::speed),
+              field("speedParameter", &BlendTreeChild::speedParameter));
 THRONG_STRUCT(AnimatorState, field("name", &AnimatorState::name), field("clip", &AnimatorState::clip),
               field("speed", &AnimatorState::speed), field("speedParameter", &AnimatorState::speedParameter),
               field("blendParameter", &AnimatorState::blendParameter),

@@ -51,14 +51,16 @@ int AnimationEvents::Dispatch(GameObject& target, const AnimationEvent& event) {
             }
         }
         if (auto* r = dynamic_cast<IAnimationEventReceiver*>(c)) {
-            World::Guard("animation event", c, [&] { r->OnAnimationEvent(event.functionName, event.intParameter); });
+            World::Guard("animation event", c,
+                         [&] { r->OnAnimationEvent(event.functionName, event.intParameter); });
             ++called;
         }
     }
     if (called == 0) {
         static std::set<std::string> reported;
         if (reported.insert(event.functionName).second)
-            Log::Warning("AnimationEvent '" + event.functionName + "' on '" + target.name() + "' has no receiver");
+            Log::Warning("AnimationEvent '" + event.functionName + "' on '" + target.name() +
+                         "' has no receiver");
     }
     return called;
 }

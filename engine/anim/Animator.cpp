@@ -73,7 +73,8 @@ int ParamIndex(const CompiledController& c, const std::string& name) {
 std::shared_ptr<const CompiledController> Compile(const AnimatorController& src, const std::string& owner) {
     auto c = std::make_shared<CompiledController>();
     for (const auto& p : src.parameters)
-        c->params.push_back({Animator::StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
+        c->params.push_back(
+            {Animator::StringToHash(p.name), p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
     auto stateIndex = [&](const std::string& name) {
         for (std::size_t i = 0; i < src.states.size(); ++i)
             if (src.states[i].name == name) return static_cast<int>(i);
@@ -90,48 +91,57 @@ std::shared_ptr<const CompiledController> Compile(const AnimatorController& src,
         for (const auto& t : list) {
             const int target = stateIndex(t.to);
             if (target < 0) {
-                Log::Error("[Animator] " + owner + ": a transition from " + from + " goes to the unknown state '" +
-                           t.to + "'");
+                Log::Error("[Animator] " + owner + ": a transition from " + from +
+                           " goes to the unknown state '" + t.to + "'");
                 continue;
             }
-            CompiledController::Transition ct{target, {}, t.hasExitTime, t.exitTime, t.duration, t.offset,
-                                              t.canTransitionToSelf};
+            CompiledController::Transition ct{target,     {},       t.hasExitTime,        t.exitTime,
+                                              t.duration, t.offset, t.canTransitionToSelf};
             for (const auto& cond : t.conditions) {
                 const int pi = ParamIndex(*c, cond.parameter);
                 if (pi < 0)
-                    Log::Error("[Animator] " + owner + ": a transition from " + from + " reads the unknown parameter '" +
-                               cond.parameter + "'");
+                    Log::Error("[Animator] " + owner + ": a transition from " + from +
+                               " reads the unknown parameter '" + cond.parameter + "'");
                 ct.conditions.push_back({pi, cond.mode, cond.threshold});
             }
             out.push_back(std::move(ct));
         }
         return out;
     };
-    auto motion = [&](const std::string& clipName, float threshold, float speed, const std::string& speedParam,
-                      int order, const std::string& state) {
-        CompiledController::Motion m{AnimationClipLibrary::Find(clipName), {}, threshold, speed,
-                                     speedParam.empty() ? -1 : ParamIndex(*c, speedParam), order};
+    auto motion = [&](const std::string& clipName, float threshold, float speed,
+                      const std::string& speedParam, int order, const std::string& state) {
+        CompiledController::Motion m{AnimationClipLibrary::Find(clipName),
+                                     {},
+                                     threshold,
+                                     speed,
+                                     speedParam.empty() ? -1 : ParamIndex(*c, speedParam),
+                                     order};
         if (!m.clip)
-            Log::Error("[Animator] " + owner + ": state '" + state + "' plays the unknown clip '" + clipName + "'");
+            Log::Error("[Animator] " + owner + ": state '" + state + "' plays the unknown clip '" + clipName +
+                       "'");
         else
             for (const auto& ch : m.clip->channels) m.slots.push_back(slotOf(ch.part));
         return m;
     };
 
     for (const auto& s : src.states) {
-        CompiledController::State cs{s.name, Animator::StringToHash(s.name), {}, -1, s.speed,
-                                     s.speedParameter.empty() ? -1 : ParamIndex(*c, s.speedParameter), true,
-                                     s.events, {}};
+        CompiledController::State cs{
+            s.name,  Animator::StringToHash(s.name),
+            {},      -1,
+            s.speed, s.speedParameter.empty() ? -1 : ParamIndex(*c, s.speedParameter),
+            true,    s.events,
+            {}};
         if (s.blendTree.empty()) {
             cs.motions.push_back(motion(s.clip, 0.0f, 1.0f, "", 0, s.name));
         } else {
             cs.blendParam = ParamIndex(*c, s.blendParameter);
             if (cs.blendParam < 0)
-                Log::Error("[Animator] " + owner + ": the blend tree of '" + s.name + "' follows the unknown parameter '" +
-                           s.blendParameter + "'");
+                Log::Error("[Animator] " + owner + ": the blend tree of '" + s.name +
+                           "' follows the unknown parameter '" + s.blendParameter + "'");
             for (std::size_t i = 0; i < s.blendTree.size(); ++i) {
                 const auto& b = s.blendTree[i];
-                cs.motions.push_back(motion(b.clip, b.threshold, b.speed, b.speedParameter, static_cast<int>(i), s.name));
+                cs.motions.push_back(
+                    motion(b.clip, b.threshold, b.speed, b.speedParameter, static_cast<int>(i), s.name));
             }
             std::stable_sort(cs.motions.begin(), cs.motions.end(),
                              [](const auto& a, const auto& b) { return a.threshold < b.threshold; });
@@ -141,9 +151,10 @@ std::shared_ptr<const CompiledController> Compile(const AnimatorController& src,
             if (!m.clip) continue;
             cs.loop = cs.loop && m.clip->loop;
             for (const auto& e : m.clip->events) {
-                const bool dup = std::any_of(cs.events.begin(), cs.events.end(), [&](const AnimationEvent& x) {
-                    return x.time == e.time && x.functionName == e.functionName;
-                });
+                const bool dup =
+                    std::any_of(cs.events.begin(), cs.events.end(), [&](const AnimationEvent& x) {
+                        return x.time == e.time && x.functionName == e.functionName;
+                    });
                 if (!dup) cs.events.push_back(e);
             }
         }
@@ -155,7 +166,8 @@ std::shared_ptr<const CompiledController> Compile(const AnimatorController& src,
     if (!src.defaultState.empty()) {
         c->defaultState = stateIndex(src.defaultState);
         if (c->defaultState < 0) {
-            Log::Error("[Animator] " + owner + ": the default state '" + src.defaultState + "' does not exist");
+            Log::Error("[Animator] " + owner + ": the default state '" + src.defaultState +
+                       "' does not exist");
             c->defaultState = 0;
         }
     }
@@ -166,14 +178,16 @@ std::shared_ptr<const CompiledController> Compile(const AnimatorController& src,
 // One compiled form per controller asset, however many animators play it.
 std::shared_ptr<const CompiledController> CompiledFor(const std::shared_ptr<const AnimatorController>& ctrl,
                                                       const std::string& owner) {
-    static std::vector<std::pair<std::weak_ptr<const AnimatorController>, std::shared_ptr<const CompiledController>>>
+    static std::vector<
+        std::pair<std::weak_ptr<const AnimatorController>, std::shared_ptr<const CompiledController>>>
         cache;
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->first.expired()) {
             it = cache.erase(it);
             continue;
         }
-        if (!it->first.owner_before(ctrl) && !ctrl.owner_before(it->first) && it->first.lock().get() == ctrl.get())
+        if (!it->first.owner_before(ctrl) && !ctrl.owner_before(it->first) &&
+            it->first.lock().get() == ctrl.get())
             return it->second;
         ++it;
     }
@@ -243,7 +257,8 @@ void Animator::BindParts() {
     std::vector<Part> old = std::move(parts_);
     parts_.clear();
     Transform* root = transform();
-    std::function<Transform*(Transform*, const std::string&)> find = [&](Transform* t, const std::string& name) -> Transform* {
+    std::function<Transform*(Transform*, const std::string&)> find =
+        [&](Transform* t, const std::string& name) -> Transform* {
         for (Transform* child : t->children()) {
             if (child->name() == name) return child;
             if (Transform* deeper = find(child, name)) return deeper;
@@ -256,7 +271,8 @@ void Animator::BindParts() {
         if (t) {
             part.transform = t;
             // A part seen before keeps its rest pose: it may be posed by now.
-            auto seen = std::find_if(old.begin(), old.end(), [t](const Part& p) { return p.transform.get() == t; });
+            auto seen =
+                std::find_if(old.begin(), old.end(), [t](const Part& p) { return p.transform.get() == t; });
             part.restPosition = seen != old.end() ? seen->restPosition : t->localPosition();
             part.restRotation = seen != old.end() ? seen->restRotation : t->localRotation();
         }
@@ -330,7 +346,9 @@ bool Animator::GetBool(int id) const {
 void Animator::SetTrigger(int id) { SetBool(id, true); }
 void Animator::ResetTrigger(int id) { SetBool(id, false); }
 
-void Animator::Play(std::string_view stateName, float normalizedTime) { Play(StringToHash(stateName), normalizedTime); }
+void Animator::Play(std::string_view stateName, float normalizedTime) {
+    Play(StringToHash(stateName), normalizedTime);
+}
 
 void Animator::Play(int stateHash, float normalizedTime) {
     if (!Ensure()) return;
@@ -346,19 +364,22 @@ void Animator::Play(int stateHash, float normalizedTime) {
 const std::string& Animator::GetCurrentStateName() const {
     static const std::string none;
     const_cast<Animator*>(this)->Ensure();
-    return compiled_ && current_.state >= 0 ? compiled_->states[static_cast<std::size_t>(current_.state)].name : none;
+    return compiled_ && current_.state >= 0 ? compiled_->states[static_cast<std::size_t>(current_.state)].name
+                                            : none;
 }
 
 const std::string& Animator::GetNextStateName() const {
     static const std::string none;
-    return compiled_ && next_.state >= 0 ? compiled_->states[static_cast<std::size_t>(next_.state)].name : none;
+    return compiled_ && next_.state >= 0 ? compiled_->states[static_cast<std::size_t>(next_.state)].name
+                                         : none;
 }
 
 bool Animator::HasState(std::string_view stateName) const {
     const_cast<Animator*>(this)->Ensure();
     if (!compiled_) return false;
     const int h = StringToHash(stateName);
-    return std::any_of(compiled_->states.begin(), compiled_->states.end(), [h](const auto& s) { return s.hash == h; });
+    return std::any_of(compiled_->states.begin(), compiled_->states.end(),
+                       [h](const auto& s) { return s.hash == h; });
 }
 
 void Animator::BlendWeights(int state, std::vector<float>& out) const {
@@ -396,7 +417,8 @@ std::vector<float> Animator::GetCurrentBlendWeights() const {
     BlendWeights(current_.state, sorted);
     const auto& s = compiled_->states[static_cast<std::size_t>(current_.state)];
     std::vector<float> out(sorted.size(), 0.0f);
-    for (std::size_t i = 0; i < sorted.size(); ++i) out[static_cast<std::size_t>(s.motions[i].order)] = sorted[i];
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        out[static_cast<std::size_t>(s.motions[i].order)] = sorted[i];
     return out;
 }
 
@@ -466,12 +488,24 @@ bool Animator::TryTransitions() {
             bool ok = false;
             switch (c.mode) {
                 case AnimatorConditionMode::If:
-                case AnimatorConditionMode::Trigger: ok = v.b; break;
-                case AnimatorConditionMode::IfNot: ok = !v.b; break;
-                case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
-                case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-                case AnimatorConditionMode::Equals: ok = x == c.threshold; break;
-                case AnimatorConditionMode::NotEqual: ok = x != c.threshold; break;
+                case AnimatorConditionMode::Trigger:
+                    ok = v.b;
+                    break;
+                case AnimatorConditionMode::IfNot:
+                    ok = !v.b;
+                    break;
+                case AnimatorConditionMode::Greater:
+                    ok = x > c.threshold;
+                    break;
+                case AnimatorConditionMode::Less:
+                    ok = x < c.threshold;
+                    break;
+                case AnimatorConditionMode::Equals:
+                    ok = x == c.threshold;
+                    break;
+                case AnimatorConditionMode::NotEqual:
+                    ok = x != c.threshold;
+                    break;
             }
             if (!ok) return false;
         }
@@ -479,7 +513,8 @@ bool Animator::TryTransitions() {
             const bool loop = compiled_->states[static_cast<std::size_t>(current_.state)].loop;
             if (t.exitTime < 1.0f && loop) {
                 // Comes round every loop: the frame that passes exitTime + k.
-                if (std::floor(current_.time - t.exitTime) <= std::floor(current_.prev - t.exitTime)) return false;
+                if (std::floor(current_.time - t.exitTime) <= std::floor(current_.prev - t.exitTime))
+                    return false;
             } else if (current_.time < t.exitTime) {
                 return false;
             }
@@ -537,12 +572,24 @@ void Animator::Accumulate(const Playing& p, float weight) {
             const float v = clip.Sample(ch, p.time) * w;
             const auto slot = static_cast<std::size_t>(m.slots[ci]);
             switch (ch.property) {
-                case ClipProperty::RotationX: poseRotation_[slot].x += v; break;
-                case ClipProperty::RotationY: poseRotation_[slot].y += v; break;
-                case ClipProperty::RotationZ: poseRotation_[slot].z += v; break;
-                case ClipProperty::PositionX: posePosition_[slot].x += v; break;
-                case ClipProperty::PositionY: posePosition_[slot].y += v; break;
-                case ClipProperty::PositionZ: posePosition_[slot].z += v; break;
+                case ClipProperty::RotationX:
+                    poseRotation_[slot].x += v;
+                    break;
+                case ClipProperty::RotationY:
+                    poseRotation_[slot].y += v;
+                    break;
+                case ClipProperty::RotationZ:
+                    poseRotation_[slot].z += v;
+                    break;
+                case ClipProperty::PositionX:
+                    posePosition_[slot].x += v;
+                    break;
+                case ClipProperty::PositionY:
+                    posePosition_[slot].y += v;
+                    break;
+                case ClipProperty::PositionZ:
+                    posePosition_[slot].z += v;
+                    break;
             }
         }
     }
@@ -551,7 +598,8 @@ void Animator::Accumulate(const Playing& p, float weight) {
 void Animator::ApplyPose() {
     std::fill(poseRotation_.begin(), poseRotation_.end(), glm::vec3(0.0f));
     std::fill(posePosition_.begin(), posePosition_.end(), glm::vec3(0.0f));
-    const float fade = next_.state >= 0 && fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 0.0f;
+    const float fade =
+        next_.state >= 0 && fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 0.0f;
     Accumulate(current_, 1.0f - fade);
     if (next_.state >= 0) Accumulate(next_, fade);
     for (std::size_t i = 0; i < parts_.size(); ++i) {

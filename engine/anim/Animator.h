@@ -91,9 +91,9 @@ protected:
 private:
     struct Playing {
         int state = -1;
-        float time = 0.0f;  // normalised, grows past 1 as it loops
-        float prev = 0.0f;  // time before this frame's advance
-        bool fresh = false; // events at its start time still to fire
+        float time = 0.0f;   // normalised, grows past 1 as it loops
+        float prev = 0.0f;   // time before this frame's advance
+        bool fresh = false;  // events at its start time still to fire
     };
     struct Value {
         float f = 0.0f;

@@ -31,13 +31,13 @@ struct AnimatorCondition {
 };
 
 struct AnimatorTransition {
-    std::string to;  // the state it goes to
+    std::string to;                             // the state it goes to
     std::vector<AnimatorCondition> conditions;  // all must hold
-    bool hasExitTime = false;  // also waits for the state's normalised time to pass exitTime
-    float exitTime = 1.0f;     // below 1 it comes round every loop
-    float duration = 0.1f;     // cross-fade seconds; 0 switches at once
-    float offset = 0.0f;       // normalised time the new state starts at
-    bool canTransitionToSelf = false;  // any-state transitions only
+    bool hasExitTime = false;                   // also waits for the state's normalised time to pass exitTime
+    float exitTime = 1.0f;                      // below 1 it comes round every loop
+    float duration = 0.1f;                      // cross-fade seconds; 0 switches at once
+    float offset = 0.0f;                        // normalised time the new state starts at
+    bool canTransitionToSelf = false;           // any-state transitions only
 };
 
 struct BlendTreeChild {
@@ -51,8 +51,8 @@ struct AnimatorState {
     std::string name;
     std::string clip;  // a clip name or a clip asset path; unused when blendTree is set
     float speed = 1.0f;
-    std::string speedParameter;   // a float multiplying the state's speed
-    std::string blendParameter;   // the float the blend tree is laid out along
+    std::string speedParameter;  // a float multiplying the state's speed
+    std::string blendParameter;  // the float the blend tree is laid out along
     std::vector<BlendTreeChild> blendTree;
     std::vector<AnimationEvent> events;  // in addition to the clips' own
     std::vector<AnimatorTransition> transitions;

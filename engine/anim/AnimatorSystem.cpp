@@ -47,7 +47,8 @@ void AnimatorSystem::Remove(Animator* a) {
 }
 
 int AnimatorSystem::animatorCount() const {
-    return static_cast<int>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+    return static_cast<int>(
+        std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {

@@ -56,7 +56,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::Run() {
     c->Channel("ArmLeft", ClipProperty::RotationX) = Sine(len, 40.0f, 0.0f, 0.5f);
     c->Channel("ArmRight", ClipProperty::RotationX) = Sine(len, 40.0f);
     c->Channel("Torso", ClipProperty::RotationX) = Keys({{0.0f, 8.0f}, {len, 8.0f}});  // leaning in
-    c->Channel("Torso", ClipProperty::PositionY) = Sine(len, 0.02f, 0.02f, 0.0f, 2);     // a bob a step
+    c->Channel("Torso", ClipProperty::PositionY) = Sine(len, 0.02f, 0.02f, 0.0f, 2);   // a bob a step
     return c;
 }
 
@@ -64,7 +64,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Attack() {
     auto c = NewClip("Attack", 0.8f, false);
     c->Channel("ArmRight", ClipProperty::RotationX) =
         Keys({{0.0f, 0.0f}, {0.3f, -150.0f}, {0.45f, -30.0f}, {0.8f, 0.0f}});  // wind up, strike
-    c->Channel("Torso", ClipProperty::RotationY) = Keys({{0.0f, 0.0f}, {0.3f, -20.0f}, {0.45f, 25.0f}, {0.8f, 0.0f}});
+    c->Channel("Torso", ClipProperty::RotationY) =
+        Keys({{0.0f, 0.0f}, {0.3f, -20.0f}, {0.45f, 25.0f}, {0.8f, 0.0f}});
     c->Channel("Torso", ClipProperty::RotationX) = Keys({{0.0f, 0.0f}, {0.45f, 12.0f}, {0.8f, 0.0f}});
     return c;
 }
@@ -96,7 +97,9 @@ std::shared_ptr<AnimationClip> HumanoidClips::Victory() {
 std::shared_ptr<AnimationClip> HumanoidClips::Defeat() {
     auto c = NewClip("Defeat", 1.2f, false);
     // Falls on its back as one piece about the feet: the hips end up on the ground behind.
-    auto fall = [](float end) { return Keys({{0.0f, 0.0f}, {0.7f, end * 1.05f}, {0.85f, end}, {1.2f, end}}); };
+    auto fall = [](float end) {
+        return Keys({{0.0f, 0.0f}, {0.7f, end * 1.05f}, {0.85f, end}, {1.2f, end}});
+    };
     for (const char* part : {"Torso", "LegLeft", "LegRight"}) {
         c->Channel(part, ClipProperty::RotationX) = fall(-90.0f);
         c->Channel(part, ClipProperty::PositionY) = fall(-kHipHeight + 0.08f);
@@ -109,7 +112,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Defeat() {
 
 std::shared_ptr<AnimationClip> HumanoidClips::Hit() {
     auto c = NewClip("Hit", 0.4f, false);
-    c->Channel("Torso", ClipProperty::RotationX) = Keys({{0.0f, 0.0f}, {0.1f, -15.0f}, {0.4f, 0.0f}});  // recoil
+    c->Channel("Torso", ClipProperty::RotationX) =
+        Keys({{0.0f, 0.0f}, {0.1f, -15.0f}, {0.4f, 0.0f}});  // recoil
     c->Channel("Head", ClipProperty::RotationX) = Keys({{0.0f, 0.0f}, {0.12f, -20.0f}, {0.4f, 0.0f}});
     return c;
 }

@@ -40,16 +40,19 @@ void NavMeshAgent::OnDisable() {
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     if (!system_ || !isActiveAndEnabled()) {
-        Log::Error("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
+        Log::Error(
+            "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
         return false;
     }
     const auto& mesh = system_->mesh();
     if (!placed_ && mesh && meshVersion_ != mesh->version()) system_->Place(*this);
     if (!placed_) {
-        Log::Error("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
+        Log::Error(
+            "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.");
         return false;
     }
-    const bool close = hasPath_ && !corners_.empty() && DistXZ(target, destination_) <= system_->reuseDistance;
+    const bool close =
+        hasPath_ && !corners_.empty() && DistXZ(target, destination_) <= system_->reuseDistance;
     destination_ = target;
     arrived_ = false;
     if (close && RetargetEnd(*mesh, target)) {
@@ -85,7 +88,8 @@ void NavMeshAgent::SetCorners(std::vector<glm::vec3>&& corners, NavMeshPathStatu
 
 void NavMeshAgent::RecomputeSuffix() {
     suffix_.assign(corners_.size(), 0.0f);
-    for (std::size_t i = corners_.size(); i-- > 1;) suffix_[i - 1] = suffix_[i] + DistXZ(corners_[i - 1], corners_[i]);
+    for (std::size_t i = corners_.size(); i-- > 1;)
+        suffix_[i - 1] = suffix_[i] + DistXZ(corners_[i - 1], corners_[i]);
 }
 
 void NavMeshAgent::ResetPath() {

@@ -24,15 +24,15 @@ class NavSystem;
 class NavMeshAgent final : public Component {
 public:
     // Designer fields.
-    float speed = 3.5f;            // m/s along the path
-    float angularSpeed = 120.0f;   // degrees/s, when it turns its object
-    float acceleration = 8.0f;     // m/s², speeding up and braking
-    float stoppingDistance = 0.0f; // arrives this far from the destination
-    bool autoBraking = true;       // slows down to stop at the destination instead of overshooting
-    float radius = 0.5f;           // for the push between neighbours
+    float speed = 3.5f;             // m/s along the path
+    float angularSpeed = 120.0f;    // degrees/s, when it turns its object
+    float acceleration = 8.0f;      // m/s², speeding up and braking
+    float stoppingDistance = 0.0f;  // arrives this far from the destination
+    bool autoBraking = true;        // slows down to stop at the destination instead of overshooting
+    float radius = 0.5f;            // for the push between neighbours
     float height = 2.0f;
-    float baseOffset = 0.0f;       // the object's origin above the surface
-    bool separation = true;        // pushed away from overlapping agents while moving
+    float baseOffset = 0.0f;  // the object's origin above the surface
+    bool separation = true;   // pushed away from overlapping agents while moving
 
     // Asks for a path to `target` (looked up on the mesh, so a point inside an obstacle goes to
     // the nearest reachable point). False when the agent is not active or not on a mesh.
@@ -82,22 +82,22 @@ private:
     bool RetargetEnd(const NavMeshData& mesh, const glm::vec3& target);
 
     NavSystem* system_ = nullptr;
-    int index_ = -1;        // slot in the system's list
-    bool queued_ = false;   // waiting for a path query
+    int index_ = -1;       // slot in the system's list
+    bool queued_ = false;  // waiting for a path query
     int lastQueryFrame_ = std::numeric_limits<int>::min() / 2;
     unsigned meshVersion_ = 0;
     int nextPlaceTry_ = 0;
     int lastPlacedFrame_ = -1;
 
     glm::vec3 destination_{0.0f};
-    glm::vec3 position_{0.0f};      // on the surface
-    glm::vec3 lastWritten_{0.0f};   // what we last put in the transform
+    glm::vec3 position_{0.0f};     // on the surface
+    glm::vec3 lastWritten_{0.0f};  // what we last put in the transform
     bool wroteOnce_ = false;
     NavPolyRef poly_ = 0;
     bool placed_ = false;
 
     std::vector<glm::vec3> corners_;
-    std::vector<float> suffix_;     // path length from each corner to the end
+    std::vector<float> suffix_;  // path length from each corner to the end
     std::size_t corner_ = 0;
     bool hasPath_ = false;
     bool pathPending_ = false;

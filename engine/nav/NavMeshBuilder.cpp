@@ -40,9 +40,8 @@ bool Fail(std::string* error, const std::string& why) {
 
 // The outline of points seen from above (x, z), counter-clockwise; y is kept from the input.
 std::vector<glm::vec3> ConvexHullXZ(std::vector<glm::vec3> pts) {
-    std::sort(pts.begin(), pts.end(), [](const glm::vec3& a, const glm::vec3& b) {
-        return a.x < b.x || (a.x == b.x && a.z < b.z);
-    });
+    std::sort(pts.begin(), pts.end(),
+              [](const glm::vec3& a, const glm::vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
     if (pts.size() < 3) return pts;
     auto cross = [](const glm::vec3& o, const glm::vec3& a, const glm::vec3& b) {
         return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
@@ -159,8 +158,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavGeometry
         Fail(error, "navigation mesh: out of memory for the height field");
         return nullptr;
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                              static_cast<int>(areas.size()), *solid, cfg.walkableClimb)) {
+    if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(),
+                              areas.data(), static_cast<int>(areas.size()), *solid, cfg.walkableClimb)) {
         Fail(error, "navigation mesh: could not rasterise the ground");
         return nullptr;
     }
@@ -205,7 +204,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavGeometry
         Fail(error, "navigation mesh: the walkable ground is too small for the agent");
         return nullptr;
     }
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof(params));
@@ -256,7 +256,8 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavGeometry
     glm::vec3 lo(FLT_MAX), hi(-FLT_MAX);
     for (int i = 0; i < pmesh->nverts; ++i) {
         const unsigned short* v = &pmesh->verts[i * 3];
-        const glm::vec3 p(pmesh->bmin[0] + v[0] * cfg.cs, pmesh->bmin[1] + v[1] * cfg.ch, pmesh->bmin[2] + v[2] * cfg.cs);
+        const glm::vec3 p(pmesh->bmin[0] + v[0] * cfg.cs, pmesh->bmin[1] + v[1] * cfg.ch,
+                          pmesh->bmin[2] + v[2] * cfg.cs);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }

@@ -17,14 +17,14 @@ class Scene;
 
 // The agent the mesh is carved for, and the voxel grid it is built on.
 struct NavBuildSettings {
-    float agentRadius = 0.5f;   // the mesh keeps this far from walls and obstacles
-    float agentHeight = 2.0f;   // clearance needed above the ground
-    float agentClimb = 0.4f;    // steps up to this high are walked over
-    float agentSlope = 45.0f;   // degrees; steeper ground is not walkable
-    float cellSize = 0.2f;      // horizontal voxel size
-    float cellHeight = 0.2f;    // vertical voxel size
-    float minRegionArea = 2.0f;     // m²; islands smaller than this are dropped
-    float maxEdgeLength = 12.0f;    // m
+    float agentRadius = 0.5f;     // the mesh keeps this far from walls and obstacles
+    float agentHeight = 2.0f;     // clearance needed above the ground
+    float agentClimb = 0.4f;      // steps up to this high are walked over
+    float agentSlope = 45.0f;     // degrees; steeper ground is not walkable
+    float cellSize = 0.2f;        // horizontal voxel size
+    float cellHeight = 0.2f;      // vertical voxel size
+    float minRegionArea = 2.0f;   // m²; islands smaller than this are dropped
+    float maxEdgeLength = 12.0f;  // m
     float maxSimplificationError = 1.3f;
 };
 
@@ -43,10 +43,12 @@ class NavMeshBuilder {
 public:
     // nullptr, with `error` filled (when given), if there is no walkable ground to build from.
     static std::shared_ptr<NavMeshData> Build(const std::vector<NavGeometry>& input,
-                                              const NavBuildSettings& settings = {}, std::string* error = nullptr);
+                                              const NavBuildSettings& settings = {},
+                                              std::string* error = nullptr);
     // From enabled NavWalkable components.
     static std::shared_ptr<NavMeshData> Build(const std::vector<const NavWalkable*>& walkables,
-                                              const NavBuildSettings& settings = {}, std::string* error = nullptr);
+                                              const NavBuildSettings& settings = {},
+                                              std::string* error = nullptr);
     // From the enabled NavWalkable components of a scene's active objects.
     static std::shared_ptr<NavMeshData> Build(const Scene& scene, const NavBuildSettings& settings = {},
                                               std::string* error = nullptr);

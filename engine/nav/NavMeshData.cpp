@@ -60,7 +60,8 @@ NavMeshPathStatus NavMeshData::FindCorners(NavPolyRef startRef, const glm::vec3&
     dtPolyRef polys[kMaxPathPolys];
     int count = 0;
     const dtNavMeshQuery& q = *impl_->query;
-    if (dtStatusFailed(q.findPath(startRef, endRef, F(from), F(to), &impl_->filter, polys, &count, kMaxPathPolys)) ||
+    if (dtStatusFailed(
+            q.findPath(startRef, endRef, F(from), F(to), &impl_->filter, polys, &count, kMaxPathPolys)) ||
         count == 0)
         return NavMeshPathStatus::PathInvalid;
     glm::vec3 end = to;
@@ -72,11 +73,13 @@ NavMeshPathStatus NavMeshData::FindCorners(NavPolyRef startRef, const glm::vec3&
     }
     float pts[kMaxCorners * 3];
     int n = 0;
-    if (dtStatusFailed(q.findStraightPath(F(from), F(end), polys, count, pts, nullptr, nullptr, &n, kMaxCorners)) ||
+    if (dtStatusFailed(
+            q.findStraightPath(F(from), F(end), polys, count, pts, nullptr, nullptr, &n, kMaxCorners)) ||
         n == 0)
         return NavMeshPathStatus::PathInvalid;
     corners.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) corners.emplace_back(pts[i * 3], pts[i * 3 + 1] - heightBias_, pts[i * 3 + 2]);
+    for (int i = 0; i < n; ++i)
+        corners.emplace_back(pts[i * 3], pts[i * 3 + 1] - heightBias_, pts[i * 3 + 2]);
     return status;
 }
 
@@ -106,8 +109,8 @@ bool NavMeshData::Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit
     glm::vec3 normal(0.0f);
     dtPolyRef visited[kMaxPathPolys];
     int nvisited = 0;
-    if (dtStatusFailed(impl_->query->raycast(start, F(on), F(to), &impl_->filter, &t, F(normal), visited, &nvisited,
-                                             kMaxPathPolys)))
+    if (dtStatusFailed(impl_->query->raycast(start, F(on), F(to), &impl_->filter, &t, F(normal), visited,
+                                             &nvisited, kMaxPathPolys)))
         return false;
     if (t >= 1.0f) {
         // Reached the end: report where, on the surface.

@@ -22,7 +22,8 @@ public:
     NavMeshData& operator=(const NavMeshData&) = delete;
 
     // The nearest point of the mesh within a box of `halfExtents` around `p`.
-    bool FindNearest(const glm::vec3& p, const glm::vec3& halfExtents, NavPolyRef& ref, glm::vec3& onMesh) const;
+    bool FindNearest(const glm::vec3& p, const glm::vec3& halfExtents, NavPolyRef& ref,
+                     glm::vec3& onMesh) const;
     // The nearest point of the mesh within `maxDistance` of `p`.
     bool SamplePosition(const glm::vec3& p, float maxDistance, NavMeshHit& hit) const;
     // The corners of the shortest path from `from` to `to` (both looked up within `searchExtents`).

@@ -228,7 +228,7 @@ void NavSystem::Update(float dt) {
             if (glm::dot(d, d) > 1e-8f) {
                 a->position_ = now - glm::vec3(0.0f, a->baseOffset, 0.0f);
                 a->placed_ = false;
-                a->meshVersion_ = 0;  // place it again below
+                a->meshVersion_ = 0;          // place it again below
                 if (a->hasPath_) Enqueue(a);  // the path was found from elsewhere
             }
         }
@@ -284,7 +284,8 @@ void NavSystem::Update(float dt) {
             toCorner = DistXZ(start, c);
             ag.remaining_ = toCorner + ag.suffix_[ag.corner_];
             if (ag.remaining_ <= ag.stoppingDistance + 1e-4f && !ag.pathPending_) ag.arrived_ = true;
-            if (toCorner > 1e-6f) dir = glm::vec3((c.x - start.x) / toCorner, 0.0f, (c.z - start.z) / toCorner);
+            if (toCorner > 1e-6f)
+                dir = glm::vec3((c.x - start.x) / toCorner, 0.0f, (c.z - start.z) / toCorner);
             if (!ag.arrived_ && !ag.isStopped_) {
                 targetSpeed = ag.speed;
                 if (ag.autoBraking) {

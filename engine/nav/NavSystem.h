@@ -31,8 +31,8 @@ public:
 
     NavBuildSettings settings;
     int maxQueriesPerFrame = 256;
-    int repathFrames = 15;           // a moving destination gets a fresh full path this often
-    float reuseDistance = 1.0f;      // a destination moved less than this keeps the path
+    int repathFrames = 15;                           // a moving destination gets a fresh full path this often
+    float reuseDistance = 1.0f;                      // a destination moved less than this keeps the path
     glm::vec3 destinationExtents{5.0f, 4.0f, 5.0f};  // how far a destination may be off the mesh
 
     // The mesh, rebuilt first if the walkable pieces changed. nullptr when there is no ground.

@@ -6,9 +6,9 @@
 
 namespace engine {
 
-THRONG_COMPONENT(NavWalkable, field("walkable", &NavWalkable::walkable), field("useBox", &NavWalkable::useBox),
-                 field("center", &NavWalkable::center), field("size", &NavWalkable::size),
-                 field("triangles", &NavWalkable::triangles));
+THRONG_COMPONENT(NavWalkable, field("walkable", &NavWalkable::walkable),
+                 field("useBox", &NavWalkable::useBox), field("center", &NavWalkable::center),
+                 field("size", &NavWalkable::size), field("triangles", &NavWalkable::triangles));
 
 THRONG_COMPONENT(NavMeshAgent, field("speed", &NavMeshAgent::speed),
                  field("angularSpeed", &NavMeshAgent::angularSpeed),

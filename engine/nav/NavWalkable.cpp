@@ -12,7 +12,8 @@ void NavWalkable::WorldBoxCorners(glm::vec3 (&corners)[8]) const {
     const glm::mat4 m = transform()->localToWorldMatrix();
     const glm::vec3 h = size * 0.5f;
     for (int i = 0; i < 8; ++i) {
-        glm::vec3 local = center + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        glm::vec3 local =
+            center + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
         corners[i] = glm::vec3(m * glm::vec4(local, 1.0f));
     }
 }
@@ -55,8 +56,10 @@ void NavWalkable::AppendWorldTriangles(std::vector<glm::vec3>& out) const {
 }
 
 void NavWalkable::OnEnable() {
-    if (NavSystem* nav = NavSystem::Find()) nav->AddWalkable(this);
-    else if (World* w = World::Current(); w && !w->quitting()) InstallNav(*w).AddWalkable(this);
+    if (NavSystem* nav = NavSystem::Find())
+        nav->AddWalkable(this);
+    else if (World* w = World::Current(); w && !w->quitting())
+        InstallNav(*w).AddWalkable(this);
 }
 
 void NavWalkable::OnDisable() {

@@ -16,10 +16,10 @@ namespace engine {
 
 class NavWalkable final : public Component {
 public:
-    bool walkable = true;         // false: an obstacle, carved out of the ground it stands on
-    bool useBox = true;           // the box below is part of the shape
-    glm::vec3 center{0.0f};       // local
-    glm::vec3 size{1.0f};         // local
+    bool walkable = true;              // false: an obstacle, carved out of the ground it stands on
+    bool useBox = true;                // the box below is part of the shape
+    glm::vec3 center{0.0f};            // local
+    glm::vec3 size{1.0f};              // local
     std::vector<glm::vec3> triangles;  // local; every three points make one triangle
 
     // The shape in world space, appended as triangles (three points each).

@@ -18,7 +18,8 @@ inline engine::GameObject& SpawnBody(engine::testing::World& world, const std::s
     auto& torso = world.Spawn("Torso", root);
     torso.transform()->localPosition({0, 0.42f, 0});
     for (const char* part : {"Head", "ArmLeft", "ArmRight"}) world.Spawn(part, torso);
-    for (const char* part : {"LegLeft", "LegRight"}) world.Spawn(part, root).transform()->localPosition({0, 0.42f, 0});
+    for (const char* part : {"LegLeft", "LegRight"})
+        world.Spawn(part, root).transform()->localPosition({0, 0.42f, 0});
     return root;
 }
 
@@ -33,7 +34,8 @@ inline float PitchOf(const engine::Transform* t) {
     return glm::degrees(std::atan2(up.z, up.y));
 }
 
-inline engine::AnimatorParameter Param(const char* name, engine::AnimatorParameterType type, float def = 0.0f) {
+inline engine::AnimatorParameter Param(const char* name, engine::AnimatorParameterType type,
+                                       float def = 0.0f) {
     engine::AnimatorParameter p;
     p.name = name;
     p.type = type;
@@ -43,7 +45,8 @@ inline engine::AnimatorParameter Param(const char* name, engine::AnimatorParamet
     return p;
 }
 
-inline engine::AnimatorCondition When(engine::AnimatorConditionMode mode, const char* param, float threshold = 0.0f) {
+inline engine::AnimatorCondition When(engine::AnimatorConditionMode mode, const char* param,
+                                      float threshold = 0.0f) {
     return engine::AnimatorCondition{mode, param, threshold};
 }
 

@@ -43,8 +43,8 @@ std::shared_ptr<AnimatorController> Walking() {
 TEST(AnimationEvents, FireOncePerPassWhateverTheFrameLength) {
     AnimationEvents::Register<Footsteps>("Step", &Footsteps::Step);
     struct Case {
-        float frame;   // seconds a tick
-        float speed;   // the animator's speed
+        float frame;  // seconds a tick
+        float speed;  // the animator's speed
         int ticks;
         std::vector<int> steps;
     };
@@ -71,7 +71,8 @@ TEST(AnimationEvents, ReceiversHearEveryEventAndNonLoopingStatesFireOnce) {
     engine::testing::World world;
     auto c = std::make_shared<AnimatorController>();
     auto strike = State("Strike", "Attack");  // 0.8 s, holds its last pose
-    strike.events = {{0.0f, "Begin", 7, 0.0f, ""}, {0.5f, "AttackDamge", 0, 0.0f, ""}, {1.0f, "End", 9, 0.0f, ""}};
+    strike.events = {
+        {0.0f, "Begin", 7, 0.0f, ""}, {0.5f, "AttackDamge", 0, 0.0f, ""}, {1.0f, "End", 9, 0.0f, ""}};
     c->states = {strike};
     auto& g = world.Spawn("Fighter");
     auto& feet = g.Add<Footsteps>();

@@ -14,8 +14,9 @@ namespace {
 
 std::shared_ptr<AnimatorController> Parameters() {
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("SpeedZ", AnimatorParameterType::Float), Param("Level", AnimatorParameterType::Int, 3),
-                     Param("Grounded", AnimatorParameterType::Bool, 1), Param("Attack", AnimatorParameterType::Trigger)};
+    c->parameters = {
+        Param("SpeedZ", AnimatorParameterType::Float), Param("Level", AnimatorParameterType::Int, 3),
+        Param("Grounded", AnimatorParameterType::Bool, 1), Param("Attack", AnimatorParameterType::Trigger)};
     c->states = {State("Idle", "Idle")};
     return c;
 }
@@ -29,8 +30,9 @@ TEST(AnimatorHash, IsFnv1aAndStable) {
     for (auto c : {Case{"", 0x811c9dc5u}, Case{"a", 0xe40c292cu}, Case{"foobar", 0xbf9cf968u}})
         EXPECT_EQ(static_cast<std::uint32_t>(Animator::StringToHash(c.name)), c.hash) << '"' << c.name << '"';
     std::set<int> seen;
-    for (const char* n : {"SpeedZ", "IdleSpeed", "Idle", "Attack", "InteruptAttack", "Hit", "Dealth", "Death", "Jump",
-                          "Victory", "Defeat", "Front Twist Flip", "Finish", "Hide", "Highlight", "speedz"})
+    for (const char* n :
+         {"SpeedZ", "IdleSpeed", "Idle", "Attack", "InteruptAttack", "Hit", "Dealth", "Death", "Jump",
+          "Victory", "Defeat", "Front Twist Flip", "Finish", "Hide", "Highlight", "speedz"})
         EXPECT_TRUE(seen.insert(Animator::StringToHash(n)).second) << n << " collides";
 }
 
@@ -93,7 +95,8 @@ TEST(AnimatorParameters, DampedFloatFollowsTheCriticallyDampedSpring) {
 TEST(AnimatorParameters, TriggerIsUsedUpByTheTransitionThatTakesIt) {
     engine::testing::World world;
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("Attack", AnimatorParameterType::Trigger), Param("Jump", AnimatorParameterType::Trigger)};
+    c->parameters = {Param("Attack", AnimatorParameterType::Trigger),
+                     Param("Jump", AnimatorParameterType::Trigger)};
     auto idle = State("Idle", "Idle");
     idle.transitions = {To("Attack", {When(AnimatorConditionMode::Trigger, "Attack")})};
     auto attack = State("Attack", "Attack");  // 0.8 s, back to idle at its end

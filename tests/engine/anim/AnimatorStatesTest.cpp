@@ -17,7 +17,8 @@ namespace {
 // Idle (looping) with one transition to Target of the case's making.
 std::shared_ptr<AnimatorController> OneWay(AnimatorTransition t) {
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("Grounded", AnimatorParameterType::Bool), Param("Held", AnimatorParameterType::Bool, 1),
+    c->parameters = {Param("Grounded", AnimatorParameterType::Bool),
+                     Param("Held", AnimatorParameterType::Bool, 1),
                      Param("Speed", AnimatorParameterType::Float, 0.5f),
                      Param("Level", AnimatorParameterType::Int), Param("Go", AnimatorParameterType::Trigger)};
     auto idle = State("Idle", "Idle");  // 2 s a loop
@@ -40,23 +41,35 @@ TEST(AnimatorTransitions, ConditionsAndExitTimes) {
         bool moved;
     };
     const Case cases[] = {
-        {"bool if", To("Target", {When(Mode::If, "Grounded")}), [](Animator& a) { a.SetBool("Grounded", true); }, 0.05f, true},
+        {"bool if", To("Target", {When(Mode::If, "Grounded")}),
+         [](Animator& a) { a.SetBool("Grounded", true); }, 0.05f, true},
         {"bool if, unset", To("Target", {When(Mode::If, "Grounded")}), [](Animator&) {}, 0.5f, false},
-        {"bool if not", To("Target", {When(Mode::IfNot, "Held")}), [](Animator& a) { a.SetBool("Held", false); }, 0.05f, true},
+        {"bool if not", To("Target", {When(Mode::IfNot, "Held")}),
+         [](Animator& a) { a.SetBool("Held", false); }, 0.05f, true},
         {"bool if not, held", To("Target", {When(Mode::IfNot, "Held")}), [](Animator&) {}, 0.5f, false},
-        {"float greater", To("Target", {When(Mode::Greater, "Speed", 0.5f)}), [](Animator& a) { a.SetFloat("Speed", 0.6f); }, 0.05f, true},
-        {"float greater, equal", To("Target", {When(Mode::Greater, "Speed", 0.5f)}), [](Animator& a) { a.SetFloat("Speed", 0.5f); }, 0.5f, false},
-        {"float less", To("Target", {When(Mode::Less, "Speed", 0.5f)}), [](Animator& a) { a.SetFloat("Speed", 0.4f); }, 0.05f, true},
-        {"int equals", To("Target", {When(Mode::Equals, "Level", 2)}), [](Animator& a) { a.SetInteger(Animator::StringToHash("Level"), 2); }, 0.05f, true},
-        {"int equals, other", To("Target", {When(Mode::Equals, "Level", 2)}), [](Animator& a) { a.SetInteger(Animator::StringToHash("Level"), 3); }, 0.5f, false},
-        {"int not equal", To("Target", {When(Mode::NotEqual, "Level", 0)}), [](Animator& a) { a.SetInteger(Animator::StringToHash("Level"), 1); }, 0.05f, true},
-        {"all conditions", To("Target", {When(Mode::If, "Grounded"), When(Mode::Trigger, "Go")}), [](Animator& a) { a.SetTrigger("Go"); }, 0.5f, false},
+        {"float greater", To("Target", {When(Mode::Greater, "Speed", 0.5f)}),
+         [](Animator& a) { a.SetFloat("Speed", 0.6f); }, 0.05f, true},
+        {"float greater, equal", To("Target", {When(Mode::Greater, "Speed", 0.5f)}),
+         [](Animator& a) { a.SetFloat("Speed", 0.5f); }, 0.5f, false},
+        {"float less", To("Target", {When(Mode::Less, "Speed", 0.5f)}),
+         [](Animator& a) { a.SetFloat("Speed", 0.4f); }, 0.05f, true},
+        {"int equals", To("Target", {When(Mode::Equals, "Level", 2)}),
+         [](Animator& a) { a.SetInteger(Animator::StringToHash("Level"), 2); }, 0.05f, true},
+        {"int equals, other", To("Target", {When(Mode::Equals, "Level", 2)}),
+         [](Animator& a) { a.SetInteger(Animator::StringToHash("Level"), 3); }, 0.5f, false},
+        {"int not equal", To("Target", {When(Mode::NotEqual, "Level", 0)}),
+         [](Animator& a) { a.SetInteger(Animator::StringToHash("Level"), 1); }, 0.05f, true},
+        {"all conditions", To("Target", {When(Mode::If, "Grounded"), When(Mode::Trigger, "Go")}),
+         [](Animator& a) { a.SetTrigger("Go"); }, 0.5f, false},
         {"exit time, before", withExit(To("Target", {}), 0.5f), [](Animator&) {}, 0.9f, false},
         {"exit time, after", withExit(To("Target", {}), 0.5f), [](Animator&) {}, 1.1f, true},
-        {"exit time waits for the condition", withExit(To("Target", {When(Mode::Trigger, "Go")}), 0.5f), [](Animator& a) { a.SetTrigger("Go"); }, 0.9f, false},
-        {"exit time, condition and time", withExit(To("Target", {When(Mode::Trigger, "Go")}), 0.5f), [](Animator& a) { a.SetTrigger("Go"); }, 1.1f, true},
+        {"exit time waits for the condition", withExit(To("Target", {When(Mode::Trigger, "Go")}), 0.5f),
+         [](Animator& a) { a.SetTrigger("Go"); }, 0.9f, false},
+        {"exit time, condition and time", withExit(To("Target", {When(Mode::Trigger, "Go")}), 0.5f),
+         [](Animator& a) { a.SetTrigger("Go"); }, 1.1f, true},
         // Set at 1.1 s, past the first pass (0.5 s): it waits for the next one, at 2.5 s.
-        {"exit time below 1 comes round, not yet", withExit(To("Target", {When(Mode::If, "Grounded")}), 0.25f),
+        {"exit time below 1 comes round, not yet",
+         withExit(To("Target", {When(Mode::If, "Grounded")}), 0.25f),
          [](Animator& a) { a.SetBool("Grounded", true); }, 1.0f, false},
         {"exit time below 1 comes round again", withExit(To("Target", {When(Mode::If, "Grounded")}), 0.25f),
          [](Animator& a) { a.SetBool("Grounded", true); }, 2.0f, true},
@@ -83,12 +96,13 @@ TEST(AnimatorTransitions, AnyStateLeavesEveryStateButDoesNotRestartItsOwn) {
     engine::testing::World world;
     ScopedLogCapture log;
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("Dealth", AnimatorParameterType::Trigger), Param("Hit", AnimatorParameterType::Trigger),
-                     Param("Run", AnimatorParameterType::Bool)};
+    c->parameters = {Param("Dealth", AnimatorParameterType::Trigger),
+                     Param("Hit", AnimatorParameterType::Trigger), Param("Run", AnimatorParameterType::Bool)};
     auto idle = State("Idle", "Idle");
     idle.transitions = {To("Run", {When(Mode::If, "Run")})};
     c->states = {idle, State("Run", "Run"), State("Dealth", "Defeat"), State("Hit", "Hit")};
-    c->anyStateTransitions = {To("Dealth", {When(Mode::Trigger, "Dealth")}), To("Hit", {When(Mode::Trigger, "Hit")})};
+    c->anyStateTransitions = {To("Dealth", {When(Mode::Trigger, "Dealth")}),
+                              To("Hit", {When(Mode::Trigger, "Hit")})};
     AnimatorTransition again = To("Hit", {When(Mode::Trigger, "Hit")});
     again.canTransitionToSelf = true;
     auto& anim = world.Spawn("Unit").Add<Animator>();
@@ -184,7 +198,8 @@ TEST(AnimatorBlendTree, WeightsFollowTheParameterAndPoseTheBody) {
 TEST(AnimatorBlendTree, ASpeedParameterScalesOnlyItsChild) {
     engine::testing::World world;
     auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("SpeedZ", AnimatorParameterType::Float), Param("IdleSpeed", AnimatorParameterType::Float, 1)};
+    c->parameters = {Param("SpeedZ", AnimatorParameterType::Float),
+                     Param("IdleSpeed", AnimatorParameterType::Float, 1)};
     AnimatorState move;
     move.name = "Move";
     move.blendParameter = "SpeedZ";
@@ -194,7 +209,8 @@ TEST(AnimatorBlendTree, ASpeedParameterScalesOnlyItsChild) {
         float speedZ, idleSpeed, loopsPerSecond;
     };
     // Idle is 2 s, run 0.6 s.
-    for (auto k : {Case{0, 1, 0.5f}, Case{0, 2, 1.0f}, Case{1, 2, 1.0f / 0.6f}, Case{0.5f, 2, 1.0f / (0.5f * 1.0f + 0.5f * 0.6f)}}) {
+    for (auto k : {Case{0, 1, 0.5f}, Case{0, 2, 1.0f}, Case{1, 2, 1.0f / 0.6f},
+                   Case{0.5f, 2, 1.0f / (0.5f * 1.0f + 0.5f * 0.6f)}}) {
         engine::testing::World w2;
         auto& anim = w2.Spawn("Unit").Add<Animator>();
         anim.controller = c;

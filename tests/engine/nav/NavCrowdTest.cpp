@@ -36,14 +36,17 @@ TEST(NavCrowd, TwoHundredAgentsAllArriveWithQueriesSpreadOverFrames) {
     world.Step(3);
     EXPECT_EQ(nav.pendingQueries(), 0);
 
-    const bool done = world.RunUntil([&] {
-        for (auto* a : agents)
-            if (a->pathPending() || a->remainingDistance() > a->stoppingDistance + 0.4f) return false;
-        return true;
-    }, 90.0);
+    const bool done = world.RunUntil(
+        [&] {
+            for (auto* a : agents)
+                if (a->pathPending() || a->remainingDistance() > a->stoppingDistance + 0.4f) return false;
+            return true;
+        },
+        90.0);
     int far = 0;
     for (std::size_t i = 0; i < agents.size(); ++i)
-        far += FlatDistance(agents[i]->transform()->position(), goals[i]) > agents[i]->stoppingDistance + 0.4f;
+        far +=
+            FlatDistance(agents[i]->transform()->position(), goals[i]) > agents[i]->stoppingDistance + 0.4f;
     EXPECT_TRUE(done) << far << " agents did not arrive";
     // Nobody ends up standing inside anybody else.
     int overlapping = 0;
@@ -93,7 +96,8 @@ TEST(NavCrowd, AgentsSentToOneSpotDoNotStackUp) {
     world.RunFor(12.0);
     for (std::size_t i = 0; i < agents.size(); ++i)
         for (std::size_t j = i + 1; j < agents.size(); ++j)
-            EXPECT_GT(FlatDistance(agents[i]->nextPosition(), agents[j]->nextPosition()), 0.5f) << i << " / " << j;
+            EXPECT_GT(FlatDistance(agents[i]->nextPosition(), agents[j]->nextPosition()), 0.5f)
+                << i << " / " << j;
     // They got there, crowding round the spot.
     for (auto* a : agents) EXPECT_LT(FlatDistance(a->nextPosition(), {0, 0, 25}), 2.5f);
 }

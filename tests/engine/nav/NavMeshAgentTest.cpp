@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "NavTestRoad.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
-#include "NavTestRoad.h"
 
 using namespace engine;
 using navtest::AddAgent;
@@ -22,7 +22,7 @@ TEST(NavMeshAgent, ArrivesAndStopsWithinItsStoppingDistance) {
         glm::vec3 from, to;
     };
     const Case cases[] = {
-        {0.0f, true, {0, 0, 40}, {0, 0, 60}},    // around block A
+        {0.0f, true, {0, 0, 40}, {0, 0, 60}},  // around block A
         {0.5f, true, {-3, 0, 5}, {3, 0, 30}},
         {2.0f, true, {4, 0, 100}, {4, 0, 140}},  // around block B
         {0.5f, false, {0, 0, 10}, {0, 0, 20}},   // no brake: overshoots a little, then stops
@@ -41,11 +41,14 @@ TEST(NavMeshAgent, ArrivesAndStopsWithinItsStoppingDistance) {
         EXPECT_TRUE(agent.hasPath());
 
         bool blocked = false;
-        const bool done = world.RunUntil([&] {
-            const glm::vec3 p = agent.transform()->position();
-            blocked |= kBlockA.Covers(p, 0.2f) || navtest::kBlockB.Covers(p, 0.2f);
-            return agent.remainingDistance() <= agent.stoppingDistance && glm::length(agent.velocity()) < 0.01f;
-        }, 30.0);
+        const bool done = world.RunUntil(
+            [&] {
+                const glm::vec3 p = agent.transform()->position();
+                blocked |= kBlockA.Covers(p, 0.2f) || navtest::kBlockB.Covers(p, 0.2f);
+                return agent.remainingDistance() <= agent.stoppingDistance &&
+                       glm::length(agent.velocity()) < 0.01f;
+            },
+            30.0);
         ASSERT_TRUE(done) << "remaining " << agent.remainingDistance();
         EXPECT_FALSE(blocked) << "walked through a block";
         world.RunFor(1.0);  // and stays there
@@ -102,7 +105,7 @@ TEST(NavMeshAgent, TurnsItsObjectTowardsWhereItGoesUnlessToldNot) {
         agent.updateRotation(turn);
         agent.angularSpeed = 90.0f;
         agent.SetDestination({4, 0, 10});  // straight to +x: a quarter turn from +z
-        world.Step(31);                     // 0.5 s at 90°/s: half way round
+        world.Step(31);                    // 0.5 s at 90°/s: half way round
         const glm::vec3 f = agent.transform()->forward();
         const float yaw = glm::degrees(std::atan2(f.x, f.z));
         EXPECT_NEAR(yaw, turn ? 45.0f : 0.0f, turn ? 2.0f : 1e-3f);
@@ -176,7 +179,8 @@ TEST(NavMeshAgent, BlockedDestinationEndsAtTheNearestReachablePoint) {
     navtest::BuildStage(world);
     auto& agent = AddAgent(world, {0, 0, 30});
     ASSERT_TRUE(agent.SetDestination(kBlockA.center));
-    ASSERT_TRUE(world.RunUntil([&] { return !agent.pathPending() && agent.remainingDistance() <= 0.0f; }, 20.0));
+    ASSERT_TRUE(
+        world.RunUntil([&] { return !agent.pathPending() && agent.remainingDistance() <= 0.0f; }, 20.0));
     const glm::vec3 p = agent.transform()->position();
     EXPECT_FALSE(kBlockA.Covers(p, 0.3f));
     EXPECT_LT(p.z, kBlockA.center.z) << "stays on the near side";

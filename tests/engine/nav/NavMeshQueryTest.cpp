@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "NavTestRoad.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavTypes.h"
-#include "NavTestRoad.h"
 
 using namespace engine;
 using navtest::kBlockA;
@@ -48,7 +48,8 @@ TEST(NavMesh, BuildsFromTheRoadAndCutsOutTheBlocks) {
         }
     }
     NavMeshHit far;
-    EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 20}, far, 4.0f)) << "nothing within 4 m of a point beside the road";
+    EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 20}, far, 4.0f))
+        << "nothing within 4 m of a point beside the road";
 }
 
 TEST(NavMesh, PathsGoAroundBlocksAndRaysStopAtThem) {
@@ -122,7 +123,8 @@ TEST(NavMesh, TriangleGroundWorksEitherWindingAndFollowsItsTransform) {
         auto& deck = g.Add<NavWalkable>();
         deck.useBox = false;
         glm::vec3 a{-5, 0, -5}, b{-5, 0, 5}, c{5, 0, 5}, d{5, 0, -5};
-        deck.triangles = flipped ? std::vector<glm::vec3>{a, c, b, a, d, c} : std::vector<glm::vec3>{a, b, c, a, c, d};
+        deck.triangles =
+            flipped ? std::vector<glm::vec3>{a, c, b, a, d, c} : std::vector<glm::vec3>{a, b, c, a, c, d};
         NavMeshHit hit;
         ASSERT_TRUE(NavMesh::SamplePosition({100, 2, 0}, hit, 1.0f)) << "flipped " << flipped;
         EXPECT_NEAR(hit.position.y, 2.0f, 0.05f);

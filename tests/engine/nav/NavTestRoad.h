@@ -14,11 +14,12 @@ struct Block {
     glm::vec3 size;
     // Inside the block's footprint grown by `margin`.
     bool Covers(const glm::vec3& p, float margin) const {
-        return std::abs(p.x - center.x) < size.x * 0.5f + margin && std::abs(p.z - center.z) < size.z * 0.5f + margin;
+        return std::abs(p.x - center.x) < size.x * 0.5f + margin &&
+               std::abs(p.z - center.z) < size.z * 0.5f + margin;
     }
 };
 
-inline const Block kBlockA{{0.0f, 1.0f, 50.0f}, {4.0f, 2.0f, 2.0f}};  // across the middle
+inline const Block kBlockA{{0.0f, 1.0f, 50.0f}, {4.0f, 2.0f, 2.0f}};   // across the middle
 inline const Block kBlockB{{3.5f, 1.5f, 120.0f}, {3.0f, 3.0f, 3.0f}};  // tall, off to the right
 
 inline engine::NavWalkable& AddRoad(engine::testing::World& world) {
