@@ -1,0 +1,25 @@
+#include "engine/physics/CharacterJoint.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+CharacterJoint::CharacterJoint() = default;
+
+CharacterJoint::~CharacterJoint() {
+    if (state_) state_->world->Unregister(*this);
+}
+
+glm::vec3 CharacterJoint::connectedAnchor() const { return state_ ? state_->connectedAnchor : glm::vec3(0.0f); }
+
+bool CharacterJoint::isConnected() const { return state_ && state_->constraint; }
+
+void CharacterJoint::OnEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::Ensure()) w->Register(*this);
+}
+
+void CharacterJoint::OnDisable() {
+    if (state_) state_->world->Unregister(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A ball joint with a cone: ties this object's Rigidbody to `connectedBody` (or to the world
+// when it has none) at `anchor`, letting it swing within swing1Limit about `swingAxis`,
+// swing2Limit about the third axis, and twist between the two twist limits about `axis`.
+// Ragdolls are made of these. Designer fields are picked up at the next physics step.
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Rigidbody;
+class PhysicsWorld;
+namespace detail {
+struct JointState;
+}
+
+class CharacterJoint : public Component {
+public:
+    CharacterJoint();
+    ~CharacterJoint() override;
+
+    Handle<Rigidbody> connectedBody;
+    glm::vec3 anchor{0.0f};          // in this object's space
+    glm::vec3 axis{1.0f, 0.0f, 0.0f};  // twist axis, in this object's space
+    glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};
+    float lowTwistLimit = -20.0f;  // degrees
+    float highTwistLimit = 70.0f;
+    float swing1Limit = 40.0f;
+    float swing2Limit = 40.0f;
+    // Whether the two linked bodies still collide with each other.
+    bool enableCollision = false;
+
+    // Where the anchor sits on the connected body (its space; world space without one),
+    // worked out when the joint is made.
+    glm::vec3 connectedAnchor() const;
+    bool isConnected() const;  // made and acting on its bodies
+
+    bool wantsFrameCalls() const override { return false; }
+    std::string typeName() const override { return "CharacterJoint"; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    std::unique_ptr<detail::JointState> state_;
+};
+
+}  // namespace engine

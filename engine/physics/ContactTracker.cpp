@@ -1,0 +1,66 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+bool Less(const ContactTracker::Pair& x, const ContactTracker::Pair& y) {
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+}
+bool Same(const ContactTracker::Pair& x, const ContactTracker::Pair& y) { return x.a == y.a && x.b == y.b; }
+}  // namespace
+
+void ContactTracker::Add(std::uint64_t sa, Collider* ca, std::uint64_t sb, Collider* cb, int payload) {
+    if (sa > sb) {
+        std::swap(sa, sb);
+        std::swap(ca, cb);
+    }
+    current_.push_back({sa, sb, ca, cb, payload});
+}
+
+std::vector<ContactTracker::Event> ContactTracker::Advance() {
+    // Stable, so the first payload of a repeated pair wins.
+    std::stable_sort(current_.begin(), current_.end(), Less);
+    current_.erase(std::unique(current_.begin(), current_.end(), Same), current_.end());
+    std::vector<Event> events;
+    events.reserve(current_.size() + last_.size());
+    std::size_t i = 0, j = 0;
+    while (i < last_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < last_.size() && Less(last_[i], current_[j]))) {
+            Pair p = last_[i++];
+            p.payload = -1;
+            events.push_back({Phase::Exit, p});
+        } else if (i == last_.size() || Less(current_[j], last_[i])) {
+            events.push_back({Phase::Enter, current_[j++]});
+        } else {
+            events.push_back({Phase::Stay, current_[j++]});
+            ++i;
+        }
+    }
+    last_.swap(current_);
+    current_.clear();
+    return events;
+}
+
+std::vector<ContactTracker::Pair> ContactTracker::Forget(const Collider* c) {
+    std::vector<Pair> gone;
+    auto keep = std::remove_if(last_.begin(), last_.end(), [&](const Pair& p) {
+        if (p.ca != c && p.cb != c) return false;
+        gone.push_back(p);
+        return true;
+    });
+    last_.erase(keep, last_.end());
+    return gone;
+}
+
+bool ContactTracker::Names(const Collider* c) const {
+    return std::any_of(last_.begin(), last_.end(), [&](const Pair& p) { return p.ca == c || p.cb == c; });
+}
+
+void ContactTracker::Clear() {
+    last_.clear();
+    current_.clear();
+}
+
+}  // namespace engine
