@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Component.h"
+#include "game/gameplay/events/StateRef.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ std::optional<std::string> EventParam::Describe() const {
     if (auto* e = std::any_cast<EventID>(&value_)) return std::string(ToString(*e));
     if (auto* h = std::any_cast<engine::Handle<engine::GameObject>>(&value_))
         return h->get() ? h->get()->name() : std::string("(destroyed)");
+    if (auto* s = std::any_cast<StateRef>(&value_)) return s->name;
     return TypeName();
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// How the state events name a state: a weak reference (the unit owns its states; a listener
+// must not keep one alive) and the state's class name for the trace.
+#include <memory>
+#include <string>
+
+namespace game {
+
+class FiniteState;
+
+struct StateRef {
+    std::weak_ptr<FiniteState> state;
+    std::string name;
+
+    std::shared_ptr<FiniteState> lock() const { return state.lock(); }
+};
+
+}  // namespace game
