@@ -15,7 +15,10 @@
 #include "engine/render/demo/DemoContentTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
+#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/render/ScreenCapture.h"
 #include "game/core/InstallGame.h"
+#include "game/ui/framework/ScreenGrabber.h"
 
 namespace app {
 
@@ -50,6 +53,16 @@ void Boot(engine::World& world, const BootOptions& options) {
     engine::InstallTweens(world);
     // Draws with GL under the window backend; counts draws with the null renderer headless.
     engine::InstallRenderer(world);
+    engine::MainThreadDispatcher::Install(world);
+    // The in-game screenshot reads back what the renderer drew (nothing when headless).
+    game::ScreenGrabber::grabber = [](game::Screenshot& out) {
+        auto image = engine::ScreenCapture::CaptureToImage();
+        if (!image || image->empty()) return false;
+        out.width = image->width;
+        out.height = image->height;
+        out.rgba = std::move(image->rgba);
+        return true;
+    };
     game::InstallGame(world);  // before the start-up scene, which may name the game's components
     if (options.loadStartupScene) {
         const std::string scene = StartupScene(contentDir);

@@ -19,5 +19,6 @@ void RegisterEngineContentTypes();
 void RegisterRenderContentTypes();
 void RegisterUiContentTypes();
 void RegisterAudioContentTypes();
+void RegisterPhysicsContentTypes();  // also ScenePhysicsSettings: layer names and the collision matrix
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/World.h"
+#include "game/audio/SoundManager.h"
+#include "game/core/GameContentTypes.h"
+#include "game/ui/framework/UIToast.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataTypes.h"
@@ -46,7 +49,9 @@ void EnsureManagers(engine::World& world) {
 }  // namespace
 
 void InstallGame(engine::World& world) {
-    RegisterDataTypes();
+    RegisterGameContentTypes();
+    // The toast's sound effects go through the sound manager.
+    UIToast::PlaySound = [](const std::string& name) { SoundManager::Play(name); };
     if (!world.sceneBuilder) engine::InstallContent(world, engine::Paths::ContentDir());
     // Once, at the start of the first frame: by then the start-up scene is in place.
     auto hook = std::make_shared<int>(0);
