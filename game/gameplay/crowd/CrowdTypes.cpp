@@ -5,8 +5,13 @@
 namespace game {
 
 void RegisterCrowdTypes() {
+    THRONG_USE(BuffData);
+    THRONG_USE(BuffManager);
+    THRONG_USE(CameraManager);
+    THRONG_USE(ConstraintSource);
     THRONG_USE(HoldAndDragManager);
     THRONG_USE(InputManager);
+    THRONG_USE(PositionConstraint);
     THRONG_USE(ScreenDepthConversion);
     THRONG_USE(TouchScreenDepth);
 }
