@@ -2,10 +2,16 @@
 // navigation mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
+#include <unistd.h>
 #include "UnitTestSupport.h"
+
+#include "engine/core/Trace.h"
 #include "game/gameplay/units/AttackFiniteState.h"
 #include "game/gameplay/units/BossMoveFiniteState.h"
 #include "game/gameplay/units/DeathFiniteState.h"
@@ -184,6 +190,23 @@ TEST_F(States, EveryStateTellsItsEntryAndExitWithItself) {
     EXPECT_EQ(road, (std::vector<std::string>{"-StandingFiniteState", "+JumpFiniteState", "-JumpFiniteState",
                                               "+StandingFiniteState"}));
     EXPECT_EQ(f->CurrentState(), f->standState);
+}
+
+TEST_F(States, TheTraceNamesTheStatesAUnitGoesThrough) {
+    auto file = std::filesystem::temp_directory_path() / ("throng-unit-trace-" + std::to_string(::getpid()));
+    ASSERT_TRUE(engine::Trace::Open(file));
+    game::PostEvent(EventID::OnAttack, Attack(f->gameObject(), nullptr, 0.0f, 0.25f));
+    engine::Trace::Close();
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::filesystem::remove(file);
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(R"("id":"OnFSMStateExit","payload":"StandingFiniteState")"));
+    EXPECT_TRUE(has(R"("id":"OnFSMStateEnter","payload":"AttackFiniteState")"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,21 @@ TEST(FiniteStateMachine, NewStatesStartWithADoNothingOnDoneAndTheirOwnersParts) 
     EXPECT_EQ(timer.finiteStateMachine, f.fsm.get());
     EXPECT_EQ(timer.totalTime(), 1.0f);
     EXPECT_EQ(FiniteState::STOPPING_DISTANCE, 0.5f);
+}
+
+TEST(FiniteStateMachine, AnEnterThatFailsLeavesTheNewStateCurrent) {
+    class Failing : public FiniteState {
+    public:
+        Failing() : FiniteState(nullptr, nullptr) {}
+        void Enter(const game::FiniteStateData&) override { throw std::runtime_error("no model"); }
+    };
+    std::vector<std::string> log;
+    FiniteStateMachine machine;
+    machine.ChangeState(std::make_shared<Probe>("A", &log));
+    auto failing = std::make_shared<Failing>();
+    EXPECT_THROW(machine.ChangeState(failing), std::runtime_error);
+    EXPECT_EQ(machine.CurrentState(), failing);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Enter()", "A.Exit"}));
 }
 
 // The smallest unit: the driving of its base and nothing else.
