@@ -1,0 +1,18 @@
+#include "game/gameplay/level/InteractBoost.h"
+
+#include "engine/content/Content.h"
+#include "game/core/GameStateManager.h"
+#include "game/gameplay/events/EventDispatcher.h"
+
+namespace game {
+
+THRONG_COMPONENT(InteractBoost, field("parentActive", &InteractBoost::parentActive),
+                 field("eventOn", &InteractBoost::eventOn));
+
+void InteractBoost::OnTriggerEnter(engine::Collider&) {
+    if (GameStateManager::CurrentState() != GameState::Play) return;
+    if (engine::GameObject* p = parentActive.get()) p->SetActive(false);
+    PostEvent(eventOn, eventOn);
+}
+
+}  // namespace game

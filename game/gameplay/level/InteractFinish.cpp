@@ -1,0 +1,17 @@
+#include "game/gameplay/level/InteractFinish.h"
+
+#include "engine/content/Content.h"
+#include "game/core/GameStateManager.h"
+#include "game/gameplay/level/InteractType.h"
+
+namespace game {
+
+THRONG_COMPONENT(InteractFinish);
+
+// Only the first entry counts: the state is no longer Play afterwards.
+void InteractFinish::OnTriggerEnter(engine::Collider&) {
+    if (GameStateManager::CurrentState() != GameState::Play) return;
+    GameStateManager::Finishing(InteractType::FinishGame);
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/gameplay/level/LevelTypes.h"
+
+#include "engine/content/Content.h"
+#include "game/gameplay/level/DisbleOnTriggerBoost.h"
+#include "game/gameplay/level/InteractAlly.h"
+#include "game/gameplay/level/InteractBoost.h"
+#include "game/gameplay/level/InteractFinish.h"
+#include "game/gameplay/level/InteractJump.h"
+#include "game/gameplay/level/InteractType.h"
+#include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/TriggerCoin.h"
+#include "game/gameplay/level/TriggerComplete.h"
+
+namespace game {
+
+THRONG_ENUM(InteractType, Ally, Baseball_bat, Glass, Hammer, Glasses, Shield, FinishGame, FinishBoss,
+            FinishBossDeath, FinishBossComplete, FinishBossNoWeapon);
+
+void RegisterLevelTypes() {
+    THRONG_USE(InteractType);
+    THRONG_USE(InteractAlly);
+    THRONG_USE(InteractWeapon);
+    THRONG_USE(InteractBoost);
+    THRONG_USE(InteractJump);
+    THRONG_USE(DisbleOnTriggerBoost);
+    THRONG_USE(TriggerCoin);
+    THRONG_USE(InteractFinish);
+    THRONG_USE(TriggerComplete);
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/gameplay/level/TriggerComplete.h"
+
+#include "engine/content/Content.h"
+#include "game/core/GameStateManager.h"
+
+namespace game {
+
+THRONG_COMPONENT(TriggerComplete);
+
+void TriggerComplete::OnTriggerEnter(engine::Collider&) {
+    if (GameStateManager::CurrentState() != GameState::Play) return;
+    GameStateManager::WaitComplete();
+}
+
+}  // namespace game
