@@ -166,34 +166,44 @@ void World::PropagateActive(GameObject* g) {
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
     bool now = g->activeSelf_ && parentActive;
     if (now == g->activeInHierarchy_) return;
-    g->activeInHierarchy_ = now;
-    std::vector<Component*> comps;
-    comps.reserve(g->components_.size());
-    for (auto& c : g->components_) comps.push_back(c.get());
-    Handle<GameObject> self(g);
-    if (now) {
-        for (Component* c : comps) {
-            if (!self || !g->activeInHierarchy_) return;  // a callback changed it back
-            if (c->destroying()) continue;
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                Call("Awake", c, [&] { c->Awake(); });
-            }
-            if (c->enabled_ && g->activeInHierarchy_) CallEnable(c);
+    // The whole subtree changes first, then the callbacks run top-down: a parent's Awake or
+    // OnDisable already sees its children as they will be, as engines do.
+    std::vector<Handle<GameObject>> changed;
+    std::function<void(GameObject*)> mark = [&](GameObject* o) {
+        o->activeInHierarchy_ = now;
+        changed.emplace_back(o);
+        for (Transform* t : o->transform_->children()) {
+            GameObject* c = t->gameObject();
+            if (c->activeSelf_ && c->activeInHierarchy_ != now) mark(c);
         }
-    } else {
-        for (Component* c : comps) StopRoutines(c);
-        for (Component* c : comps) {
-            if (!self || g->activeInHierarchy_) return;
-            CallDisable(c);
+    };
+    mark(g);
+    for (auto& h : changed) {
+        GameObject* o = h.get();
+        if (!o || o->activeInHierarchy_ != now) continue;  // a callback changed it back
+        std::vector<Handle<Component>> comps;
+        comps.reserve(o->components_.size());
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        if (now) {
+            for (auto& hc : comps) {
+                Component* c = hc.get();
+                if (!c || !o->activeInHierarchy_) break;
+                if (c->destroying()) continue;
+                if (!c->awoken_) {
+                    c->awoken_ = true;
+                    Call("Awake", c, [&] { c->Awake(); });
+                }
+                if (hc && c->enabled_ && o->activeInHierarchy_) CallEnable(c);
+            }
+        } else {
+            for (auto& hc : comps)
+                if (hc) StopRoutines(hc.get());
+            for (auto& hc : comps) {
+                if (!hc || o->activeInHierarchy_) break;
+                CallDisable(hc.get());
+            }
         }
     }
-    if (!self) return;
-    auto children = g->transform_->children();
-    std::vector<Handle<GameObject>> kids;
-    for (Transform* t : children) kids.emplace_back(t->gameObject());
-    for (auto& k : kids)
-        if (k) PropagateActive(k.get());
 }
 
 int World::frameComponentCount() const {

@@ -253,3 +253,29 @@ TEST(LifeCycle, LookupsOnTheObjectItsChildrenAndParents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Looks for an active component below it when it wakes, as a character looks for its animator.
+class Seeker : public engine::Component {
+public:
+    bool foundChildAtAwake = false;
+    void Awake() override { foundChildAtAwake = GetComponentInChildren<Probe>() != nullptr; }
+};
+
+TEST(LifeCycle, AParentWakingUpAlreadySeesItsChildrenActive) {
+    Journal().clear();
+    World world;
+    auto& parent = world.Spawn("Parent");
+    parent.SetActive(false);
+    auto& child = world.Spawn("Child", parent);
+    child.Add<Probe>("c");
+    auto& seeker = parent.Add<Seeker>();
+    EXPECT_TRUE(CallsOf("c").empty());
+    parent.SetActive(true);
+    EXPECT_TRUE(seeker.foundChildAtAwake);
+    EXPECT_TRUE(child.activeInHierarchy());
+    EXPECT_EQ(Joined(CallsOf("c")), "Awake OnEnable") << "and the child still wakes after its parent";
+}
+
+}  // namespace
