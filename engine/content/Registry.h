@@ -155,15 +155,15 @@ std::type_index StructTypeOf() {
 }
 
 template <class T, class C, class V>
-void AddSpec(TypeInfo& info, const FieldSpec<C, V>& spec) {
+void AddSpec(TypeInfo& info, const FieldSpec<C, V>& desc) {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the member belongs to another class");
     FieldInfo f;
-    f.name = spec.name;
+    f.name = desc.name;
     f.label = FieldLabel<V>();
     f.type = typeid(V);
     f.structType = StructTypeOf<V>();
     f.isStruct = f.structType == std::type_index(typeid(V));
-    V C::*m = spec.member;
+    V C::*m = desc.member;
     f.address = [m](void* owner) -> void* { return &(static_cast<T*>(owner)->*m); };
     f.read = [](const Json& j, void* member, ReadContext& ctx) {
         return ReadValue<V>(j, *static_cast<V*>(member), ctx);
@@ -182,13 +182,13 @@ struct GetterTraits<R (L::*)(const C&) const> {
     using Value = std::decay_t<R>;
 };
 template <class T, class Get, class Set>
-void AddSpec(TypeInfo& info, const PropertySpec<Get, Set>& spec) {
+void AddSpec(TypeInfo& info, const PropertySpec<Get, Set>& desc) {
     using C = typename GetterTraits<Get>::Class;
     using V = typename GetterTraits<Get>::Value;
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the property belongs to another class");
     static_assert(!IsHandle<V>::value && !ObjectPointer<V>, "a reference cannot be a property");
     FieldInfo f;
-    f.name = spec.name;
+    f.name = desc.name;
     f.label = FieldLabel<V>();
     f.type = typeid(V);
     f.address = [](void* owner) -> void* { return owner; };  // the owner itself: read and write go through it

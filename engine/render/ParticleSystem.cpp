@@ -44,7 +44,7 @@ const std::shared_ptr<Material>& ParticleSystem::drawMaterial() const {
 }
 
 void ParticleSystem::Awake() {
-    // Each system has its own stream, seeded from the game's, so runs repeat with the seed.
+    // Each system has its own stream, seeded from the game's, so runs repeat with the same --seed.
     rng_.Seed(Random::stream().NextU32());
 }
 
