@@ -1,8 +1,11 @@
 #include "game/core/GameContentTypes.h"
 
 #include "game/audio/AudioTypes.h"
+#include "game/core/FlowTypes.h"
 #include "game/data/DataTypes.h"
+#include "game/ui/framework/FrameworkTypes.h"
 #include "game/ui/framework/WidgetTypes.h"
+#include "game/ui/screens/ScreenTypes.h"
 
 namespace game {
 
@@ -10,6 +13,9 @@ void RegisterGameContentTypes() {
     RegisterDataTypes();
     RegisterAudioTypes();
     RegisterWidgetTypes();
+    RegisterFrameworkTypes();
+    RegisterFlowTypes();
+    RegisterScreenTypes();
 }
 
 }  // namespace game

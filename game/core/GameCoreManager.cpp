@@ -1,11 +1,15 @@
 #include "game/core/GameCoreManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/content/Content.h"
 #include "engine/tween/Tween.h"
 #include "game/core/StageInitializer.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
 
 namespace game {
+
+THRONG_COMPONENT(GameCoreManager, field("defaultScene", &GameCoreManager::defaultScene),
+                 field("timeScaleAtPause", &GameCoreManager::timeScaleAtPause));
 
 using engine::Log;
 

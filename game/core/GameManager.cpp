@@ -1,8 +1,11 @@
 #include "game/core/GameManager.h"
 
 #include "engine/platform/PublisherSdk.h"
+#include "engine/content/Content.h"
 
 namespace game {
+
+THRONG_COMPONENT(GameManager);
 
 void GameManager::Awake() {
     engine::PublisherSdk::AddReadyListener(&GameManager::OnSdkReady);

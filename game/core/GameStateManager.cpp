@@ -1,8 +1,11 @@
 #include "game/core/GameStateManager.h"
 
 #include "engine/core/Trace.h"
+#include "engine/content/Content.h"
 
 namespace game {
+
+THRONG_COMPONENT(GameStateManager);
 
 GameState GameStateManager::CurrentState() {
     GameStateManager* m = instance.get();

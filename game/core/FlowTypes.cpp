@@ -1,0 +1,18 @@
+#include "game/core/FlowTypes.h"
+
+#include "engine/content/Content.h"
+
+namespace game {
+
+void RegisterFlowTypes() {
+    THRONG_USE(GameStateManager);
+    THRONG_USE(GameCoreManager);
+    THRONG_USE(GameManager);
+    THRONG_USE(GameUIManager);
+    THRONG_USE(LoadGameContent);
+    THRONG_USE(StageMarker);
+    THRONG_USE(DebugMode);
+    THRONG_USE(AutoPlayTesting);
+}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Names the play flow's and the debug tools' content registrations so the linker keeps them.
+void RegisterFlowTypes();
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// Gets a chosen stage ready to play: the loading screen with a tip, the music faded out, the
+// previous stage scene unloaded, the new one loaded beside the start-up scene, the crowd set up,
+// the bar run to full; then the game goes to Idle with the main screen over the stage.
+//
+//   LoadGameContent::PrepairDataToPlay(stage);   // returns at once; Idle follows
+//
+// A stage whose scene does not load leaves the game on the loading screen.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "game/core/StageColorData.h"
+#include "game/data/FileStatus.h"
+
+namespace game {
+
+class StageData;
+
+class LoadGameContent : public engine::Component {
+public:
+    // ---- Designer fields.
+    std::vector<std::string> tips = {"[TIP] Sneaky Sneaky!!!", "[TIP] Be careful, you're mine!!!",
+                                     "[TIP] Impostor is coming!!!"};
+    float elapsedTime = 0.0f;
+
+    static inline engine::Handle<LoadGameContent> instance;
+    static inline StageColorData currStageColorData;
+
+    // One of the tips, each as likely; empty when there are none.
+    std::string randomTip() const;
+
+    // Starts the preparation on the live component.
+    static void PrepairDataToPlay(std::shared_ptr<StageData> stage);
+    engine::Routine DoPrepairDataToPlay(std::shared_ptr<StageData> stage);
+
+    // The popup for a download that went wrong.
+    void ShowError(FileStatus status);
+    // Its message, by outcome.
+    static std::string ErrorMessage(FileStatus status);
+
+    void Awake() override;
+    void OnDestroy() override;
+    bool wantsFrameCalls() const override { return false; }
+    std::string typeName() const override { return "LoadGameContent"; }
+
+private:
+    void ShowTip() const;
+    // Where the start-up scene is among the loaded scenes.
+    int StartupScenePosition() const;
+};
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "game/debug/AutoPlayTesting.h"
+
+#include "engine/content/Content.h"
+#include "game/core/GameStateManager.h"
+
+namespace game {
+
+THRONG_COMPONENT(AutoPlayTesting);
+
+void AutoPlayTesting::Start() { StartRoutine(DoAutoPlay()); }
+
+engine::Routine AutoPlayTesting::DoAutoPlay() {
+    GameStateManager::Init();
+    co_await engine::NextFrame{};
+    GameStateManager::Play();
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// What a scene file can set on the UI framework's components.
+#include "game/ui/framework/FrameworkTypes.h"
+
+#include "engine/content/Content.h"
+#include "game/ui/framework/PopupMes.h"
+#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/ui/framework/UIAnimation.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIToast.h"
+
+namespace game {
+
+void ThrongRegister_UIAnimationEnums() {
+    using R = engine::ComponentRegistry;
+    using A = UIAnimation;
+    R::RegisterEnum<A::Type>("UIAnimationType", {{"None", A::Type::None},
+                                                 {"SlideIn", A::Type::SlideIn},
+                                                 {"SlideOut", A::Type::SlideOut},
+                                                 {"FadeIn", A::Type::FadeIn},
+                                                 {"FadeOut", A::Type::FadeOut}});
+    R::RegisterEnum<A::MovePosition>("UIAnimationMovePosition",
+                                     {{"ParentPosition", A::MovePosition::ParentPosition},
+                                      {"LocalPosition", A::MovePosition::LocalPosition},
+                                      {"TopScreenEdge", A::MovePosition::TopScreenEdge},
+                                      {"RightScreenEdge", A::MovePosition::RightScreenEdge},
+                                      {"BottomScreenEdge", A::MovePosition::BottomScreenEdge},
+                                      {"LeftScreenEdge", A::MovePosition::LeftScreenEdge}});
+    R::RegisterEnum<A::NavigationType>("UIAnimationNavigation", {{"None", A::NavigationType::None},
+                                                                 {"Screen", A::NavigationType::Screen},
+                                                                 {"Menu", A::NavigationType::Menu},
+                                                                 {"Popup", A::NavigationType::Popup},
+                                                                 {"Toast", A::NavigationType::Toast}});
+}
+
+THRONG_COMPONENT(UIAnimation, field("navigation", &UIAnimation::navigation),
+                 field("dontPlayWithParent", &UIAnimation::dontPlayWithParent),
+                 field("hideAtStart", &UIAnimation::hideAtStart), field("hideAtEnd", &UIAnimation::hideAtEnd),
+                 field("animationAtStart", &UIAnimation::animationAtStart),
+                 field("animationIn", &UIAnimation::animationIn), field("startPos", &UIAnimation::startPos),
+                 field("timeAnimationIn", &UIAnimation::timeAnimationIn),
+                 field("timeDelayIn", &UIAnimation::timeDelayIn), field("animationOut", &UIAnimation::animationOut),
+                 field("endPos", &UIAnimation::endPos), field("timeAnimationOut", &UIAnimation::timeAnimationOut),
+                 field("timeDelayOut", &UIAnimation::timeDelayOut));
+
+THRONG_COMPONENT(UIManager, field("uiContainer", &UIManager::uiContainer),
+                 field("bundleVersion", &UIManager::bundleVersion),
+                 field("versionBuildTexts", &UIManager::versionBuildTexts), field("appIdDROI", &UIManager::appIdDROI),
+                 field("appIdIOS", &UIManager::appIdIOS), field("email", &UIManager::email),
+                 field("emailCC", &UIManager::emailCC), field("takeScreenshot", &UIManager::takeScreenshot),
+                 field("androidList", &UIManager::androidList), field("iOSList", &UIManager::iOSList),
+                 field("scaleRatioTransform", &UIManager::scaleRatioTransform), field("uiRect", &UIManager::uiRect));
+
+THRONG_COMPONENT(UIToast, field("mainTransform", &UIToast::mainTransform),
+                 field("contentTransform", &UIToast::contentTransform),
+                 field("contentStartPos", &UIToast::contentStartPos), field("contents", &UIToast::contents),
+                 field("horizontalLayoutGroup", &UIToast::horizontalLayoutGroup),
+                 field("closeButton", &UIToast::closeButton), field("message", &UIToast::message),
+                 field("deActive", &UIToast::deActive), field("iconImage", &UIToast::iconImage),
+                 field("iconLoading", &UIToast::iconLoading), field("iconNotification", &UIToast::iconNotification),
+                 field("iconError", &UIToast::iconError), field("iconUnlock", &UIToast::iconUnlock),
+                 field("iconTip", &UIToast::iconTip), field("soundNotification", &UIToast::soundNotification),
+                 field("soundError", &UIToast::soundError), field("soundUnlock", &UIToast::soundUnlock));
+
+THRONG_COMPONENT(PopupMes, field("title", &PopupMes::title), field("message", &PopupMes::message),
+                 field("confirmButton", &PopupMes::confirmButton), field("confirmLabel", &PopupMes::confirmLabel),
+                 field("cancelButton", &PopupMes::cancelButton), field("cancelLabel", &PopupMes::cancelLabel));
+
+THRONG_COMPONENT(TouchPanelEventScript);
+
+void RegisterFrameworkTypes() {
+    THRONG_USE(UIAnimationEnums);
+    THRONG_USE(UIAnimation);
+    THRONG_USE(UIManager);
+    THRONG_USE(UIToast);
+    THRONG_USE(PopupMes);
+    THRONG_USE(TouchPanelEventScript);
+}
+
+}  // namespace game
