@@ -5,6 +5,8 @@
 namespace game {
 
 void RegisterCrowdTypes() {
+    THRONG_USE(AlliesManager);
+    THRONG_USE(AllyController);
     THRONG_USE(BuffData);
     THRONG_USE(BuffManager);
     THRONG_USE(CameraManager);
