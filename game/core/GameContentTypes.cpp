@@ -3,6 +3,9 @@
 #include "game/audio/AudioTypes.h"
 #include "game/core/FlowTypes.h"
 #include "game/data/DataTypes.h"
+#include "game/gameplay/crowd/CrowdTypes.h"
+#include "game/gameplay/level/LevelTypes.h"
+#include "game/gameplay/units/UnitTypes.h"
 #include "game/ui/framework/FrameworkTypes.h"
 #include "game/ui/framework/WidgetTypes.h"
 #include "game/ui/screens/ScreenTypes.h"
@@ -16,6 +19,9 @@ void RegisterGameContentTypes() {
     RegisterFrameworkTypes();
     RegisterFlowTypes();
     RegisterScreenTypes();
+    RegisterUnitTypes();
+    RegisterCrowdTypes();
+    RegisterLevelTypes();
 }
 
 }  // namespace game

@@ -209,8 +209,8 @@ void GameUIManager::ReadyGame(const StateData&) {
 
 void GameUIManager::PlayGame(const StateData&) { MusicManager::UnPause(1.0f); }
 void GameUIManager::PauseGame(const StateData&) { MusicManager::Pause(); }
-// Music paused by a pause stays paused until the next run starts.
-void GameUIManager::ResumeGame(const StateData&) {}
+// Players expect the music back after a pause: the resume brings it in as a new run does.
+void GameUIManager::ResumeGame(const StateData&) { MusicManager::UnPause(1.0f); }
 
 void GameUIManager::WaitingGameOver(const StateData& data) {
     MusicManager::Stop(nullptr, true, 1.5f);
