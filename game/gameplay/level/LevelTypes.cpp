@@ -1,6 +1,7 @@
 #include "game/gameplay/level/LevelTypes.h"
 
 #include "engine/content/Content.h"
+#include "game/gameplay/level/AgentPointSpread.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
@@ -26,6 +27,7 @@ void RegisterLevelTypes() {
     THRONG_USE(TriggerCoin);
     THRONG_USE(InteractFinish);
     THRONG_USE(TriggerComplete);
+    THRONG_USE(AgentPointSpread);
 }
 
 }  // namespace game

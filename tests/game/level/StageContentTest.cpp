@@ -1,0 +1,197 @@
+// The shipped level content: every level prefab builds with what it needs, and the designed
+// stages load with a crowd, walkable road and each kind of level object, in order on the road.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/content/Content.h"
+#include "engine/content_types/EngineContentTypes.h"
+#include "engine/content_types/HumanoidBuilder.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/testing/TestWorld.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavWalkable.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/GameContentTypes.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/crowd/AllyController.h"
+#include "game/gameplay/level/AgentPointSpread.h"
+#include "game/gameplay/level/DisbleOnTriggerBoost.h"
+#include "game/gameplay/level/InteractAlly.h"
+#include "game/gameplay/level/InteractBoost.h"
+#include "game/gameplay/level/InteractJump.h"
+#include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/LevelTypes.h"
+#include "game/gameplay/level/TriggerCoin.h"
+#include "game/gameplay/level/TriggerComplete.h"
+
+namespace {
+
+struct ContentWorld : ::testing::Test {
+    engine::ScopedLogCapture log;
+    engine::testing::World world;
+    ContentWorld() {
+        engine::RegisterEngineContentTypes();
+        game::RegisterGameContentTypes();
+        game::RegisterLevelTypes();
+        engine::InstallContent(world, THRONG_CONTENT_DIR);
+    }
+};
+
+// Every trigger of a level object has a collider marked as a trigger on the pick-up layer.
+::testing::AssertionResult TriggerOnInteractLayer(const engine::Component* c) {
+    auto* col = c->GetComponent<engine::Collider>();
+    if (!col) return ::testing::AssertionFailure() << c->typeName() << " has no collider";
+    if (!col->isTrigger) return ::testing::AssertionFailure() << c->typeName() << "'s collider is solid";
+    if (c->gameObject()->layer() != 10)
+        return ::testing::AssertionFailure() << c->typeName() << " on layer " << c->gameObject()->layer();
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(ContentWorld, LevelPrefabsBuildWithTheirParts) {
+    struct Case {
+        const char* path;
+        std::function<::testing::AssertionResult(engine::GameObject&)> check;
+    };
+    auto has = [](bool ok, const char* what) {
+        return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << what;
+    };
+    const Case cases[] = {
+        {"prefabs/Ally",
+         [&](engine::GameObject& g) {
+             auto* ally = g.GetComponent<game::AllyController>();
+             if (!ally) return has(false, "no AllyController");
+             if (g.tag() != "Ally") return has(false, "untagged");
+             if (!g.GetComponent<engine::Rigidbody>() || !g.GetComponent<engine::Collider>() ||
+                 !g.GetComponent<engine::NavMeshAgent>())
+                 return has(false, "body, collider or agent missing");
+             if (!g.GetComponentInChildren<engine::Animator>(true) ||
+                 !g.GetComponentInChildren<engine::Animator>(true)->controller)
+                 return has(false, "no animator controller");
+             if (!g.GetComponentInChildren<engine::HumanoidBuilder>(true)) return has(false, "no body model");
+             return has(ally->jumpTime > 0.0f && ally->jumpHeight > 0.0f, "no jump");
+         }},
+        {"prefabs/AgentPoint",
+         [&](engine::GameObject& g) { return has(g.GetComponent<game::AgentPointSpread>(), "no spread"); }},
+        {"prefabs/AllyPickUp",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponent<game::InteractAlly>();
+             return c ? TriggerOnInteractLayer(c) : has(false, "no InteractAlly");
+         }},
+        {"prefabs/Weapon",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponent<game::InteractWeapon>();
+             if (!c) return has(false, "no InteractWeapon");
+             if (c->parent.get() != &g) return has(false, "the stand does not go with the weapon");
+             return TriggerOnInteractLayer(c);
+         }},
+        {"prefabs/BoostSpeed",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponent<game::InteractBoost>();
+             if (!c || c->eventOn != game::EventID::OnBoostSpeed || c->parentActive.get() != &g)
+                 return has(false, "speed boost");
+             return TriggerOnInteractLayer(c);
+         }},
+        {"prefabs/BoostShield",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponent<game::InteractBoost>();
+             if (!c || c->eventOn != game::EventID::OnBoostShield || c->parentActive.get() != &g)
+                 return has(false, "shield boost");
+             return TriggerOnInteractLayer(c);
+         }},
+        {"prefabs/JumpPad",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponentInChildren<game::InteractJump>();
+             return c ? TriggerOnInteractLayer(c) : has(false, "no InteractJump");
+         }},
+        {"prefabs/BoostWall",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponentInChildren<game::DisbleOnTriggerBoost>();
+             if (!c || c->parentActive.get() != &g || g.tag() != "Trap") return has(false, "wall");
+             return TriggerOnInteractLayer(c);
+         }},
+        {"prefabs/Coin",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponent<game::TriggerCoin>();
+             if (!c || g.tag() != "Coin") return has(false, "coin");
+             return TriggerOnInteractLayer(c);
+         }},
+        {"prefabs/CompleteZone",
+         [&](engine::GameObject& g) {
+             auto* c = g.GetComponent<game::TriggerComplete>();
+             return c ? TriggerOnInteractLayer(c) : has(false, "no TriggerComplete");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        auto prefab = engine::Resources::LoadPrefab(c.path, &error);
+        ASSERT_TRUE(prefab) << error;
+        engine::GameObject* g = prefab->Instantiate();
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(c.check(*g));
+    }
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+}
+
+TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
+    for (const char* id : {"Stage1", "Stage2", "Stage3"}) {
+        SCOPED_TRACE(id);
+        engine::Scene* scene = engine::SceneManager::LoadScene(id, engine::LoadSceneMode::Single);
+        ASSERT_NE(scene, nullptr);
+        world.Step(1);
+        std::map<std::string, int> kinds;
+        float completeZ = -1.0f;
+        float lastPickUpZ = -1.0f;
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            for (auto* c : root->GetComponentsInChildren<engine::Component>(true)) {
+                const std::string t = c->typeName();
+                kinds[t] += 1;
+                const float z = c->transform()->position().z;
+                if (t == "TriggerComplete") completeZ = z;
+                if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin")
+                    lastPickUpZ = std::max(lastPickUpZ, z);
+            }
+        }
+        EXPECT_EQ(kinds["AlliesManager"], 1);
+        EXPECT_EQ(kinds["HoldAndDragManager"], 1);
+        EXPECT_EQ(kinds["BuffManager"], 1);
+        EXPECT_GE(kinds["NavWalkable"], 1);
+        EXPECT_GE(kinds["InteractAlly"], 10);
+        EXPECT_GE(kinds["InteractWeapon"], 2);
+        EXPECT_GE(kinds["InteractBoost"], 2);
+        EXPECT_GE(kinds["InteractJump"], 1);
+        EXPECT_GE(kinds["DisbleOnTriggerBoost"], 1);
+        EXPECT_GE(kinds["TriggerCoin"], 15);
+        EXPECT_EQ(kinds["TriggerComplete"], 1);
+        // The road runs 150 to 300 units and the completion zone is past every pick-up.
+        EXPECT_GE(completeZ, 150.0f);
+        EXPECT_LE(completeZ, 300.0f);
+        EXPECT_LT(lastPickUpZ, completeZ);
+        // The crowd's start-of-stage routine ran: the starting allies stand apart.
+        auto* crowd = game::AlliesManager::instance.get();
+        ASSERT_NE(crowd, nullptr);
+        crowd->StartRoutine(crowd->DoInit());
+        world.Step(12);
+        ASSERT_EQ(crowd->allies.size(), 5u);
+        for (std::size_t i = 0; i < crowd->allies.size(); ++i)
+            for (std::size_t j = i + 1; j < crowd->allies.size(); ++j) {
+                glm::vec3 d =
+                    crowd->allies[i]->transform()->position() - crowd->allies[j]->transform()->position();
+                d.y = 0.0f;
+                EXPECT_GT(glm::length(d), 0.5f) << "allies " << i << " and " << j << " stand on one spot";
+            }
+    }
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+}

@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Writes the designed stages: a full road with the crowd, its managers and camera, and the level
+objects placed along it (waiting allies, weapons, boosts, a jump pad, coins, a wall only a
+boosted crowd breaks, the completion zone).
+
+    python3 tools/stagegen/realstages.py            # writes content/scenes/Stage1.json ...
+    python3 tools/stagegen/realstages.py --check    # fails if a written stage differs
+
+Each stage is a list of beats (what stands where on the road) below; everything else, from the
+road's kerbs to the physics layers, is the same recipe for every stage so they look like one
+game. stagegen.py leaves these files alone: their first line is not its placeholder note.
+"""
+import argparse
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+SCENES = ROOT / "content" / "scenes"
+NOTE = "// A designed stage (tools/stagegen/realstages.py): edit the beats there, then run it."
+
+ROAD_WIDTH = 12.0
+ROAD_THICKNESS = 0.5
+ROAD_BEFORE_START = 14.0  # road behind the crowd's start, under the camera
+ROAD_AFTER_END = 16.0
+
+# Physics layers. Pick-ups sit on Interact and only the crowd (Player) touches them.
+PLAYER, ENEMY, INTERACT, DEAD = 8, 9, 10, 11
+
+# One palette for every stage; the road and grass change shade per stage.
+PALETTE = {
+    "road": ["#4a5068", "#4d4a66", "#45536a"],
+    "grass": ["#8fd17f", "#9fd37a", "#84c99a"],
+    "lane": "#dfe3ee",
+    "kerbA": "#f4f4f4",
+    "kerbB": "#ff5a5a",
+    "fog": ["#9fd3f5", "#b5d8f7", "#a4dcef"],
+}
+
+# ---------------------------------------------------------------------------------------------
+# The stages. A beat is (kind, z, x, extra): kinds are allies (a group of `extra` waiting allies),
+# coins (a line of `extra` coins going forward), weapon (extra = the kind), speed, shield, jump,
+# wall (only a crowd on the speed boost gets through).
+STAGES = {
+    "Stage1": {
+        "length": 160,
+        "beats": [
+            ("allies", 16, -2.5, 3),
+            ("coins", 24, 2.5, 5),
+            ("allies", 36, 2.5, 4),
+            ("weapon", 46, -3.0, "Hammer"),
+            ("coins", 48, 0.0, 4),
+            ("speed", 58, 0.0, None),
+            ("wall", 72, 0.0, None),
+            ("coins", 76, 0.0, 5),
+            ("allies", 92, -2.0, 5),
+            ("jump", 102, 2.5, None),
+            ("coins", 108, 2.5, 4),
+            ("shield", 118, -2.5, None),
+            ("allies", 128, 2.0, 3),
+            ("weapon", 138, 0.0, "Shield"),
+            ("coins", 140, -3.0, 5),
+        ],
+    },
+    "Stage2": {
+        "length": 210,
+        "beats": [
+            ("allies", 16, 2.5, 4),
+            ("coins", 22, -2.5, 6),
+            ("allies", 34, -2.5, 4),
+            ("jump", 46, 0.0, None),
+            ("coins", 52, 0.0, 4),
+            ("weapon", 62, 3.0, "Baseball_bat"),
+            ("allies", 70, -2.0, 5),
+            ("speed", 84, -2.0, None),
+            ("wall", 98, -1.5, None),
+            ("coins", 102, -1.5, 5),
+            ("allies", 116, 2.5, 6),
+            ("shield", 128, 0.0, None),
+            ("coins", 134, 3.0, 6),
+            ("allies", 148, -2.5, 4),
+            ("speed", 160, 2.5, None),
+            ("wall", 174, 2.0, None),
+            ("coins", 178, 2.0, 5),
+            ("weapon", 190, -3.0, "Hammer"),
+        ],
+    },
+    "Stage3": {
+        "length": 260,
+        "beats": [
+            ("allies", 16, 0.0, 5),
+            ("coins", 26, -3.0, 6),
+            ("coins", 26, 3.0, 6),
+            ("allies", 42, 2.5, 4),
+            ("weapon", 52, -2.5, "Shield"),
+            ("jump", 62, -2.5, None),
+            ("coins", 68, -2.5, 4),
+            ("allies", 80, 2.0, 6),
+            ("speed", 94, 0.0, None),
+            ("wall", 108, 0.0, None),
+            ("coins", 112, 0.0, 6),
+            ("allies", 128, -2.5, 5),
+            ("shield", 140, 2.5, None),
+            ("coins", 146, 2.5, 5),
+            ("allies", 160, 2.0, 4),
+            ("jump", 172, 0.0, None),
+            ("coins", 178, 0.0, 4),
+            ("weapon", 188, 3.0, "Baseball_bat"),
+            ("speed", 200, -2.0, None),
+            ("wall", 214, -2.0, None),
+            ("coins", 218, -2.0, 5),
+            ("allies", 230, 0.0, 6),
+            ("coins", 240, 3.0, 5),
+        ],
+    },
+}
+
+# Seats of a waiting group: a small wedge pointing at the crowd.
+GROUP_SEATS = [(0, 0), (-1.2, 1.2), (1.2, 1.2), (0, 2.4), (-2.4, 2.4), (2.4, 2.4), (-1.2, 3.6), (1.2, 3.6)]
+
+
+def r(v):
+    return round(float(v), 3)
+
+
+def vec(*v):
+    return [r(x) for x in v]
+
+
+def renderer(mesh, color, material="builtin/lit", shadow=False):
+    fields = {"mesh": mesh, "material": material, "color": color}
+    if shadow:
+        fields["blobShadow"] = True
+    return {"type": "MeshRenderer", "fields": fields}
+
+
+def instance(prefab, name, pos, rotation_y=0.0, components=None):
+    o = {"prefab": f"prefabs/{prefab}.json", "name": name, "transform": {"position": vec(*pos)}}
+    if rotation_y:
+        o["transform"]["rotation"] = vec(0, rotation_y, 0)
+    if components:
+        o["components"] = components
+    return o
+
+
+def settings(index):
+    return [
+        {
+            "name": "Look",
+            "components": [
+                {
+                    "type": "SceneRenderSettings",
+                    "fields": {
+                        "ambientLight": "#8c8ca0",
+                        "fog": True,
+                        "fogColor": PALETTE["fog"][index % 3],
+                        "fogStartDistance": 45,
+                        "fogEndDistance": 120,
+                    },
+                }
+            ],
+        },
+        {
+            "name": "Physics",
+            "components": [
+                {
+                    "type": "ScenePhysicsSettings",
+                    "fields": {
+                        "layers": [
+                            {"layer": PLAYER, "name": "Player"},
+                            {"layer": ENEMY, "name": "Enemy"},
+                            {"layer": INTERACT, "name": "Interact"},
+                            {"layer": DEAD, "name": "DeadBody"},
+                        ],
+                        # Allies are snapped to their seats, never pushed about by each other;
+                        # pick-ups feel nothing but the crowd.
+                        "ignore": [
+                            {"a": "Player", "b": "Player"},
+                            {"a": "Interact", "b": "Interact"},
+                            {"a": "Interact", "b": "Default"},
+                            {"a": "Interact", "b": "Enemy"},
+                            {"a": "Interact", "b": "DeadBody"},
+                            {"a": "DeadBody", "b": "Player"},
+                        ],
+                    },
+                }
+            ],
+        },
+    ]
+
+
+def road(index, length):
+    start, end = -ROAD_BEFORE_START, length + ROAD_AFTER_END
+    mid, span = (start + end) / 2, end - start
+    kerbs = []
+    z = start
+    n = 0
+    while z < end:
+        color = PALETTE["kerbA"] if n % 2 == 0 else PALETTE["kerbB"]
+        for side in (-1, 1):
+            kerbs.append(
+                {
+                    "name": f"Kerb{'L' if side < 0 else 'R'}{n}",
+                    "transform": {
+                        "position": vec(side * (ROAD_WIDTH / 2 + 0.3), 0.1, z + 1.5),
+                        "scale": vec(0.6, 0.2, 3),
+                    },
+                    "components": [renderer("box", color)],
+                }
+            )
+        z += 3
+        n += 1
+    lanes = []
+    for i, z in enumerate(range(int(start) + 4, int(end) - 2, 8)):
+        for lane_x in (-ROAD_WIDTH / 6, ROAD_WIDTH / 6):
+            lanes.append(
+                {
+                    "name": f"Lane{'L' if lane_x < 0 else 'R'}{i}",
+                    "transform": {"position": vec(lane_x, 0.01, z), "scale": vec(0.2, 0.02, 3)},
+                    "components": [renderer("box", PALETTE["lane"], "builtin/unlit")],
+                }
+            )
+    return [
+        {
+            "name": "Ground",
+            "transform": {"position": vec(0, -0.6, mid), "scale": vec(9, 1, span / 10 + 6)},
+            "components": [renderer("plane", PALETTE["grass"][index % 3])],
+        },
+        {
+            "name": "Road",
+            "transform": {"position": vec(0, -ROAD_THICKNESS / 2, mid), "scale": vec(ROAD_WIDTH, ROAD_THICKNESS, span)},
+            "components": [
+                renderer("box", PALETTE["road"][index % 3]),
+                # The unit box scaled by the road: its top is the walkable surface at y = 0.
+                {"type": "NavWalkable", "fields": {"walkable": True, "useBox": True}},
+            ],
+        },
+        {"name": "Kerbs", "children": kerbs},
+        {"name": "Lanes", "children": lanes},
+    ]
+
+
+def crowd():
+    """The player's crowd and the managers that steer it, and the camera riding behind it."""
+    return [
+        {
+            "name": "Crowd",
+            "components": [
+                {
+                    "type": "AlliesManager",
+                    "fields": {
+                        "agentsContainer": "Crowd/AgentsContainer",
+                        "alliesContainer": "Crowd/AlliesContainer",
+                        "minDragX": -4.0,
+                        "maxDragX": 4.0,
+                        "agentPointPrefab": "prefabs/AgentPoint",
+                        "allyPrefab": "prefabs/Ally",
+                        "speed": 7.0,
+                        "teamAtStart": 5,
+                        "enemyLayer": 1 << ENEMY,
+                        "efxSpeedUp": "Crowd/AgentsContainer/EfxSpeedUp",
+                    },
+                }
+            ],
+            "children": [
+                {
+                    "name": "AgentsContainer",
+                    "children": [
+                        {
+                            "name": "EfxSpeedUp",
+                            "transform": {"position": vec(0, 0.3, -1.5)},
+                            "components": [
+                                {
+                                    "type": "ParticleSystem",
+                                    "fields": {
+                                        "loop": True,
+                                        "playOnAwake": False,
+                                        "maxParticles": 120,
+                                        "startLifetime": {"min": 0.3, "max": 0.6},
+                                        "startSpeed": {"min": 2, "max": 4},
+                                        "startSize": {"min": 0.15, "max": 0.3},
+                                        "startColor": "#ffcc1f",
+                                        "endColor": "#ff7a1a00",
+                                        "colorOverLifetime": True,
+                                        "rateOverTime": 60,
+                                        "shape": "Cone",
+                                        "shapeRadius": 1.5,
+                                        "shapeAngle": 20,
+                                    },
+                                }
+                            ],
+                        }
+                    ],
+                },
+                {"name": "AlliesContainer"},
+            ],
+        },
+        {
+            "name": "CrowdManagers",
+            "components": [
+                {"type": "HoldAndDragManager", "fields": {"dragDelta": 60}},
+                {"type": "InputManager"},
+                {
+                    "type": "BuffManager",
+                    "fields": {
+                        "buffes": [
+                            {"eventOn": 300, "totalTime": 4},
+                            {"eventOn": 301, "totalTime": 5},
+                        ]
+                    },
+                },
+                {"type": "CameraManager"},
+            ],
+        },
+        {
+            "name": "CameraMover",
+            "transform": {"position": vec(0, 9, -9)},
+            "components": [
+                {
+                    "type": "PositionConstraint",
+                    "fields": {
+                        "sources": [{"sourceTransform": "Crowd/AgentsContainer", "weight": 1}],
+                        "translationOffset": vec(0, 9, -9),
+                        "weight": 0.2,
+                        "freezeX": True,
+                    },
+                }
+            ],
+            "children": [
+                {
+                    "name": "StageCamera",
+                    "transform": {"rotation": vec(35, 0, 0)},
+                    # Drawn after the start-up scene's camera, so the stage is seen from the crowd.
+                    "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "depth": 1}}],
+                }
+            ],
+        },
+    ]
+
+
+def beat_objects(beats):
+    counts = {}
+
+    def name(kind):
+        counts[kind] = counts.get(kind, 0) + 1
+        return f"{kind}{counts[kind]}"
+
+    out = []
+    for kind, z, x, extra in beats:
+        if kind == "allies":
+            group = {"name": name("Allies"), "transform": {"position": vec(x, 0, z)}, "children": []}
+            for i, (sx, sz) in enumerate(GROUP_SEATS[:extra]):
+                group["children"].append(instance("AllyPickUp", f"AllyPickUp{i + 1}", (sx, 0, sz)))
+            out.append(group)
+        elif kind == "coins":
+            line = {"name": name("Coins"), "transform": {"position": vec(x, 0, z)}, "children": []}
+            for i in range(extra):
+                line["children"].append(instance("Coin", f"Coin{i + 1}", (0, 0, i * 1.8)))
+            out.append(line)
+        elif kind == "weapon":
+            out.append(
+                instance(
+                    "Weapon",
+                    name(f"Weapon{extra}"),
+                    (x, 0, z),
+                    components=[{"type": "InteractWeapon", "fields": {"weapon": extra}}],
+                )
+            )
+        elif kind == "speed":
+            out.append(instance("BoostSpeed", name("BoostSpeed"), (x, 0, z)))
+        elif kind == "shield":
+            out.append(instance("BoostShield", name("BoostShield"), (x, 0, z)))
+        elif kind == "jump":
+            out.append(instance("JumpPad", name("JumpPad"), (x, 0, z)))
+        elif kind == "wall":
+            out.append(instance("BoostWall", name("BoostWall"), (x, 0, z)))
+        else:
+            raise ValueError(f"unknown beat {kind!r}")
+    return out
+
+
+def stage_scene(sid, index):
+    spec = STAGES[sid]
+    length = spec["length"]
+    if not 150 <= length <= 300:
+        raise ValueError(f"{sid}: a road of {length} is outside 150..300")
+    objects = settings(index) + road(index, length) + crowd()
+    objects.append({"name": "Level", "children": beat_objects(spec["beats"])})
+    objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
+    return {"objects": objects}
+
+
+def render(sid, index):
+    return NOTE + "\n" + json.dumps(stage_scene(sid, index), indent=1) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="only check that the stages are up to date")
+    args = parser.parse_args()
+    stale = []
+    for index, sid in enumerate(STAGES):
+        path = SCENES / f"{sid}.json"
+        text = render(sid, index)
+        if path.exists() and path.read_text() == text:
+            continue
+        if args.check:
+            stale.append(path.name)
+        else:
+            path.write_text(text)
+            print(f"wrote {path.relative_to(ROOT)} ({STAGES[sid]['length']} m road, {len(STAGES[sid]['beats'])} beats)")
+    if stale:
+        print("out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
