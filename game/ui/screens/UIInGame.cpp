@@ -9,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/gameplay/events/MessageGSReady.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
@@ -70,6 +71,7 @@ void UIInGame::Start() {
     if (backButton) backButton->onClick.AddListener(engine::Bind<&UIInGame::Back>(this));
     // The resume button has nothing of its own to do: the touch that presses it resumes the game.
     if (completeButton) completeButton->onClick.AddListener(engine::Bind<&UIInGame::OnComplete>(this));
+    if (playButton) playButton->onClick.AddListener(engine::Bind<&UIInGame::OnPlayAfterContinue>(this));
     wired_ = true;
 }
 
@@ -78,10 +80,19 @@ void UIInGame::OnDestroy() {
     if (pauseButton) pauseButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnPause>(this));
     if (backButton) backButton->onClick.RemoveListener(engine::Bind<&UIInGame::Back>(this));
     if (completeButton) completeButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnComplete>(this));
+    if (playButton) playButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnPlayAfterContinue>(this));
 }
 
 void UIInGame::OnPause() { GameStateManager::Pause(); }
 void UIInGame::OnComplete() { GameStateManager::WaitComplete(); }
+
+// After a continue the stage waits in Init: its play button is the way back to Ready.
+void UIInGame::OnPlayAfterContinue() {
+    if (GameStateManager::CurrentState() != GameState::Init) return;
+    MessageGSReady ready;
+    if (std::shared_ptr<StageData> stage = DataManager::CurrentStage()) ready.stageIndex = stage->index;
+    GameStateManager::Ready(ready);
+}
 
 void UIInGame::Show() {
     if (!anim) return;
@@ -120,6 +131,9 @@ void UIInGame::HandleStateChanged(GameState current, GameState, const StateData&
     switch (current) {
         case GameState::Init:
             HideHints();
+            SetActive(playButton, true);  // a continue goes on from here
+            SetActive(pauseButton, false);
+            SetActive(resumeButton, false);
             break;
         case GameState::Play:
             SetActive(playButton, false);

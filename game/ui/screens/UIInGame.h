@@ -65,6 +65,7 @@ private:
     void HandleUpdateHpBoss(const EventParam& param);
     void OnPause();
     void OnComplete();
+    void OnPlayAfterContinue();
     void HideHints();
     static void RandomRun(int stars);
 

@@ -5,6 +5,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/gameplay/events/MessageGSReady.h"
 #include "game/ui/screens/UIInGame.h"
 #include "game/ui/screens/UIMainScreen.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -146,6 +147,22 @@ TEST_F(InGame, PauseAndCompleteButtonsSetTheirStates) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause) << "resume has no action of its own";
     Click(*complete);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
+}
+
+TEST_F(InGame, AfterAContinueThePlayButtonLeadsBackToReady) {
+    ASSERT_TRUE(ShownNow());
+    GameStateManager::Play();
+    Click(*playBtn);
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play) << "only a stage waiting in Init answers";
+    GameStateManager::WaitGameOver();
+    GameStateManager::RebornContinue();
+    GameStateManager::Init();
+    EXPECT_TRUE(playBtn->gameObject()->activeSelf());
+    Click(*playBtn);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Ready);
+    const auto* ready = std::any_cast<game::MessageGSReady>(&GameStateManager::stateChangedData);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(ready->stageIndex, catalog->list[1]->index);
 }
 
 TEST_F(InGame, BossHintsComeWithTheirWeaponsAndGoOnEverythingButFinishing) {
