@@ -170,7 +170,8 @@ def main_screen():
     ], [
         node("Header", rect((0.5, 1), (0, -120), (1000, 420), pivot=(0.5, 1)), [image(PANEL)], [
             label("Title", "Throng", rect((0.5, 1), (0, -40), (940, 200), pivot=(0.5, 1)), 170, GOLD, bold=True),
-            label("Level", "LEVEL 1", rect((0.5, 0), (0, 50), (940, 110), pivot=(0.5, 0)), 72, WHITE, bold=True),
+            node("Level", rect((0.5, 0), (0, 50), (940, 110), pivot=(0.5, 0)),
+                 [text("LEVEL 1", 72, WHITE, "MiddleCenter", True), {"type": "UILevelLabel"}]),
         ]),
         node("Coins", rect((1, 1), (-40, -40), (300, 80), pivot=(1, 1)), [image(PANEL)], [
             node("Icon", rect((0, 0.5), (14, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),

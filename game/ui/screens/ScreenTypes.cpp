@@ -6,6 +6,7 @@ namespace game {
 
 void RegisterScreenTypes() {
     THRONG_USE(CoinManager);
+    THRONG_USE(UILevelLabel);
     THRONG_USE(ParticleLockAt);
     THRONG_USE(PopupReward);
     THRONG_USE(TransformTween);

@@ -7,6 +7,7 @@
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "game/gameplay/events/MessageGSReady.h"
 #include "game/ui/screens/UIInGame.h"
+#include "game/ui/screens/UILevelLabel.h"
 #include "game/ui/screens/UIMainScreen.h"
 #include "tests/game/screens/ScreensFixture.h"
 
@@ -147,6 +148,16 @@ TEST_F(InGame, PauseAndCompleteButtonsSetTheirStates) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause) << "resume has no action of its own";
     Click(*complete);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
+}
+
+TEST_F(ScreensWorld, TheMainScreenShowsTheLevelAndUpdatesItOnIdle) {
+    engine::Text& text = Label("Level", nullptr);
+    text.gameObject()->Add<game::UILevelLabel>();
+    EXPECT_EQ(text.text(), "LEVEL 1") << "a fresh player is on level one";
+    user().level = 4;
+    GameStateManager::LoadGame();
+    GameStateManager::Idle();
+    EXPECT_EQ(text.text(), "LEVEL 5");
 }
 
 TEST_F(InGame, AfterAContinueThePlayButtonLeadsBackToReady) {

@@ -1,0 +1,36 @@
+#include "game/ui/screens/UILevelLabel.h"
+
+#include <string>
+
+#include "engine/content/Content.h"
+#include "game/core/GameStateManager.h"
+#include "game/data/DataManager.h"
+
+namespace game {
+
+THRONG_COMPONENT(UILevelLabel, field("label", &UILevelLabel::label));
+
+void UILevelLabel::Awake() {
+    if (!label) label = GetComponent<engine::Text>();
+}
+
+void UILevelLabel::OnEnable() {
+    GameStateManager::OnStateChanged.Add(engine::Bind<&UILevelLabel::HandleStateChanged>(this));
+    Refresh();
+}
+
+void UILevelLabel::OnDisable() {
+    GameStateManager::OnStateChanged.Remove(engine::Bind<&UILevelLabel::HandleStateChanged>(this));
+}
+
+void UILevelLabel::HandleStateChanged(GameState current, GameState, const StateData&) {
+    if (current == GameState::Idle || current == GameState::LoadGame) Refresh();
+}
+
+void UILevelLabel::Refresh() {
+    if (!label) return;
+    UserData* user = DataManager::UserData();
+    label->text("LEVEL " + std::to_string((user ? user->level : 0) + 1));
+}
+
+}  // namespace game
