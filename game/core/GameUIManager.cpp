@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -207,7 +208,14 @@ void GameUIManager::ReadyGame(const StateData&) {
     }));
 }
 
-void GameUIManager::PlayGame(const StateData&) { MusicManager::UnPause(1.0f); }
+void GameUIManager::PlayGame(const StateData&) {
+    // Every stage load stops the music; a run brings it in again with the same 1-second fade.
+    engine::AudioSource* music = MusicManager::AudioSourceReal();
+    if (music && music->clip() && !MusicManager::IsPlaying())
+        MusicManager::Play(nullptr, 0.0f, true, 1.0f);
+    else
+        MusicManager::UnPause(1.0f);
+}
 void GameUIManager::PauseGame(const StateData&) { MusicManager::Pause(); }
 // Players expect the music back after a pause: the resume brings it in as a new run does.
 void GameUIManager::ResumeGame(const StateData&) { MusicManager::UnPause(1.0f); }

@@ -452,7 +452,8 @@ def managers():
         {"name": "CoinManager", "components": [{"type": "CoinManager", "fields": {
             "number": f"{ui}/MainScreen/Coins/Amount", "defaultTarget": f"{ui}/MainScreen/Coins/Icon"}}]},
         {"name": "MusicManager", "components": [
-            {"type": "AudioSource"},
+            # The run's music: started when play starts, paused with the game, stopped on a stage's end.
+            {"type": "AudioSource", "fields": {"clip": "tracks/theme_run.ogg", "loop": True, "playOnAwake": False}},
             {"type": "MusicManager", "fields": {"audioSourceReal": "MusicManager",
                                                 "musicToggle": f"{ui}/MainScreen/Settings/Music"}}]},
         {"name": "SoundManager", "components": [{"type": "SoundManager", "fields": {

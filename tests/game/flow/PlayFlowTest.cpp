@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Key.h"
+#include "game/audio/MusicManager.h"
 #include "game/core/GameCoreManager.h"
 #include "game/core/GameUIManager.h"
 #include "game/data/GameConfig.h"
@@ -173,6 +174,17 @@ TEST_F(PlayFlow, ThePlayButtonStartsTheRunHalfASecondAfterReady) {
     EXPECT_EQ(GameUIManager::MainScreen()->Status(), UIAnimStatus::IsHide);
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsShow);
     EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+TEST_F(PlayFlow, AResumeBringsTheMusicBackAfterAPause) {
+    ToPlay();
+    ASSERT_TRUE(Until([] { return game::MusicManager::IsPlaying(); }, 3.0)) << "music plays in a run";
+    GameStateManager::Pause();
+    world.Step(2);
+    EXPECT_FALSE(game::MusicManager::IsPlaying()) << "the pause holds the music";
+    GameStateManager::Play();  // a resume: last state is Pause
+    EXPECT_EQ(GameStateManager::LastState(), GameState::Pause);
+    EXPECT_TRUE(Until([] { return game::MusicManager::IsPlaying(); }, 2.0)) << "the resume brings it back";
 }
 
 struct BackKeyCase {
