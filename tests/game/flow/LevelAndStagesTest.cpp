@@ -6,6 +6,8 @@
 #include "engine/core/Transform.h"
 #include "game/core/LoadGameContent.h"
 #include "game/core/StageMarker.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/level/TriggerComplete.h"
 #include "game/data/StagesAsset.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -33,6 +35,12 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadAStartAndACompletio
                     EXPECT_EQ(root->name(), "Complete");
                 }
             }
+            // A designed stage starts where its crowd is and ends in a real completion zone.
+            if (root->GetComponentInChildren<game::AlliesManager>(true)) roles.insert("Start");
+            if (root->GetComponentInChildren<game::TriggerComplete>(true)) {
+                roles.insert("Complete");
+                EXPECT_EQ(root->name(), "Complete");
+            }
             if (root->name() == "Road") {
                 const glm::vec3 p = root->transform()->position();
                 const glm::vec3 s = root->transform()->localScale();
@@ -41,7 +49,9 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadAStartAndACompletio
                 roadEnd = p.z + s.z / 2;
                 EXPECT_GE(s.z, 150.0f);
                 EXPECT_LE(s.z, 300.0f);
-                EXPECT_NEAR(p.z - s.z / 2, 0.0f, 1e-3f) << "runs from the start toward +z";
+                // From the start (a designed stage leaves a little run-up behind it) toward +z.
+                EXPECT_LE(p.z - s.z / 2, 1e-3f) << "runs from the start toward +z";
+                EXPECT_GE(p.z - s.z / 2, -20.0f) << "with no more than a short run-up behind";
             }
         }
         EXPECT_EQ(roles, (std::set<std::string>{"Start", "Complete"}));
