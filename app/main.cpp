@@ -16,16 +16,19 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/debug/AutoPilot.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Throng: a crowd-runner action game. Hold and drag to steer your crowd down the road."};
     cli.set_version_flag("--version", "throng 0.1.0");
 
     bool headless = false;
+    bool autoplay = false;
     std::optional<long> frames;
     std::uint32_t seed = 1;
     std::string dataDir, traceFile, contentDir, screenshot;
     cli.add_flag("--headless", headless, "Run without a window, sound device or GPU, on a fixed 1/60 s step");
+    cli.add_flag("--autoplay", autoplay, "Let the bot play: it taps play and steers the crowd with a held finger");
     cli.add_option("--frames", frames, "Play this many frames, then quit the normal way")
         ->check(CLI::Validator(
             [](std::string& v) {
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
         engine::Log::Info(std::string("Throng starting (") + backend->name() + ", seed " + std::to_string(seed) +
                           ", data in " + engine::Paths::PersistentDataPath().string() + ")");
         app::Boot(world, {backend->headless()});
+        if (autoplay) game::AutoPilot::Install();
         engine::Application application(world, std::move(backend), {frames});
         code = application.Run();
         if (code == 0 && !screenshot.empty()) {
