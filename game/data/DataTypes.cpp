@@ -9,6 +9,7 @@ void RegisterDataTypes() {
     DataAssets::Register();
     THRONG_USE(DataManager);
     THRONG_USE(FileExtend);
+    THRONG_USE(GameStatisticsManager);
 }
 
 }  // namespace game

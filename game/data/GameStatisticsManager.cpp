@@ -1,5 +1,7 @@
 #include "game/data/GameStatisticsManager.h"
 
+#include "engine/content/Content.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -66,6 +68,8 @@ std::shared_ptr<StageData> GameStatisticsManager::currentStage() {
 }
 
 UserData* GameStatisticsManager::userData() { return ItemExtend::user(); }
+
+THRONG_COMPONENT(GameStatisticsManager);
 
 void GameStatisticsManager::Awake() {
     instance = this;

@@ -449,6 +449,8 @@ def managers():
             {"type": "LoadGameContent"},
         ]},
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
+        # Counts the run: score, streaks, and the level a win raises (which picks the next stage).
+        {"name": "GameStatisticsManager", "components": [{"type": "GameStatisticsManager"}]},
         {"name": "CoinManager", "components": [{"type": "CoinManager", "fields": {
             "number": f"{ui}/MainScreen/Coins/Amount", "defaultTarget": f"{ui}/MainScreen/Coins/Icon"}}]},
         {"name": "MusicManager", "components": [

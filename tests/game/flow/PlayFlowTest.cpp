@@ -8,6 +8,7 @@
 #include "game/audio/MusicManager.h"
 #include "game/core/GameCoreManager.h"
 #include "game/core/GameUIManager.h"
+#include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/MessageGSReady.h"
@@ -282,6 +283,7 @@ TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
 struct ResultExit {
     bool win;
     const char* button;
+    const char* stage;  // the stage that loads next: a win raises the level, which picks the next one
 };
 struct PlayFlowResultExit : PlayFlow, ::testing::WithParamInterface<ResultExit> {};
 
@@ -299,13 +301,15 @@ TEST_P(PlayFlowResultExit, EveryWayOutOfTheResultScreenLoadsAStageAfresh) {
     ASSERT_TRUE(UntilState(GameState::Idle, 10.0)) << log->Dump();
     EXPECT_EQ(states.Count(GameState::LoadGame), loads + 1);
     EXPECT_TRUE(log->Contains("unloaded: Stage")) << "the previous stage scene went";
-    EXPECT_EQ(StageScene(), "Stage1");
+    EXPECT_EQ(StageScene(), c.stage);
+    EXPECT_EQ(game::DataManager::UserData()->level, c.win ? 1 : 0);
     EXPECT_EQ(engine::SceneManager::sceneCount(), 3) << "the boot scene, the start-up scene and one stage";
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 INSTANTIATE_TEST_SUITE_P(Buttons, PlayFlowResultExit,
-                         ::testing::Values(ResultExit{true, "NextButton"}, ResultExit{false, "RestartButton"},
-                                           ResultExit{false, "BackButton"}));
+                         ::testing::Values(ResultExit{true, "NextButton", "Stage2"},
+                                           ResultExit{false, "RestartButton", "Stage1"},
+                                           ResultExit{false, "BackButton", "Stage1"}));
 
 TEST_F(PlayFlow, ADefaultSceneReplacesEveryStagesOwnScene) {
     ASSERT_NE(LoadMain(), nullptr);
