@@ -187,3 +187,29 @@ TEST_F(BotRun, PlaysTheFirstStageFromTheMainScreenToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bot goes on from each result screen with Next: the three designed stages, each won.
+TEST_F(BotRun, WinsTheThreeDesignedStagesOneAfterTheOther) {
+    ASSERT_NE(engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Single), nullptr) << log->Dump();
+    ASSERT_NE(game::AutoPilot::Install(), nullptr);
+    std::vector<std::string> won;
+    int defeats = 0;
+    game::GameStateManager::OnStateChanged.Add([&](GameState now, GameState, const game::StateData&) {
+        if (now == GameState::GameOver) ++defeats;
+        if (now != GameState::WaitComplete) return;
+        // The stage scene beside the start-up scene is the one just won.
+        for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+            const std::string& name = engine::SceneManager::GetSceneAt(i)->name();
+            if (name.rfind("Stage", 0) == 0) won.push_back(name);
+        }
+    });
+    ASSERT_TRUE(world.RunUntil([&] { return won.size() >= 3 || defeats > 0; }, 180.0))
+        << "won " << won.size() << ", stuck in " << ToString(GameStateManager::CurrentState());
+    EXPECT_EQ(defeats, 0);
+    EXPECT_EQ(won, (std::vector<std::string>{"Stage1", "Stage2", "Stage3"}));
+    EXPECT_EQ(game::DataManager::UserData()->level, 3) << "each win raised the level";
+}
+
+}  // namespace
