@@ -380,12 +380,12 @@ def beat_objects(beats):
 
 
 def stage_scene(sid, index):
-    spec = STAGES[sid]
-    length = spec["length"]
+    recipe = STAGES[sid]
+    length = recipe["length"]
     if not 150 <= length <= 300:
         raise ValueError(f"{sid}: a road of {length} is outside 150..300")
     objects = settings(index) + road(index, length) + crowd()
-    objects.append({"name": "Level", "children": beat_objects(spec["beats"])})
+    objects.append({"name": "Level", "children": beat_objects(recipe["beats"])})
     objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}
 
