@@ -1103,52 +1103,37 @@ void PhysicsWorld::GatherCollisions() {
 // Handlers
 
 namespace {
-void SendTrigger(Collider& self, Collider& other, ContactTracker::Phase phase) {
+// Calls one phase's handler on every receiver of `self`: its own object and its body's object.
+template <class Handler, class Arg>
+void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase, const char* const (&names)[3],
+                    void (Handler::*const (&calls)[3])(Arg)) {
+    const int slot = static_cast<int>(phase);
     GameObject* targets[2];
     int n = Receivers(self, targets);
     for (int i = 0; i < n; ++i) {
         GameObject* g = targets[i];
         if (!Receives(g)) continue;
-        for (auto& [handle, h] : HandlersOf<ITriggerHandler>(*g)) {
+        for (auto& [handle, h] : HandlersOf<Handler>(*g)) {
             if (!handle.alive() || !Receives(g)) continue;
-            const char* what = phase == ContactTracker::Phase::Enter  ? "OnTriggerEnter"
-                               : phase == ContactTracker::Phase::Stay ? "OnTriggerStay"
-                                                                      : "OnTriggerExit";
-            ITriggerHandler* handler = h;
-            World::Guard(what, handle.get(), [&] {
-                if (phase == ContactTracker::Phase::Enter)
-                    handler->OnTriggerEnter(other);
-                else if (phase == ContactTracker::Phase::Stay)
-                    handler->OnTriggerStay(other);
-                else
-                    handler->OnTriggerExit(other);
-            });
+            Handler* handler = h;
+            World::Guard(names[slot], handle.get(), [&] { (handler->*calls[slot])(arg); });
         }
     }
 }
 
+void SendTrigger(Collider& self, Collider& other, ContactTracker::Phase phase) {
+    static const char* const names[3] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    static void (ITriggerHandler::*const calls[3])(Collider&) = {
+        &ITriggerHandler::OnTriggerEnter, &ITriggerHandler::OnTriggerStay, &ITriggerHandler::OnTriggerExit};
+    SendToHandlers<ITriggerHandler, Collider&>(self, other, phase, names, calls);
+}
+
 void SendCollision(Collider& self, const Collision& c, ContactTracker::Phase phase) {
-    GameObject* targets[2];
-    int n = Receivers(self, targets);
-    for (int i = 0; i < n; ++i) {
-        GameObject* g = targets[i];
-        if (!Receives(g)) continue;
-        for (auto& [handle, h] : HandlersOf<ICollisionHandler>(*g)) {
-            if (!handle.alive() || !Receives(g)) continue;
-            const char* what = phase == ContactTracker::Phase::Enter  ? "OnCollisionEnter"
-                               : phase == ContactTracker::Phase::Stay ? "OnCollisionStay"
-                                                                      : "OnCollisionExit";
-            ICollisionHandler* handler = h;
-            World::Guard(what, handle.get(), [&] {
-                if (phase == ContactTracker::Phase::Enter)
-                    handler->OnCollisionEnter(c);
-                else if (phase == ContactTracker::Phase::Stay)
-                    handler->OnCollisionStay(c);
-                else
-                    handler->OnCollisionExit(c);
-            });
-        }
-    }
+    static const char* const names[3] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    static void (ICollisionHandler::*const calls[3])(const Collision&) = {
+        &ICollisionHandler::OnCollisionEnter, &ICollisionHandler::OnCollisionStay,
+        &ICollisionHandler::OnCollisionExit};
+    SendToHandlers<ICollisionHandler, const Collision&>(self, c, phase, names, calls);
 }
 
 Collision Bare(Collider& other) {
