@@ -197,18 +197,24 @@ private:
         return false;
     }
 
+    // The part every component entry shares: an object with a "type", and only the known keys.
+    bool ReadComponentEntry(const Json& c, std::size_t i, const std::string& path, std::string& typeName,
+                            std::string& where) {
+        const std::string slot = At(path) + ": components[" + std::to_string(i) + "]";
+        if (!c.is_object()) return Fail(slot, "expected an object, got " + Describe(c));
+        auto type = c.find("type");
+        if (type == c.end() || !type->is_string()) return Fail(slot, "needs a \"type\" naming the component");
+        typeName = type->get<std::string>();
+        where = At(path) + ": component " + Quote(typeName);
+        return OnlyKeys(c, {"type", "enabled", "fields"}, where);
+    }
+
     bool ReadComponents(const Json& list, int n, const std::string& path) {
         if (!list.is_array()) return Fail(At(path), "components: expected a list, got " + Describe(list));
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& c = list[i];
-            const std::string slot = At(path) + ": components[" + std::to_string(i) + "]";
-            if (!c.is_object()) return Fail(slot, "expected an object, got " + Describe(c));
-            auto type = c.find("type");
-            if (type == c.end() || !type->is_string())
-                return Fail(slot, "needs a \"type\" naming the component");
-            const std::string typeName = type->get<std::string>();
-            const std::string where = At(path) + ": component " + Quote(typeName);
-            if (!OnlyKeys(c, {"type", "enabled", "fields"}, where)) return false;
+            std::string typeName, where;
+            if (!ReadComponentEntry(c, i, path, typeName, where)) return false;
             const ComponentInfo* info = ComponentRegistry::FindComponent(typeName);
             if (!info) {
                 if (typeName == "Transform")
@@ -272,14 +278,8 @@ private:
         if (!list.is_array()) return Fail(At(path), "components: expected a list, got " + Describe(list));
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& c = list[i];
-            const std::string slot = At(path) + ": components[" + std::to_string(i) + "]";
-            if (!c.is_object()) return Fail(slot, "expected an object, got " + Describe(c));
-            auto type = c.find("type");
-            if (type == c.end() || !type->is_string())
-                return Fail(slot, "needs a \"type\" naming the component");
-            const std::string typeName = type->get<std::string>();
-            const std::string where = At(path) + ": component " + Quote(typeName);
-            if (!OnlyKeys(c, {"type", "enabled", "fields"}, where)) return false;
+            std::string typeName, where;
+            if (!ReadComponentEntry(c, i, path, typeName, where)) return false;
             auto& comps = Node(n).components;
             auto found = std::find_if(comps.begin(), comps.end(),
                                       [&](const PlanComponent& pc) { return pc.info->name == typeName; });
