@@ -13,10 +13,8 @@ game. stagegen.py leaves these files alone: their first line is not its placehol
 import argparse
 import json
 import sys
-from pathlib import Path
+from scenefiles import ROOT, SCENES, write_or_check
 
-ROOT = Path(__file__).resolve().parents[2]
-SCENES = ROOT / "content" / "scenes"
 NOTE = "// A designed stage (tools/stagegen/realstages.py): edit the beats there, then run it."
 
 ROAD_WIDTH = 12.0
@@ -398,22 +396,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only check that the stages are up to date")
     args = parser.parse_args()
-    stale = []
-    for index, sid in enumerate(STAGES):
-        path = SCENES / f"{sid}.json"
-        text = render(sid, index)
-        if path.exists() and path.read_text() == text:
-            continue
-        if args.check:
-            stale.append(path.name)
-        else:
-            path.write_text(text)
-            print(f"wrote {path.relative_to(ROOT)} ({STAGES[sid]['length']} m road, {len(STAGES[sid]['beats'])} beats)")
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
-
+    return write_or_check(
+        ((SCENES / f"{sid}.json", render(sid, index),
+          f"{STAGES[sid]['length']} m road, {len(STAGES[sid]['beats'])} beats")
+         for index, sid in enumerate(STAGES)),
+        args.check)
 
 if __name__ == "__main__":
     sys.exit(main())

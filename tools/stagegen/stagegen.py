@@ -16,11 +16,9 @@ import argparse
 import json
 import re
 import sys
-from pathlib import Path
+from scenefiles import ROOT, SCENES, write_or_check
 
-ROOT = Path(__file__).resolve().parents[2]
 CATALOG = ROOT / "content" / "data" / "StagesAsset.json"
-SCENES = ROOT / "content" / "scenes"
 NOTE = "// A generated placeholder stage (tools/stagegen/stagegen.py): road, start and completion zone."
 
 ROAD_WIDTH = 10.0
@@ -120,24 +118,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only check that the scenes are up to date")
     args = parser.parse_args()
-    stale = []
-    for index, sid in enumerate(stage_ids()):
-        path = SCENES / f"{sid}.json"
-        if not is_placeholder(path):
-            continue
-        text = render(index)
-        if path.exists() and path.read_text() == text:
-            continue
-        if args.check:
-            stale.append(path.name)
-        else:
-            path.write_text(text)
-            print(f"wrote {path.relative_to(ROOT)} ({road_length(index):.0f} m road)")
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
-
+    return write_or_check(
+        ((SCENES / f"{sid}.json", render(index), f"{road_length(index):.0f} m road")
+         for index, sid in enumerate(stage_ids()) if is_placeholder(SCENES / f"{sid}.json")),
+        args.check)
 
 if __name__ == "__main__":
     sys.exit(main())
