@@ -10,7 +10,6 @@ void RegisterFlowTypes() {
     THRONG_USE(GameManager);
     THRONG_USE(GameUIManager);
     THRONG_USE(LoadGameContent);
-    THRONG_USE(StageMarker);
     THRONG_USE(DebugMode);
     THRONG_USE(AutoPlayTesting);
 }

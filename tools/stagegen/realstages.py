@@ -3,15 +3,18 @@
 objects placed along it (waiting allies, weapons, boosts, a jump pad, coins, a wall only a
 boosted crowd breaks, the completion zone).
 
-    python3 tools/stagegen/realstages.py            # writes content/scenes/Stage1.json ...
+    python3 tools/stagegen/realstages.py            # writes content/scenes/<id>.json for the catalog
     python3 tools/stagegen/realstages.py --check    # fails if a written stage differs
 
-Each stage is a list of beats (what stands where on the road) below; everything else, from the
-road's kerbs to the physics layers, is the same recipe for every stage so they look like one
-game. stagegen.py leaves these files alone: their first line is not its placeholder note.
+Each stage is a list of beats (what stands where on the road): the first ones are written out by
+hand below, every other stage of the catalog is composed from set pieces by its own seeded
+generator. Everything else, from the road's kerbs to the physics layers, is the same recipe for
+every stage so they look like one game.
 """
 import argparse
 import json
+import random
+import re
 import sys
 from scenefiles import ROOT, SCENES, write_or_check
 
@@ -112,6 +115,106 @@ STAGES = {
         ],
     },
 }
+
+
+# ---------------------------------------------------------------------------------------------
+# The rest of the catalog is composed from set pieces, so every stage is a real road with a crowd
+# and an end. Each stage draws its pieces from its own seeded generator (same id, same stage), and
+# later stages get longer roads, more pieces and tighter spacing; the pool of random stages at the
+# end of the catalog mixes everything.
+#
+# A piece is a function (z, side) -> (beats, metres used); side is -1 or 1, the half of the road it
+# leans to.
+
+def piece_recruits(z, side, rng, level):
+    n = rng.randint(3, 6 if level < 10 else 8)
+    return [("allies", z, side * rng.choice([1.5, 2.5]), n), ("coins", z + 6, -side * 2.5, 4)], 18
+
+
+def piece_coin_lanes(z, side, rng, level):
+    return [("coins", z, -3.0, 5), ("coins", z, 3.0, 5)], 14
+
+
+def piece_weapon(z, side, rng, level):
+    kind = rng.choice(["Hammer", "Baseball_bat", "Shield"])
+    return [("weapon", z, side * 3.0, kind), ("coins", z + 2, -side * 1.0, 4)], 14
+
+
+def piece_boost_wall(z, side, rng, level):
+    x = side * rng.choice([0.0, 1.5, 2.0])
+    return [("speed", z, x, None), ("wall", z + 14, x, None), ("coins", z + 18, x, 5)], 30
+
+
+def piece_jump(z, side, rng, level):
+    x = side * rng.choice([0.0, 2.5])
+    return [("jump", z, x, None), ("coins", z + 6, x, 4)], 18
+
+
+def piece_shield(z, side, rng, level):
+    return [("shield", z, side * 2.5, None), ("coins", z + 6, side * 2.5, 5)], 16
+
+
+def piece_zigzag(z, side, rng, level):
+    # Two small groups on opposite sides close together: the crowd has to swing across.
+    gap = 12 if level < 12 else 9
+    return [("allies", z, side * 2.5, 3), ("allies", z + gap, -side * 2.5, 3)], gap + 12
+
+
+PIECES = {
+    "recruits": piece_recruits,
+    "coinLanes": piece_coin_lanes,
+    "weapon": piece_weapon,
+    "boostWall": piece_boost_wall,
+    "jump": piece_jump,
+    "shield": piece_shield,
+    "zigzag": piece_zigzag,
+}
+
+# What a stage may draw from, by its place in the catalog: a new piece every few stages, then all.
+UNLOCKS = [(0, ["recruits", "coinLanes", "weapon"]), (5, ["jump"]), (7, ["boostWall"]),
+           (9, ["shield"]), (11, ["zigzag"])]
+
+
+def composed_recipe(sid, index):
+    rng = random.Random(sid)
+    kinds = [k for at, ks in UNLOCKS if index >= at for k in ks]
+    grow = [k for k in ("recruits", "zigzag") if k in kinds]
+    other = [k for k in kinds if k not in grow]
+    length = min(270, 170 + 5 * index)
+    beats = [("allies", 16, 0.0, 4)]
+    z, side, last = 30.0, rng.choice([-1, 1]), None
+    # The crowd grows and is tested in turn: a piece that adds recruits, then one of the others,
+    # never the same other piece twice running. The newest piece of the stage comes first.
+    newest = kinds[-1]
+    plan = [newest]
+    turn = 0 if newest in grow else 1
+    while z < length - 30:
+        if plan:
+            kind = plan.pop()
+        elif turn % 2 == 0:
+            kind = rng.choice(grow)
+        else:
+            kind = rng.choice([k for k in other if k != last] or other)
+        placed, used = PIECES[kind](z, side, rng, index)
+        if z + used > length - 10:
+            break
+        beats += placed
+        z += used + rng.choice([0, 2, 4])
+        side, turn = -side, turn + 1
+        if kind in other:
+            last = kind
+    return {"length": length, "beats": beats}
+
+
+def catalog_ids():
+    text = (ROOT / "content" / "data" / "StagesAsset.json").read_text()
+    doc = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
+    return [s["id"] for s in doc["fields"]["list"]]
+
+
+def recipe(sid, index):
+    return STAGES[sid] if sid in STAGES else composed_recipe(sid, index)
+
 
 # Seats of a waiting group: a small wedge pointing at the crowd.
 GROUP_SEATS = [(0, 0), (-1.2, 1.2), (1.2, 1.2), (0, 2.4), (-2.4, 2.4), (2.4, 2.4), (-1.2, 3.6), (1.2, 3.6)]
@@ -378,12 +481,12 @@ def beat_objects(beats):
 
 
 def stage_scene(sid, index):
-    recipe = STAGES[sid]
-    length = recipe["length"]
+    recipe_ = recipe(sid, index)
+    length = recipe_["length"]
     if not 150 <= length <= 300:
         raise ValueError(f"{sid}: a road of {length} is outside 150..300")
     objects = settings(index) + road(index, length) + crowd()
-    objects.append({"name": "Level", "children": beat_objects(recipe["beats"])})
+    objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
     objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}
 
@@ -396,11 +499,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="only check that the stages are up to date")
     args = parser.parse_args()
-    return write_or_check(
-        ((SCENES / f"{sid}.json", render(sid, index),
-          f"{STAGES[sid]['length']} m road, {len(STAGES[sid]['beats'])} beats")
-         for index, sid in enumerate(STAGES)),
-        args.check)
+    ids = catalog_ids()
+    missing = [sid for sid in STAGES if sid not in ids]
+    if missing:
+        print("designed stages missing from the catalog: " + ", ".join(missing), file=sys.stderr)
+        return 1
+    files = []
+    for index, sid in enumerate(ids):
+        r_ = recipe(sid, index)
+        files.append((SCENES / f"{sid}.json", render(sid, index),
+                      f"{r_['length']} m road, {len(r_['beats'])} beats"))
+    return write_or_check(files, args.check)
 
 if __name__ == "__main__":
     sys.exit(main())

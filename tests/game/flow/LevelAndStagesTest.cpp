@@ -5,7 +5,6 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "game/core/LoadGameContent.h"
-#include "game/core/StageMarker.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/level/TriggerComplete.h"
 #include "game/data/StagesAsset.h"
@@ -16,7 +15,7 @@ namespace {
 
 using LevelContent = FlowWorld;
 
-TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadAStartAndACompletionZone) {
+TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletionZone) {
     std::string error;
     auto catalog = engine::Resources::Load<game::StagesAsset>(game::StagesAsset::kPath, &error);
     ASSERT_TRUE(catalog) << error;
@@ -29,13 +28,8 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadAStartAndACompletio
         std::set<std::string> roles;
         float roadEnd = 0.0f;
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
-            if (auto* m = root->GetComponent<game::StageMarker>()) {
-                roles.insert(m->role);
-                if (m->role == game::StageMarker::kComplete) {
-                    EXPECT_EQ(root->name(), "Complete");
-                }
-            }
-            // A designed stage starts where its crowd is and ends in a real completion zone.
+            // A stage starts where its crowd is and ends in a real completion zone: a scene that
+            // only marks those places is a road a player waits on for ever.
             if (root->GetComponentInChildren<game::AlliesManager>(true)) roles.insert("Start");
             if (root->GetComponentInChildren<game::TriggerComplete>(true)) {
                 roles.insert("Complete");

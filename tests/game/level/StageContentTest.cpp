@@ -33,6 +33,7 @@
 #include "game/gameplay/level/LevelTypes.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
+#include "game/data/StagesAsset.h"
 
 namespace {
 
@@ -193,5 +194,48 @@ TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
                 EXPECT_GT(glm::length(d), 0.5f) << "allies " << i << " and " << j << " stand on one spot";
             }
     }
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+}
+
+// Every stage of the catalog is a road a player can finish: a crowd and its steering, a walkable
+// road, recruits to pick up and a completion zone past everything on the road. Across the catalog
+// each kind of level object comes back often enough to be learnt.
+TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
+    std::string error;
+    auto catalog = engine::Resources::Load<game::StagesAsset>(game::StagesAsset::kPath, &error);
+    ASSERT_TRUE(catalog) << error;
+    ASSERT_GE(catalog->list.size(), 25u);
+    std::map<std::string, int> stagesWith;
+    for (const auto& stage : catalog->list) {
+        const std::string id = stage->id.value_or("");
+        SCOPED_TRACE(id);
+        engine::Scene* scene = engine::SceneManager::LoadScene(id, engine::LoadSceneMode::Single);
+        ASSERT_NE(scene, nullptr) << log->Dump();
+        world.Step(1);
+        std::map<std::string, int> kinds;
+        float completeZ = -1.0f, lastObjectZ = -1.0f;
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            for (auto* c : root->GetComponentsInChildren<engine::Component>(true)) {
+                const std::string t = c->typeName();
+                kinds[t] += 1;
+                const float z = c->transform()->position().z;
+                if (t == "TriggerComplete") completeZ = z;
+                if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" || t == "InteractWeapon" ||
+                    t == "InteractJump" || t == "DisbleOnTriggerBoost")
+                    lastObjectZ = std::max(lastObjectZ, z);
+            }
+        EXPECT_EQ(kinds["AlliesManager"], 1);
+        EXPECT_EQ(kinds["HoldAndDragManager"], 1);
+        EXPECT_EQ(kinds["InputManager"], 1);
+        EXPECT_GE(kinds["NavWalkable"], 1);
+        EXPECT_GE(kinds["InteractAlly"], 8) << "recruits to grow the crowd";
+        EXPECT_EQ(kinds["TriggerComplete"], 1);
+        EXPECT_GE(completeZ, 150.0f);
+        EXPECT_LT(lastObjectZ + 5.0f, completeZ) << "nothing stands on the finish line";
+        for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
+            if (kinds[k] > 0) stagesWith[k] += 1;
+    }
+    for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
+        EXPECT_GE(stagesWith[k], 3) << k << " appears in too few stages to be learnt";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }

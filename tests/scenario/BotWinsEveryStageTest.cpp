@@ -1,0 +1,156 @@
+// Every stage of the catalog played by the autoplay bot from the main screen: a player who reaches
+// it must find a crowd, a road and an end. One test per stage, so ctest runs them side by side and
+// a stage that stalls is named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
+#include "engine/content_types/EngineContentTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/testing/TestWorld.h"
+#include "engine/input/Screen.h"
+#include "engine/input/SyntheticInput.h"
+#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/InstallUI.h"
+#include "game/core/GameStateManager.h"
+#include "game/core/InstallGame.h"
+#include "game/data/DataManager.h"
+#include "game/data/GameConfig.h"
+#include "game/data/GameData.h"
+#include "game/debug/AutoPilot.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/events/MessageInteractItem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::GameState;
+using game::GameStateManager;
+
+using LoadedHandler = engine::Notification<game::GameData&>::Handler;
+
+struct Stage {
+    std::string id;
+    int index;
+};
+void PrintTo(const Stage& s, std::ostream* os) { *os << s.id << " (index " << s.index << ")"; }
+
+// The shipped catalog, read the way a designer writes it (line comments allowed).
+std::vector<Stage> CatalogStages() {
+    std::ifstream in(fs::path(THRONG_CONTENT_DIR) / "data" / "StagesAsset.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string plain = std::regex_replace(text.str(), std::regex(R"(^\s*//.*$)", std::regex::multiline), "");
+    const nlohmann::json doc = nlohmann::json::parse(plain, nullptr, false);
+    std::vector<Stage> out;
+    if (doc.is_discarded()) return out;
+    for (const auto& s : doc["fields"]["list"]) out.push_back({s.value("id", ""), s.value("index", -1)});
+    return out;
+}
+
+struct EveryStage : ::testing::TestWithParam<Stage> {
+    engine::ScopedLogCapture log;
+    fs::path dir;
+    engine::testing::World world;
+
+    EveryStage() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("throng-every-stage-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        engine::Log::ConsoleEnabled(false);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::Paths::SetPersistentDataPath(dir / "data");
+        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
+        engine::Prefs::Reload();
+        engine::SyntheticInput::Reset();
+        engine::Screen::SetSize(1080, 1920);
+        engine::Time::timeScale(1.0f);
+        game::DataManager::gameData = nullptr;
+        game::DataManager::StagesAsset = nullptr;
+        engine::RegisterEngineContentTypes();
+        engine::InstallTweens(world);
+        engine::InstallUI(world);
+        engine::InstallAudio(world, engine::AudioMode::Silent);
+        engine::MainThreadDispatcher::Install(world);
+        engine::InstallContent(world, THRONG_CONTENT_DIR);
+        game::InstallGame(world);
+    }
+    ~EveryStage() override {
+        engine::Log::ConsoleEnabled(true);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
+    const Stage stage = GetParam();
+    ASSERT_FALSE(stage.id.empty());
+    // A returning player whose level reaches this stage. The random pool at the end of the
+    // catalog is played in order here, so each of its stages is named by a test of its own.
+    const LoadedHandler reach = [&](game::GameData& data) {
+        data.user->level = stage.index;
+        game::GameConfig* config = game::DataManager::GameConfig();
+        if (config && config->easyStage() <= stage.index) config->easyStage(stage.index + 1);
+    };
+    game::DataManager::OnLoaded.Add(reach);
+    ASSERT_NE(engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Single), nullptr) << log->Dump();
+    ASSERT_NE(game::AutoPilot::Install(), nullptr);
+
+    int allyPickUps = 0;
+    game::EventListener onPickUp = [&](const game::EventParam& p) {
+        if (p.As<game::MessageInteractItem>().interactType == game::InteractType::Ally) ++allyPickUps;
+    };
+    game::RegisterListener(game::EventID::OnItemPickUp, onPickUp);
+    std::string played;
+    ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 20.0))
+        << "stuck in " << ToString(GameStateManager::CurrentState()) << "\n" << log->Dump();
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
+        const std::string& name = engine::SceneManager::GetSceneAt(i)->name();
+        if (name != "Main") played = name;
+    }
+    EXPECT_EQ(played, stage.id) << "the level picks this stage";
+    game::AlliesManager* crowd = game::AlliesManager::instance.get();
+    ASSERT_NE(crowd, nullptr) << "a crowd to play with";
+    const int startingAllies = crowd->numOfAllies;
+    EXPECT_GT(startingAllies, 0);
+
+    // A 300 m road at the crowd's pace is well under a minute; twice that is a stall.
+    ASSERT_TRUE(world.RunUntil(
+        [] {
+            const GameState s = GameStateManager::CurrentState();
+            return s == GameState::WaitComplete || s == GameState::WaitGameOver;
+        },
+        120.0))
+        << stage.id << " never ended: stuck in " << ToString(GameStateManager::CurrentState());
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
+    EXPECT_GE(allyPickUps, 3) << "the road has recruits the bot can reach";
+    EXPECT_EQ(crowd->numOfAllies, startingAllies + allyPickUps);
+    ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Complete; }, 5.0));
+    EXPECT_EQ(game::DataManager::UserData()->level, stage.index + 1) << "the win raised the level";
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+    game::RemoveListener(game::EventID::OnItemPickUp, onPickUp);
+    EXPECT_TRUE(game::DataManager::OnLoaded.Remove(reach));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, EveryStage, ::testing::ValuesIn(CatalogStages()),
+                         [](const ::testing::TestParamInfo<Stage>& p) { return p.param.id; });
+
+}  // namespace
