@@ -1,7 +1,10 @@
-// The pause against the lead-ins to the result screens, over the real start-up scene: the pause
-// button, the back key and its prompt, a touch to resume.
+// The pause against the lead-ins to the result screens and against effects that bend time, over
+// the real start-up scene: the pause button, the back key and its prompt, a touch to resume.
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/input/Key.h"
+#include "game/core/GameCoreManager.h"
 #include "game/core/GameUIManager.h"
 #include "game/data/UserData.h"
 #include "game/ui/screens/UIMainScreen.h"
@@ -10,6 +13,7 @@
 namespace flow {
 namespace {
 
+using game::GameCoreManager;
 using game::GameUIManager;
 using game::UIAnimStatus;
 
@@ -102,6 +106,49 @@ INSTANTIATE_TEST_SUITE_P(
                       LeadInCase{"loss, pause button, back key, keep playing", false, Way::PauseButtonThenBackKey},
                       LeadInCase{"loss, back key, keep playing", false, Way::BackKey}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct BendCase {
+    const char* name;
+    float scaleBefore;       // the run's time scale when the effect starts
+    bool slowDown;           // DOSlowMotion to 0.25, else DOStopSlowMotion back to 1
+    float scaleAfterResume;  // where the effect has got to when the player comes back
+};
+struct PauseInSlowMotion : PauseFlow, ::testing::WithParamInterface<BendCase> {};
+
+// The effects bending time run on the real clock, so they carry on through a pause: the game must
+// still stand still, and the resume must give the time the effect has reached meanwhile.
+TEST_P(PauseInSlowMotion, TimeStandsStillAndTheResumeGivesWhatTheEffectReached) {
+    const BendCase c = GetParam();
+    ToPlay();
+    GameCoreManager::TimeScale(c.scaleBefore);
+    if (c.slowDown)
+        GameCoreManager::DOSlowMotion(0.25f, 1.0f);
+    else
+        GameCoreManager::DOStopSlowMotion(1.0f, 0.2f);
+    world.RunFor(0.1);
+    ASSERT_TRUE(Click(kPauseButton));
+    world.Step(1);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Pause) << c.name;
+    const double pausedAt = engine::Time::timeAsDouble();
+    float highest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        world.Step(1);
+        highest = std::max(highest, engine::Time::timeScale());
+    }
+    EXPECT_EQ(highest, 0.0f) << c.name << ": time stands still while paused";
+    EXPECT_EQ(engine::Time::timeAsDouble(), pausedAt) << c.name;
+
+    Touch();
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play) << c.name;
+    EXPECT_EQ(states.entries.back().last, GameState::Pause) << c.name << ": a resume";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scaleAfterResume) << c.name;
+    world.RunFor(1.0);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scaleAfterResume) << c.name << ": and stays there";
+}
+INSTANTIATE_TEST_SUITE_P(Effects, PauseInSlowMotion,
+                         ::testing::Values(BendCase{"slowing down", 1.0f, true, 0.25f},
+                                           BendCase{"coming back", 0.5f, false, 1.0f}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace flow
