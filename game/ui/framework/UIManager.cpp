@@ -177,7 +177,8 @@ void UIManager::Start() {
 }
 
 void UIManager::OnDestroy() {
-    if (debugSubscription_) debugSubscription_->Remove(engine::Bind<&UIManager::HandleDebugModeChanged>(this));
+    if (debugSubscription_)
+        debugSubscription_->Remove(engine::Bind<&UIManager::HandleDebugModeChanged>(this));
     debugSubscription_ = nullptr;
     if (instance.get() == this) {
         instance.reset();

@@ -99,12 +99,13 @@ TEST_P(PauseInLeadIn, TheResultScreenStillComesOnTime) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Ways, PauseInLeadIn,
-    ::testing::Values(LeadInCase{"win, pause button, touch", true, Way::PauseButtonThenTouch},
-                      LeadInCase{"win, pause button, back key, keep playing", true, Way::PauseButtonThenBackKey},
-                      LeadInCase{"win, back key, keep playing", true, Way::BackKey},
-                      LeadInCase{"loss, pause button, touch", false, Way::PauseButtonThenTouch},
-                      LeadInCase{"loss, pause button, back key, keep playing", false, Way::PauseButtonThenBackKey},
-                      LeadInCase{"loss, back key, keep playing", false, Way::BackKey}),
+    ::testing::Values(
+        LeadInCase{"win, pause button, touch", true, Way::PauseButtonThenTouch},
+        LeadInCase{"win, pause button, back key, keep playing", true, Way::PauseButtonThenBackKey},
+        LeadInCase{"win, back key, keep playing", true, Way::BackKey},
+        LeadInCase{"loss, pause button, touch", false, Way::PauseButtonThenTouch},
+        LeadInCase{"loss, pause button, back key, keep playing", false, Way::PauseButtonThenBackKey},
+        LeadInCase{"loss, back key, keep playing", false, Way::BackKey}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct BendCase {
