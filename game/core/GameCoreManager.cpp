@@ -18,6 +18,27 @@ std::string GameCoreManager::DefaultScene() {
     return m ? m->defaultScene : std::string();
 }
 
+namespace {
+
+GameCoreManager* PausedCore() {
+    GameCoreManager* core = GameCoreManager::instance.get();
+    return core && GameStateManager::CurrentState() == GameState::Pause ? core : nullptr;
+}
+
+}  // namespace
+
+float GameCoreManager::TimeScale() {
+    if (GameCoreManager* core = PausedCore()) return core->timeScaleAtPause;
+    return engine::Time::timeScale();
+}
+
+void GameCoreManager::TimeScale(float v) {
+    if (GameCoreManager* core = PausedCore())
+        core->timeScaleAtPause = v;
+    else
+        engine::Time::timeScale(v);
+}
+
 void GameCoreManager::Start() {
     GameManagerBase::Start();
     TouchPanelEventScript::OnPointerDownHandle.Add(engine::Bind<&GameCoreManager::OnPointerDown>(this));

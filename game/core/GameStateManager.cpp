@@ -55,7 +55,16 @@ void GameStateManager::LoadGame(StateData data) { Set(GameState::LoadGame, std::
 void GameStateManager::Init(StateData data) { Set(GameState::Init, std::move(data)); }
 void GameStateManager::Ready(StateData data) { Set(GameState::Ready, std::move(data)); }
 void GameStateManager::Play(StateData data) { Set(GameState::Play, std::move(data)); }
-void GameStateManager::Pause(StateData data) { Set(GameState::Pause, std::move(data)); }
+void GameStateManager::Pause(StateData data) {
+    // A touch resumes into Play. In a lead-in the result is already decided: resuming there would
+    // leave the run in Play and the result screen would never come, so the lead-ins refuse it.
+    if (PauseRefused(CurrentState())) return;
+    Set(GameState::Pause, std::move(data));
+}
+
+bool GameStateManager::PauseRefused(GameState state) {
+    return state == GameState::WaitComplete || state == GameState::WaitGameOver;
+}
 void GameStateManager::Restart(StateData data) { Set(GameState::Restart, std::move(data)); }
 void GameStateManager::Next(StateData data) { Set(GameState::Next, std::move(data)); }
 void GameStateManager::RebornContinue(StateData data) { Set(GameState::RebornContinue, std::move(data)); }

@@ -33,7 +33,9 @@ public:
     static void Init(StateData data = {});
     static void Ready(StateData data = {});
     static void Play(StateData data = {});
+    // Refused (nothing changes, not even the data) while a stage's result is being led in.
     static void Pause(StateData data = {});
+    static bool PauseRefused(GameState state);
     static void Restart(StateData data = {});
     static void Next(StateData data = {});
     static void RebornContinue(StateData data = {});

@@ -13,6 +13,7 @@
 #include "engine/tween/Tween.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/GameCoreManager.h"
 #include "game/core/LoadGameContent.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
@@ -222,11 +223,12 @@ void GameUIManager::ResumeGame(const StateData&) { MusicManager::UnPause(1.0f); 
 
 void GameUIManager::WaitingGameOver(const StateData& data) {
     MusicManager::Stop(nullptr, true, 1.5f);
-    // Not tagged with this controller: an Init must never leave the game in slow motion.
-    engine::Tween::Value(1.0f, 0.25f, 0.5f, [](float v) { engine::Time::timeScale(v); })
+    // Not tagged with this controller: an Init must never leave the game in slow motion. The
+    // scale goes through the core manager, which keeps a paused game at 0.
+    engine::Tween::Value(1.0f, 0.25f, 0.5f, [](float v) { GameCoreManager::TimeScale(v); })
         .SetDelay(0.25f)
         .SetEase(engine::Ease::Linear)
-        .OnComplete([] { engine::Time::timeScale(1.0f); });
+        .OnComplete([] { GameCoreManager::TimeScale(1.0f); });
     SoundManager::Play(CrowdTake("sfx_crowd_oohs_0"));
     StateData carried = data;
     engine::Tween::DelayedCall(1.0f,

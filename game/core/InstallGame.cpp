@@ -14,6 +14,9 @@
 #include "game/data/DataManager.h"
 #include "game/data/DataTypes.h"
 #include "game/data/FileExtend.h"
+#include "game/data/GameStatisticsManager.h"
+#include "game/debug/DebugMode.h"
+#include "game/ui/framework/UIManager.h"
 
 namespace game {
 
@@ -52,6 +55,10 @@ void InstallGame(engine::World& world) {
     RegisterGameContentTypes();
     // The toast's sound effects go through the sound manager.
     UIToast::PlaySound = [](const std::string& name) { SoundManager::Play(name); };
+    // Lower layers reach the debug overlay and the UI manager only through these.
+    GameStatisticsManager::updateWinLose = [] { DebugMode::UpdateWinLose(); };
+    GameStatisticsManager::delScreenShot = [] { UIManager::DelScreenShot(); };
+    UIManager::debugModeChanged = &DebugMode::OnDebugModeChanged;
     if (!world.sceneBuilder) engine::InstallContent(world, engine::Paths::ContentDir());
     // Once, at the start of the first frame: by then the start-up scene is in place.
     auto hook = std::make_shared<int>(0);

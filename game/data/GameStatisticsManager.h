@@ -65,8 +65,9 @@ public:
     static std::shared_ptr<StageData> currentStage();
     static UserData* userData();
 
-    // Who is told when the streaks change (the debug panel's streak line) and when a new stage
-    // begins (the UI manager drops its screenshot); they set these when they start.
+    // Who is told when the streaks change (the debug panel's streak line) and when a stage is
+    // initialised again (the UI manager drops its screenshot). Both sit above this layer: the
+    // game's installation sets these.
     static inline std::function<void()> updateWinLose;
     static inline std::function<void()> delScreenShot;
 

@@ -391,7 +391,7 @@ def debug_overlay():
             node("On", stretch(8), [image(GREEN)]),
             label("Label", "DEBUG", stretch(), 44, WHITE, bold=True),
         ], active=False),
-        node("DebugGroup", rect((1, 1), (-30, -460), (260, 470), pivot=(1, 1)), [image(PANEL)], [
+        node("DebugGroup", rect((1, 1), (-30, -460), (260, 640), pivot=(1, 1)), [image(PANEL)], [
             label("WinLose", "WS:0  LS:0", rect((0.5, 1), (0, -16), (240, 60), pivot=(0.5, 1)), 34, GOLD),
             node("ShowLog", rect((0.5, 1), (0, -90), (240, 150), pivot=(0.5, 1)),
                  [image(SLATE, raycast=True), {"type": "Toggle", "fields": {"isOn": False, "graphic": f"{grp}/ShowLog/On"}}], [
@@ -399,6 +399,8 @@ def debug_overlay():
                 label("Label", "LOG", stretch(), 44, WHITE, bold=True),
             ]),
             button("SendLog", "SEND", rect((0.5, 1), (0, -260), (240, 150), pivot=(0.5, 1)), SLATE, 44),
+            # The UI manager's: it shows when debug mode goes on and captures and shares the screen.
+            button("Screenshot", "SHOT", rect((0.5, 1), (0, -430), (240, 150), pivot=(0.5, 1)), SLATE, 44),
         ], active=False),
         node("LogPanel", rect((0.5, 0), (0, 40), (1000, 700), pivot=(0.5, 0)), [image("#0b1228e6")], [
             label("Text", "", stretch(24), 30, MUTED, "UpperLeft"),
@@ -415,7 +417,9 @@ def canvas():
             {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}},
         ],
         "children": [
-            node("UIRoot", stretch(), [{"type": "UIManager", "fields": {"uiContainer": "Canvas/UIRoot"}}], [
+            node("UIRoot", stretch(), [{"type": "UIManager", "fields": {
+                "uiContainer": "Canvas/UIRoot",
+                "takeScreenshot": "Canvas/UIRoot/DebugMode/DebugGroup/Screenshot"}}], [
                 main_screen(),
                 in_game_screen(),
                 result_screen(),

@@ -103,8 +103,10 @@ void Character::ResetAll() {
     if (fsm && victoryState) fsm->ChangeState(victoryState);
 }
 
-void Character::GoToPoint(const glm::vec3&) { StopMove(); }
-void Character::Move(const glm::vec3&) { StopMove(); }
+// The base step of a kind's own GoToPoint and Move: only the horizontal stop of this class, never
+// the kind's StopMove, which also says the unit has stopped (an ally's isMoving).
+void Character::GoToPoint(const glm::vec3&) { Character::StopMove(); }
+void Character::Move(const glm::vec3&) { Character::StopMove(); }
 
 void Character::StopMove() {
     if (!rigid) return;

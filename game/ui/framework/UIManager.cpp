@@ -145,6 +145,10 @@ void UIManager::Awake() {
     firstPass = true;
     hasUIScreenRect = false;
     currentOrientation = Orientation::Unknown;
+    if (debugModeChanged && !debugSubscription_) {
+        debugSubscription_ = debugModeChanged;
+        debugSubscription_->Add(engine::Bind<&UIManager::HandleDebugModeChanged>(this));
+    }
     InitUIAnimation();
 }
 
@@ -164,7 +168,8 @@ void UIManager::Start() {
     for (auto& t : versionBuildTexts)
         if (t) t->text(detail);
     if (takeScreenshot) {
-        takeScreenshot->gameObject()->SetActive(false);
+        // Debug mode restored from the last launch is announced before this start: keep it shown.
+        takeScreenshot->gameObject()->SetActive(debugModeOn_);
         takeScreenshot->onClick.AddListener(engine::Bind<&UIManager::TakeScreenshotAndShare>(this));
     }
     StartRoutine(ScreenSizeRoutine());
@@ -172,6 +177,9 @@ void UIManager::Start() {
 }
 
 void UIManager::OnDestroy() {
+    if (debugSubscription_)
+        debugSubscription_->Remove(engine::Bind<&UIManager::HandleDebugModeChanged>(this));
+    debugSubscription_ = nullptr;
     if (instance.get() == this) {
         instance.reset();
         UIAnimation::ClearHooks();
@@ -179,6 +187,7 @@ void UIManager::OnDestroy() {
 }
 
 void UIManager::HandleDebugModeChanged(bool on) {
+    debugModeOn_ = on;
     if (on && takeScreenshot) takeScreenshot->gameObject()->SetActive(true);
 }
 

@@ -132,6 +132,9 @@ public:
     static void Feedback(const std::string& data);
     // Debug mode on shows the screenshot button (off hides nothing).
     void HandleDebugModeChanged(bool on);
+    // Where the debug switch is announced. The overlay sits above this layer, so the game's
+    // installation points this at its notification; each UI manager subscribes when it wakes.
+    static inline engine::Notification<bool>* debugModeChanged = nullptr;
 
     static void TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
                                bool destroyOnDone);
@@ -172,6 +175,8 @@ private:
     static inline Registry listScreen_;
     static inline Registry listPopup_;
     static inline Screenshot screenshotTexture_;
+    engine::Notification<bool>* debugSubscription_ = nullptr;
+    bool debugModeOn_ = false;  // as last heard
 };
 
 }  // namespace game

@@ -169,5 +169,36 @@ TEST_F(OneAlly, NotMovedItEasesToIdleInPlayAndFinishingButNotInAPause) {
     EXPECT_EQ(SpeedZ(), 1.0f);
 }
 
+// Close enough to its target, an ally neither plans nor turns: whether it counts as moving is left
+// as it was, so a chaser keeps its stride and a standing ally still eases to idle.
+TEST_F(OneAlly, WithinOneUnitOfWhereItGoesItKeepsWhetherItWasMoving) {
+    struct Case {
+        const char* name;
+        bool chasing;  // running at its opponent, or standing still when told to move
+    };
+    for (const Case c : {Case{"chasing", true}, Case{"standing", false}}) {
+        ally->Init();
+        if (c.chasing) {
+            game::PostEvent(EventID::OnAttackInRange, CrowdStage::Attack(enemy, ally->gameObject()));
+            world.Step(10);
+            ASSERT_TRUE(In<game::MoveTargetFiniteState>()) << c.name;
+            ASSERT_TRUE(ally->isMoving) << c.name;
+        } else {
+            ally->StopMove();
+        }
+        ally->anim->SetFloat("SpeedZ", 0.6f);
+        // 0.78 away on the ground: the chase state's Move gets there next frame.
+        enemy->transform()->position(ally->transform()->position() + glm::vec3(0.5f, 0.0f, 0.6f));
+        if (!c.chasing) ally->Move(enemy->transform()->position());
+        world.Step(3);
+        EXPECT_EQ(ally->isMoving, c.chasing) << c.name;
+        if (c.chasing) {
+            EXPECT_FLOAT_EQ(SpeedZ(), 0.6f) << c.name << ": the run blend holds";
+        } else {
+            EXPECT_LT(SpeedZ(), 0.6f) << c.name << ": eases to idle";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace crowdtest
