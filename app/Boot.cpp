@@ -42,7 +42,7 @@ std::string StartupScene(const std::filesystem::path& contentDir) {
     return std::filesystem::exists(contentDir / "scenes" / "Main.json") ? "Main" : "Demo";
 }
 
-void Boot(engine::World& world, const BootOptions& options) {
+bool Boot(engine::World& world, const BootOptions& options) {
     engine::RegisterEngineContentTypes();
     engine::demo::RegisterDemoContentTypes();
     const std::filesystem::path contentDir = engine::Paths::ContentDir();
@@ -66,9 +66,12 @@ void Boot(engine::World& world, const BootOptions& options) {
     game::InstallGame(world);  // before the start-up scene, which may name the game's components
     if (options.loadStartupScene) {
         const std::string scene = StartupScene(contentDir);
-        if (!engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single))
+        if (!engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single)) {
             engine::Log::Error("Boot: the start-up scene \"" + scene + "\" did not load");
+            return false;
+        }
     }
+    return true;
 }
 
 }  // namespace app

@@ -2,6 +2,11 @@
 
 add_library(throng_options INTERFACE)
 target_compile_options(throng_options INTERFACE -Wall -Wextra)
+# Optimised g++ 12 builds warn about std::string's own copies inside <bits/char_traits.h>, a
+# false alarm of that compiler (fixed in 13); it would bury real warnings under its noise.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(throng_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 target_compile_features(throng_options INTERFACE cxx_std_20)
 if(THRONG_SANITIZE)
   target_compile_options(throng_options INTERFACE

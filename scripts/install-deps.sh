@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, and only what is missing.
 # Debian 12 packages only. Safe to run again and again.
+# python3 runs the stage tools (tools/stagegen), clang-format is for `make format`.
 set -euo pipefail
 
 PACKAGES=(
   g++ cmake pkg-config make
+  python3 clang-format
   libsdl2-dev libepoxy-dev libgl1-mesa-dri xvfb xauth
-  libstb-dev libimgui-dev fonts-dejavu-core
+  libstb-dev fonts-dejavu-core
   libopenal-dev libsndfile1-dev
   libbullet-dev librecast-dev
   nlohmann-json3-dev libglm-dev libtweeny-dev libcli11-dev

@@ -13,9 +13,10 @@ namespace engine {
 
 class Trace {
 public:
-    // Opens (truncates) the file; from then on log lines go to it too.
+    // Opens (truncates) the file; from then on log lines go to it too. On failure `error` says why.
     static bool Open(const std::filesystem::path& file, std::string* error = nullptr);
-    static void Close();
+    // Closes the file; returns why writing it failed ("" when every line was written).
+    static std::string Close();
     static bool enabled();
 
     static void State(std::string_view state, std::string_view last, const std::optional<std::string>& data);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/QuitSignals.h"
 
 namespace engine {
 
@@ -9,15 +10,27 @@ Application::Application(World& world, std::unique_ptr<Backend> backend, Options
     : world_(world), backend_(std::move(backend)), options_(options) {}
 
 int Application::Run() {
+    QuitSignals::Install();  // before the backend, which would otherwise take them
     std::string error;
     if (!backend_->Init(&error)) {
         Log::Error(std::string("Cannot start the ") + backend_->name() + " platform: " + error);
         return 1;
     }
+    bool signalSeen = false;
+    // A quit signal is the player's quit: the loop ends here and the normal quit below runs.
+    auto quitOnSignal = [&] {
+        if (signalSeen || !QuitSignals::Received()) return;
+        signalSeen = true;
+        Log::Info(std::string("Quitting on ") + QuitSignals::ReceivedName());
+        world_.RequestQuit();
+    };
     long frame = 0;
-    while (!world_.quitRequested()) {
+    for (;;) {
+        quitOnSignal();
+        if (world_.quitRequested()) break;
         if (options_.frames && frame >= *options_.frames) break;
         backend_->PollEvents(world_);
+        quitOnSignal();
         if (world_.quitRequested()) break;
         world_.Step(backend_->NextFrameSeconds());
         backend_->EndFrame(world_);

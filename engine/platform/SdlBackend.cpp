@@ -33,6 +33,8 @@ bool SdlBackend::Init(std::string* error) {
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Phones and laptops should not dim the screen under a player holding a finger still.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // Ctrl-C and SIGTERM are the application's (QuitSignals), the same in a window as headless.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     sdlStarted_ = true;
 

@@ -33,6 +33,8 @@ namespace {
 constexpr float kScanEvery = 1.0f;  // real seconds between looks at the stage
 constexpr float kCandidateStep = 0.25f;
 constexpr float kDragStartPixels = 30.0f;  // past the UI's drag threshold, so the hold steers at once
+// Mixed into the game's seed for the bot's own stream, so it does not draw the game's numbers.
+constexpr std::uint32_t kHandSeedSalt = 0x9e3779b9u;
 
 float Want(AutoPilot::Sight::Kind k, bool boosted) {
     using K = AutoPilot::Sight::Kind;
@@ -83,7 +85,17 @@ AutoPilot* AutoPilot::Install() {
     return g->AddComponent<AutoPilot>();
 }
 
-void AutoPilot::Awake() { instance = this; }
+void AutoPilot::Awake() {
+    instance = this;
+    rng_.Seed(engine::Random::seed() ^ kHandSeedSalt);
+    DrawHand();
+}
+
+void AutoPilot::DrawHand() {
+    reaction_ = tapDelay * rng_.Range(1.0f, 1.8f);
+    gain_ = steerGain * rng_.Range(0.8f, 1.2f);
+    dragStartSign_ = rng_.Range(0, 2) == 0 ? -1.0f : 1.0f;
+}
 
 void AutoPilot::OnDestroy() {
     if (instance.get() == this) instance.reset();
@@ -101,6 +113,7 @@ void AutoPilot::OnDisable() {
 
 void AutoPilot::OnGameStateChanged(GameState current, GameState, const StateData&) {
     stateSince_ = engine::Time::unscaledTime();
+    DrawHand();
     // The run is over the moment the state leaves play: the finger comes up.
     if (current != GameState::Play && current != GameState::Pause) Release();
     if (current == GameState::Play) scannedScenes_ = -1;  // a fresh stage: look again
@@ -111,7 +124,7 @@ void AutoPilot::Update() {
     const float onScreen = now - stateSince_;
     switch (GameStateManager::CurrentState()) {
         case GameState::Idle:
-            if (onScreen >= tapDelay && now - lastTap_ > 1.5f) {
+            if (onScreen >= reaction_ && now - lastTap_ > 1.5f) {
                 if (!mainScreen_) mainScreen_ = FindMainScreen();
                 UIMainScreen* main = mainScreen_.get();
                 if (main && main->Status() == UIAnimStatus::IsShow) TapIfReady(main->playBtn.get());
@@ -122,7 +135,7 @@ void AutoPilot::Update() {
             break;
         case GameState::Complete:
         case GameState::GameOver:
-            if (playResults && onScreen >= tapDelay && now - lastTap_ > 1.5f) {
+            if (playResults && onScreen >= reaction_ && now - lastTap_ > 1.5f) {
                 if (UIGameOver* result = UIGameOver::instance.get()) {
                     if (!TapIfReady(result->nextButton.get())) TapIfReady(result->restartButton.get());
                 }
@@ -231,7 +244,7 @@ void AutoPilot::Steer() {
     }
     if (dragFrames_++ == 0) {
         // Moving past the threshold turns the press into the drag the crowd follows.
-        finger_.x += kDragStartPixels;
+        finger_.x += dragStartSign_ * kDragStartPixels;
         engine::SyntheticInput::MoveTo(finger_);
         return;
     }
@@ -247,7 +260,7 @@ void AutoPilot::Steer() {
 
     HoldAndDragManager* drag = HoldAndDragManager::instance.get();
     const float pixelsPerUnit = drag ? drag->dragDelta : 60.0f;
-    finger_.x += steerGain * (target - at.x) * pixelsPerUnit;
+    finger_.x += gain_ * (target - at.x) * pixelsPerUnit;
     finger_.x = std::clamp(finger_.x, 2.0f, width - 2.0f);
     engine::SyntheticInput::MoveTo(finger_);
 }

@@ -6,6 +6,11 @@
 // it taps next (or restart) so a long run keeps playing.
 //
 // Everything it does goes through engine::SyntheticInput, the input queue the window feeds.
+//
+// Its hand is a player's, not a machine's: how long it looks at a screen before tapping, which
+// way its drag starts and how hard it steers are drawn from a stream of its own, seeded from the
+// game's seed. One seed always plays the same run; other seeds play other runs, and the game's
+// own random choices see the same draws with or without the bot.
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "game/core/GameState.h"
 #include "game/ui/screens/UIMainScreen.h"
 
@@ -33,7 +39,7 @@ public:
 
     float lookAhead = 26.0f;    // world units ahead of the crowd it plans for
     float steerGain = 0.6f;     // share of the sideways error corrected each frame
-    float tapDelay = 0.6f;      // real seconds on a screen before it taps its button
+    float tapDelay = 0.6f;      // real seconds on a screen before it taps its button, at least
     float fingerHeight = 0.3f;  // share of the screen height where the finger is held
     bool playResults = true;    // tap next/restart on the result screen
 
@@ -59,6 +65,8 @@ public:
 
 private:
     void OnGameStateChanged(GameState current, GameState last, const StateData& data);
+    // New draws of its hand for the screen or the run that begins now.
+    void DrawHand();
     void Steer();
     void Release();
     // Taps the button's middle once it is shown and can be pressed; false if it cannot be.
@@ -73,6 +81,10 @@ private:
     bool holding_ = false;
     int dragFrames_ = 0;  // frames since the press; the drag begins on the next one
     glm::vec2 finger_{0.0f};
+    engine::Rng rng_;
+    float reaction_ = 0.6f;     // this screen's wait before its tap
+    float gain_ = 0.6f;         // this run's steering gain
+    float dragStartSign_ = 1.0f;
 };
 
 }  // namespace game
