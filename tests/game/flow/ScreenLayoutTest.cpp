@@ -8,8 +8,11 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/GameUIManager.h"
+#include "game/core/InstallGame.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/ui/screens/CoinManager.h"
 #include "game/ui/screens/UIGameOver.h"
@@ -35,6 +38,9 @@ struct Part {
 struct ScreenLayout : FlowWorld {
     StateRecord states;
     engine::DrawList drawn;
+
+    // The game as the app installs it (the toast's sounds go through the sound manager).
+    ScreenLayout() { game::InstallGame(world); }
 
     void Capture() {
         engine::Canvas::ForceUpdateCanvases();
@@ -99,6 +105,20 @@ struct ScreenLayout : FlowWorld {
                message->GetComponent<engine::Text>()->text() == text;
     }
 
+    // The picture on the toast's icon, by its texture's content path.
+    std::string ToastIcon() {
+        auto* icon = Find(kToastBar + "/Icon")->GetComponent<engine::Image>();
+        return icon && icon->sprite() ? icon->sprite()->texture : "";
+    }
+    // Whether the sound manager has played the clip since the launch.
+    static bool Played(const std::string& clip) {
+        for (const auto& o : game::SoundManager::soundObjList)
+            if (o.aSource && o.aSource->clip() && o.aSource->clip()->name() == clip) return true;
+        for (const auto& g : engine::World::Current()->objects())
+            if (g->name() == "TempAudio - " + clip) return true;
+        return false;
+    }
+
     void ToPlay() {
         ASSERT_NE(LoadMain(), nullptr);
         ASSERT_TRUE(UntilState(GameState::Idle)) << log->Dump();
@@ -125,6 +145,7 @@ TEST_F(ScreenLayout, TheStartUpMessageShowsOnTheSplashClearOfItsTitle) {
     ExpectApart("splash", {{"Splash/Title", true}, {"Splash/Subtitle", true}, {"Splash/Wait", true},
                            {"Toast/Slot/Bar", true}});
     EXPECT_GT(FirstDrawn(kToastBar), LastDrawn(kUI + "/Splash")) << "the toast draws over the splash";
+    EXPECT_EQ(ToastIcon(), "icons/toast_loading.png");
 }
 
 TEST_F(ScreenLayout, TheFirstStagesLoadingTipShowsClearOfTheLoadingScreen) {
@@ -141,13 +162,17 @@ TEST_F(ScreenLayout, TheFirstStagesLoadingTipShowsClearOfTheLoadingScreen) {
     world.RunFor(0.35);  // the bar swaps messages with a quick fade
     Capture();
     EXPECT_TRUE(Bounds(kToastBar + "/Message").has_value()) << "the tip is drawn";
+    EXPECT_EQ(ToastIcon(), "icons/toast_tip.png");
     ExpectApart("loading", {{"LoadingScreen/Title", true}, {"LoadingScreen/Ring", true}, {"LoadingScreen/Bar", true},
                             {"LoadingScreen/Status", false}, {"Toast/Slot/Bar", true}});
 }
 
 TEST_F(ScreenLayout, InPlayTheToastScoreAndComboKeepClearOfThePauseButtonAndTheStrip) {
     ToPlay();
+    ASSERT_FALSE(Played("sfx_notification"));
     ASSERT_TRUE(Until([this] { return ToastUpWith("Let's GOOOO"); }, 3.0));
+    EXPECT_EQ(ToastIcon(), "icons/toast_notification.png");
+    EXPECT_TRUE(Played("sfx_notification")) << "a notice is heard as well as seen";
     // A run that scores past the stage's best and strings perfects together.
     game::GameStatisticsManager::Score(120);
     game::GameStatisticsManager::Perfect(3);
