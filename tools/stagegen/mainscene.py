@@ -230,7 +230,7 @@ def in_game_screen():
             label("Caption", "COMBO", rect((0.5, 0), (0, 0), (180, 36), pivot=(0.5, 0)), 28, MUTED, bold=True),
         ], active=False),
         # Praise ("HIGH SCORE") pops up over the road; placed here, it fades in where it rests.
-        node("Praise", rect((0.5, 0.5), (0, 330), (900, 160)), [], [
+        node("Praise", rect((0.5, 0.5), (0, 250), (900, 160)), [], [
             node("PerfectToast", stretch(), [anim(hide_at_start=True, time_in=0.2, time_out=0.3), group(),
                                              {"type": "UIPerfectToast", "fields": {"text": f"{root}/Praise/PerfectToast/Text"}}], [
                 label("Text", "", stretch(), 110, GOLD, bold=True),
@@ -249,7 +249,8 @@ def in_game_screen():
             label("Hint", "TAP FAST TO HIT THE BOSS!", stretch(), 56, GOLD, bold=True)], active=False),
         node("SwipeKillBoss", rect((0.5, 0), (0, 420), (820, 160)), [image(PANEL)], [
             label("Hint", "SWIPE TO SLICE!", stretch(), 56, GOLD, bold=True)], active=False),
-        node("CountDownBoss", rect((0.5, 0.5), (0, 300), (300, 300)), [image(PANEL, CIRCLE, "Simple")], [
+        # Mid-screen, clear of the praise above it.
+        node("CountDownBoss", rect((0.5, 0.5), (0, 0), (280, 280)), [image(PANEL, CIRCLE, "Simple")], [
             label("Count", "3", stretch(), 160, GOLD, bold=True)], active=False),
     ])
 

@@ -14,6 +14,8 @@
 #include "game/core/GameUIManager.h"
 #include "game/core/InstallGame.h"
 #include "game/data/GameStatisticsManager.h"
+#include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/events/MessageHP.h"
 #include "game/ui/screens/CoinManager.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIInGame.h"
@@ -190,6 +192,20 @@ TEST_F(ScreenLayout, InPlayTheToastScoreAndComboKeepClearOfThePauseButtonAndTheS
     EXPECT_EQ(Find(kUI + "/InGameScreen/Combo")->GetComponent<engine::Text>()->text(), "3");
     EXPECT_EQ(Find(kUI + "/InGameScreen/Praise/PerfectToast/Text")->GetComponent<engine::Text>()->text(),
               "HIGH SCORE");
+
+    // A boss fight adds its health bar and countdown to all of that.
+    game::PostEvent(game::EventID::OnUpDateHpBoss, game::MessageHP{10, 3});
+    game::PostEvent(game::EventID::OnCountDownKillBoss, 2.9f);
+    world.RunFor(0.2);
+    ASSERT_TRUE(UIToast::Status == UIAnimStatus::IsShow);
+    ExpectApart("boss fight", {{screen + "PauseButton", true},
+                               {screen + "LevelStrip", true},
+                               {screen + "Score", true},
+                               {screen + "Combo", true},
+                               {screen + "Praise", true},
+                               {screen + "BossHealth", true},
+                               {screen + "CountDownBoss", true},
+                               {"Toast/Slot/Bar", true}});
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 
