@@ -30,6 +30,8 @@ MUTED = "#c9d4f2"
 RED = "#ff4f5e"
 ROUNDED = "builtin/rounded"
 CIRCLE = "builtin/circle"
+# One icon per kind of toast (drawn by tools/stagegen/icons.py).
+TOAST_ICONS = {kind: f"icons/toast_{kind}" for kind in ("loading", "notification", "error", "unlock", "tip")}
 
 
 # ---- Building blocks ---------------------------------------------------------------------------
@@ -201,23 +203,45 @@ def in_game_screen():
             "tapKillBoss": f"{root}/TapKillBoss", "swipeKillBoss": f"{root}/SwipeKillBoss",
             "countDownBoss": f"{root}/CountDownBoss", "txtCountDownBoss": f"{root}/CountDownBoss/Count",
             "healthPoints": f"{root}/BossHealth", "fillHp": f"{root}/BossHealth/Fill"}},
+        {"type": "UIScore", "fields": {
+            "scoreTxt": f"{root}/Score/Value", "scoreTxtTransform": f"{root}/Score/Value",
+            "comboTxt": f"{root}/Combo", "comboTxtTransform": f"{root}/Combo",
+            "perfectToast": f"{root}/Praise/PerfectToast", "type": 0}},  # Scale
     ], [
         # Behind everything else on this screen: the steering finger lands here.
         node("TouchPanel", stretch(), [image("#00000000", sprite=None, raycast=True), {"type": "TouchPanelEventScript"}]),
-        node("LevelStrip", rect((0.5, 1), (0, -40), (720, 190), pivot=(0.5, 1)), [image(PANEL),
+        # The top row: the pause button on the left, the strip beside it (clear of it).
+        node("LevelStrip", rect((0.5, 1), (0, -40), (680, 190), pivot=(0.5, 1)), [image(PANEL),
             {"type": "UIInfo", "fields": {"stageTxt": f"{root}/LevelStrip/Level/Number", "processSld": PATH["Progress"]}}], [
             node("Level", rect((0, 1), (24, -18), (200, 80), pivot=(0, 1)), [], [
                 label("Caption", "LEVEL", rect((0, 0.5), (0, 0), (120, 70), pivot=(0, 0.5)), 40, MUTED, "MiddleLeft", True),
                 label("Number", "1", rect((0, 0.5), (124, 0), (80, 70), pivot=(0, 0.5)), 48, GOLD, "MiddleLeft", True),
             ]),
             label("StageName", "", rect((1, 1), (-24, -18), (420, 80), pivot=(1, 1)), 40, WHITE, "MiddleRight"),
-            slider("Progress", rect((0.5, 0), (0, 28), (660, 56), pivot=(0.5, 0)), GOLD),
+            slider("Progress", rect((0.5, 0), (0, 28), (620, 56), pivot=(0.5, 0)), GOLD),
+        ]),
+        # Under the strip: the run's score, and the combo beside it while one is going.
+        node("Score", rect((0.5, 1), (0, -250), (360, 110), pivot=(0.5, 1)), [image(PANEL_SOFT)], [
+            label("Caption", "SCORE", rect((0, 0.5), (28, 0), (150, 70), pivot=(0, 0.5)), 36, MUTED, "MiddleLeft", True),
+            label("Value", "0", rect((1, 0.5), (-28, 0), (180, 90), pivot=(1, 0.5)), 60, GOLD, "MiddleRight", True),
+        ]),
+        node("Combo", rect((0.5, 1), (290, -250), (180, 110), pivot=(0.5, 1)),
+             [text("1", 64, CORAL, "MiddleCenter", True)], [
+            label("Caption", "COMBO", rect((0.5, 0), (0, 0), (180, 36), pivot=(0.5, 0)), 28, MUTED, bold=True),
+        ], active=False),
+        # Praise ("HIGH SCORE") pops up over the road; placed here, it fades in where it rests.
+        node("Praise", rect((0.5, 0.5), (0, 250), (900, 160)), [], [
+            node("PerfectToast", stretch(), [anim(hide_at_start=True, time_in=0.2, time_out=0.3), group(),
+                                             {"type": "UIPerfectToast", "fields": {"text": f"{root}/Praise/PerfectToast/Text"}}], [
+                label("Text", "", stretch(), 110, GOLD, bold=True),
+            ]),
         ]),
         button("PauseButton", "II", rect((0, 1), (40, -40), (150, 150), pivot=(0, 1)), SLATE, 64, False),
         button("ResumeButton", "RESUME", rect((0.5, 0.5), (0, 90), (640, 170)), CORAL, 72, False),
         button("BackButton", "MAIN MENU", rect((0.5, 0.5), (0, -110), (640, 150)), SLATE, 60, False),
         button("PlayButton", "TAP TO PLAY", rect((0.5, 0), (0, 260), (640, 170)), CORAL, 66, False),
-        node("BossHealth", rect((0.5, 1), (0, -260), (760, 70), pivot=(0.5, 1)), [image("#0b1228d9")], [
+        # Below the toast's slot, so a message never hides the boss's health.
+        node("BossHealth", rect((0.5, 1), (0, -550), (760, 70), pivot=(0.5, 1)), [image("#0b1228d9")], [
             node("Fill", stretch(6), [image(RED, ROUNDED, "Filled", fillMethod="Horizontal", fillAmount=1)]),
             label("Caption", "BOSS", stretch(), 40, WHITE, bold=True),
         ], active=False),
@@ -225,7 +249,8 @@ def in_game_screen():
             label("Hint", "TAP FAST TO HIT THE BOSS!", stretch(), 56, GOLD, bold=True)], active=False),
         node("SwipeKillBoss", rect((0.5, 0), (0, 420), (820, 160)), [image(PANEL)], [
             label("Hint", "SWIPE TO SLICE!", stretch(), 56, GOLD, bold=True)], active=False),
-        node("CountDownBoss", rect((0.5, 0.5), (0, 300), (300, 300)), [image(PANEL, CIRCLE, "Simple")], [
+        # Mid-screen, clear of the praise above it.
+        node("CountDownBoss", rect((0.5, 0.5), (0, 0), (280, 280)), [image(PANEL, CIRCLE, "Simple")], [
             label("Count", "3", stretch(), 160, GOLD, bold=True)], active=False),
     ])
 
@@ -246,19 +271,23 @@ def result_screen():
     return node("ResultScreen", stretch(), [
         anim("Screen"), group(), image(DIM, sprite=None, raycast=True),
         {"type": "UIGameOver", "fields": {
-            "anim": root, "animWin": f"{panel}/Win", "animLose": f"{panel}/Lose", "txtLevel": f"{panel}/Level",
+            "anim": root, "animWin": f"{panel}/Outcome/Win", "animLose": f"{panel}/Outcome/Lose",
+            "txtLevel": f"{panel}/Level",
             "txtCoin": f"{panel}/Coins/Amount", "nextButton": f"{panel}/NextButton",
             "restartButton": f"{panel}/RestartButton", "backButton": f"{panel}/BackButton"}},
     ], [
         node("Panel", rect((0.5, 0.5), (0, 0), (960, 1500)), [image(PANEL)], [
             label("Level", "LEVEL 1", rect((0.5, 1), (0, -40), (880, 100), pivot=(0.5, 1)), 64, MUTED, bold=True),
-            node("Win", rect((0.5, 1), (0, -150), (900, 620), pivot=(0.5, 1)), [anim(hide_at_start=True), group()], [
-                label("Title", "VICTORY!", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, GOLD, bold=True),
-                hero(GOLD),
-            ]),
-            node("Lose", rect((0.5, 1), (0, -150), (900, 620), pivot=(0.5, 1)), [anim(hide_at_start=True), group()], [
-                label("Title", "DEFEATED", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, RED, bold=True),
-                hero(SLATE),
+            # Under the level line. The panels fade in where they rest, so they fill this slot.
+            node("Outcome", rect((0.5, 1), (0, -150), (900, 780), pivot=(0.5, 1)), [], [
+                node("Win", stretch(), [anim(hide_at_start=True), group()], [
+                    label("Title", "VICTORY!", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, GOLD, bold=True),
+                    hero(GOLD),
+                ]),
+                node("Lose", stretch(), [anim(hide_at_start=True), group()], [
+                    label("Title", "DEFEATED", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, RED, bold=True),
+                    hero(SLATE),
+                ]),
             ]),
             node("Coins", rect((0.5, 1), (0, -800), (520, 130), pivot=(0.5, 1)), [image(PANEL_SOFT)], [
                 node("Icon", rect((0, 0.5), (30, 0), (84, 84), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
@@ -267,6 +296,12 @@ def result_screen():
             button("NextButton", "NEXT", rect((0.5, 0), (0, 300), (700, 180)), CORAL, 84, False),
             button("RestartButton", "TRY AGAIN", rect((0.5, 0), (0, 300), (700, 180)), CORAL, 76, False),
             button("BackButton", "MAIN MENU", rect((0.5, 0), (0, 90), (700, 150)), SLATE, 60, False),
+        ]),
+        # The player's purse, above the panel: the stage's coins count into it as it shows.
+        node("Purse", rect((1, 1), (-40, -40), (300, 80), pivot=(1, 1)), [image(PANEL)], [
+            node("Icon", rect((0, 0.5), (14, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
+            node("Amount", rect((1, 0.5), (-20, 0), (200, 70), pivot=(1, 0.5)),
+                 [text("0", 48, GOLD, "MiddleRight", True), {"type": "UITextNumber"}, {"type": "UIPurse"}]),
         ]),
     ])
 
@@ -280,7 +315,7 @@ def loading_screen():
             "statusLabel": f"{root}/Status", "percentLabel": f"{root}/Ring/Percent", "imageTimer": f"{root}/Ring/Fill",
             "processSlider": PATH["Bar"], "anim": root}},
     ], [
-        label("Title", "Throng", rect((0.5, 0.5), (0, 520), (1000, 220)), 160, GOLD, bold=True),
+        label("Title", "Throng", rect((0.5, 0.5), (0, 700), (1000, 220)), 160, GOLD, bold=True),
         node("Ring", rect((0.5, 0.5), (0, 60), (380, 380)), [image(PANEL_SOFT, CIRCLE, "Simple")], [
             node("Fill", stretch(), [image(CORAL, CIRCLE, "Filled", fillMethod="Radial360", fillAmount=0)]),
             node("Hole", stretch(34), [image(NAVY, CIRCLE, "Simple")]),
@@ -293,27 +328,35 @@ def loading_screen():
 
 def toast():
     root = "Canvas/UIRoot/Toast"
-    bar = f"{root}/Bar"
+    slot = f"{root}/Slot"
+    bar = f"{slot}/Bar"
     return node("Toast", stretch(), [
         {"type": "UIToast", "fields": {
-            "mainTransform": root, "contentTransform": bar, "contentStartPos": f"{root}/StartPos",
+            "mainTransform": root, "contentTransform": bar, "contentStartPos": f"{slot}/StartPos",
             "contents": bar, "horizontalLayoutGroup": bar, "message": f"{bar}/Message", "iconImage": f"{bar}/Icon",
-            "deActive": f"{root}/Cover", "closeButton": f"{bar}/Close", "iconTip": CIRCLE, "iconLoading": CIRCLE,
-            "iconNotification": CIRCLE, "iconError": CIRCLE, "iconUnlock": CIRCLE}},
+            "deActive": f"{root}/Cover", "closeButton": f"{bar}/Close",
+            "iconTip": TOAST_ICONS["tip"], "iconLoading": TOAST_ICONS["loading"],
+            "iconNotification": TOAST_ICONS["notification"], "iconError": TOAST_ICONS["error"],
+            "iconUnlock": TOAST_ICONS["unlock"],
+            "soundNotification": "sfx_notification", "soundError": "sfx_error", "soundUnlock": "sfx_unlock"}},
     ], [
         # Blocks the screen while a loading toast is up.
         node("Cover", stretch(), [image("#00000001", sprite=None, raycast=True)], active=False),
-        node("StartPos", rect((0.5, 1), (0, 200), (960, 150), pivot=(0.5, 1))),
-        node("Bar", rect((0.5, 1), (0, -250), (960, 150), pivot=(0.5, 1)), [
-            image(PANEL), group(),
-            {"type": "HorizontalLayoutGroup", "fields": {
-                "padding": {"left": 36, "right": 36, "top": 20, "bottom": 20}, "spacing": 24,
-                "childAlignment": "MiddleLeft", "childControlWidth": False, "childControlHeight": False,
-                "childForceExpandWidth": False, "childForceExpandHeight": False}},
-        ], [
-            node("Icon", rect(size=(80, 80)), [image(GOLD, CIRCLE, "Simple")]),
-            label("Message", "", rect(size=(700, 110)), 46, WHITE, "MiddleLeft"),
-            node("Close", rect(size=(1, 1)), [{"type": "Button"}]),
+        # Where the bar rests: under the in-game screen's top row and score. The bar slides to
+        # (0, 0) inside this slot, from StartPos above the screen's top edge.
+        node("Slot", rect((0.5, 1), (0, -380), (960, 150), pivot=(0.5, 1)), [], [
+            node("StartPos", rect((0.5, 1), (0, 580), (960, 150), pivot=(0.5, 1))),
+            node("Bar", rect((0.5, 1), (0, 0), (960, 150), pivot=(0.5, 1)), [
+                image(PANEL), group(),
+                {"type": "HorizontalLayoutGroup", "fields": {
+                    "padding": {"left": 36, "right": 36, "top": 20, "bottom": 20}, "spacing": 24,
+                    "childAlignment": "MiddleLeft", "childControlWidth": False, "childControlHeight": False,
+                    "childForceExpandWidth": False, "childForceExpandHeight": False}},
+            ], [
+                node("Icon", rect(size=(80, 80)), [image(WHITE, TOAST_ICONS["notification"], "Simple")]),
+                label("Message", "", rect(size=(700, 110)), 46, WHITE, "MiddleLeft"),
+                node("Close", rect(size=(1, 1)), [{"type": "Button"}]),
+            ]),
         ]),
     ])
 
@@ -428,8 +471,9 @@ def canvas():
                 message_popup(),
                 exit_prompt(),
                 thank_you(),
-                toast(),
                 splash(),
+                # Over every screen, the splash included: the start-up message shows on it.
+                toast(),
                 debug_overlay(),
             ]),
         ],

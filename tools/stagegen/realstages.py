@@ -400,7 +400,17 @@ def crowd():
             "name": "CrowdManagers",
             "components": [
                 {"type": "HoldAndDragManager", "fields": {"dragDelta": 60}},
-                {"type": "InputManager"},
+                {
+                    "type": "InputManager",
+                    "fields": {
+                        "dragAnchorImg": "DragMarkers/Anchor",
+                        "dragPointImg": "DragMarkers/Point",
+                        # The markers are drawn on a screen canvas: they follow the finger's
+                        # pixel, and the point strays at most this many pixels from the anchor.
+                        "ScreenDepth": {"conversion": "ScreenPixels"},
+                        "dragDistance": 110,
+                    },
+                },
                 {
                     "type": "BuffManager",
                     "fields": {
@@ -437,6 +447,34 @@ def crowd():
             ],
         },
     ]
+
+
+def drag_markers():
+    """The drag marker: a ring where the finger went down and a dot that follows it. They wait
+    below the screen's bottom edge until a finger is held, and draw under the start-up scene's
+    screens (a lower sorting order), so a menu always covers them."""
+
+    def marker(name, size, alpha):
+        return {
+            "name": name,
+            "components": [
+                {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0],
+                                                     "anchoredPosition": [0, -300], "sizeDelta": [size, size]}},
+                {"type": "Image", "fields": {"sprite": "builtin/circle", "type": "Simple",
+                                             "color": f"#ffffff{round(alpha * 255):02x}", "raycastTarget": False}},
+            ],
+        }
+
+    return {
+        "name": "DragMarkers",
+        "layer": "UI",
+        "components": [
+            {"type": "RectTransform"},
+            {"type": "Canvas", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0,
+                                          "sortingOrder": -1}},
+        ],
+        "children": [marker("Anchor", 190, 0.35), marker("Point", 96, 0.85)],
+    }
 
 
 def beat_objects(beats):
@@ -485,7 +523,7 @@ def stage_scene(sid, index):
     length = recipe_["length"]
     if not 150 <= length <= 300:
         raise ValueError(f"{sid}: a road of {length} is outside 150..300")
-    objects = settings(index) + road(index, length) + crowd()
+    objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
     objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}

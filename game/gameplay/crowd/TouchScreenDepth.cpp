@@ -7,11 +7,12 @@
 
 namespace game {
 
-THRONG_ENUM(ScreenDepthConversion, FixedDistance, DepthIntercept);
+THRONG_ENUM(ScreenDepthConversion, FixedDistance, DepthIntercept, ScreenPixels);
 THRONG_STRUCT(TouchScreenDepth, field("conversion", &TouchScreenDepth::conversion),
               field("layers", &TouchScreenDepth::layers), field("distance", &TouchScreenDepth::distance));
 
 glm::vec3 TouchScreenDepth::Convert(glm::vec2 screen, const engine::ScreenToWorld* camera) const {
+    if (conversion == Conversion::ScreenPixels) return glm::vec3(screen, distance);
     if (!camera) camera = engine::ScreenToWorld::main();
     if (!camera) return glm::vec3(screen, distance);
     if (conversion == Conversion::FixedDistance) return camera->ScreenToWorldPoint(glm::vec3(screen, distance));

@@ -1,7 +1,9 @@
 #pragma once
 // How a finger's screen position becomes a world point for the drag marker. The depth
 // intercept follows the camera ray through the screen point to the world plane z = distance;
-// a fixed distance takes the point that far in front of the camera.
+// a fixed distance takes the point that far in front of the camera; screen pixels keep the
+// finger's own pixel, where markers drawn on a screen canvas must go (a screen canvas's
+// objects sit in screen pixels).
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -10,7 +12,7 @@ class ScreenToWorld;
 
 namespace game {
 
-enum class ScreenDepthConversion { FixedDistance = 0, DepthIntercept = 1 };
+enum class ScreenDepthConversion { FixedDistance = 0, DepthIntercept = 1, ScreenPixels = 2 };
 
 struct TouchScreenDepth {
     using Conversion = ScreenDepthConversion;

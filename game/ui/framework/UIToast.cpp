@@ -110,8 +110,12 @@ void UIToast::Awake() {
 
 void UIToast::Start() {
     if (closeButton) closeButton->onClick.AddListener([] { Hide(true); });
-    if (deActive) deActive->SetActive(false);
-    if (contentTransform) contentTransform->gameObject()->SetActive(false);
+    // A message may come before this first frame (the start-up loading toast does): its bar and
+    // cover are already up and stay up; only an idle toast is put away.
+    if (Status == UIAnimStatus::IsHide) {
+        if (deActive) deActive->SetActive(false);
+        if (contentTransform) contentTransform->gameObject()->SetActive(false);
+    }
     if (mainTransform) mainTransform->anchoredPosition(UIManager::startAnchoredPosition2D);
 }
 

@@ -189,6 +189,10 @@ TEST(TouchScreenDepth, TheDepthInterceptLiesOnTheCameraRayAndOnThePlane) {
     depth.conversion = game::ScreenDepthConversion::FixedDistance;
     const glm::vec3 ahead = depth.Convert({540, 960}, &cam);
     EXPECT_NEAR(glm::length(ahead - g.transform()->position()), 5.0f, 1e-3f);
+    depth.conversion = game::ScreenDepthConversion::ScreenPixels;
+    EXPECT_EQ(depth.Convert({300, 700}, &cam), glm::vec3(300, 700, 5))
+        << "screen pixels keep the finger's pixel whatever the camera (markers on a screen canvas)";
+    depth.conversion = game::ScreenDepthConversion::FixedDistance;
     engine::ScreenToWorld::main(nullptr);
     EXPECT_EQ(depth.Convert({30, 40}, nullptr), glm::vec3(30, 40, 5)) << "no camera: pixels";
     engine::Screen::Reset();

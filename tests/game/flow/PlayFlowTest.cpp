@@ -260,8 +260,8 @@ TEST_P(PlayFlowDefeat, DefeatSlowsTimeBrieflyThenShowsTheLoseScreenUnlessTheStat
     EXPECT_NEAR(over->gameTime - start, 1.0, 2.0 / 60) << "one second of game time";
     EXPECT_EQ(std::any_cast<std::string>(over->data), "last ally") << "the data travels on";
     world.RunFor(1.0);
-    EXPECT_TRUE(Find(kPanel + "/Lose")->activeSelf());
-    EXPECT_FALSE(Find(kPanel + "/Win")->activeSelf());
+    EXPECT_TRUE(Find(kPanel + "/Outcome/Lose")->activeSelf());
+    EXPECT_FALSE(Find(kPanel + "/Outcome/Win")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
 }
 INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool());
@@ -273,8 +273,8 @@ TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
     ASSERT_TRUE(UntilState(GameState::Complete, 3.0));
     EXPECT_NEAR(states.Last(GameState::Complete)->gameTime - start, 2.0, 2.0 / 60);
     world.RunFor(1.0);
-    EXPECT_TRUE(Find(kPanel + "/Win")->activeSelf());
-    EXPECT_FALSE(Find(kPanel + "/Lose")->activeSelf());
+    EXPECT_TRUE(Find(kPanel + "/Outcome/Win")->activeSelf());
+    EXPECT_FALSE(Find(kPanel + "/Outcome/Lose")->activeSelf());
     EXPECT_TRUE(Find(kPanel + "/NextButton")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
     EXPECT_EQ(Errors(), 0) << log->Dump();

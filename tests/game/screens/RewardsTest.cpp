@@ -6,6 +6,7 @@
 #include "game/ui/screens/CoinManager.h"
 #include "game/ui/screens/ParticleLockAt.h"
 #include "game/ui/screens/PopupReward.h"
+#include "game/ui/screens/UIPurse.h"
 #include "game/ui/screens/UIReward.h"
 #include "game/ui/screens/UITextNumber.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -46,6 +47,51 @@ struct Coins : ScreensWorld {
     }
     engine::Text& counterText() { return *counter->text; }
 };
+
+// A purse on a screen that is hidden while the coins are paid, as the result screen is.
+struct Purse : ScreensWorld {
+    engine::GameObject* screen = nullptr;
+    engine::Text* text = nullptr;
+    game::UIPurse* purse = nullptr;
+
+    Purse() {
+        screen = &Inactive("Screen", nullptr);
+        engine::GameObject& label = Box("Amount", screen);
+        text = &label.Add<engine::Text>();
+        label.Add<game::UITextNumber>();
+        purse = &label.Add<game::UIPurse>();
+        screen->SetActive(true);
+        world.Step(1);
+        screen->SetActive(false);
+    }
+};
+
+TEST_F(Purse, ComingIntoViewItCountsFromWhatItShowedToWhatIsHeld) {
+    user().totalCoin(40);
+    game::DataManager::OnLoaded.Invoke(*game::DataManager::gameData);
+    EXPECT_EQ(text->text(), "40") << "the loaded purse, even before it is seen";
+    user().totalCoin(55);  // paid while the screen is away
+    world.RunFor(2.0);
+    EXPECT_EQ(text->text(), "40") << "nothing counts out of sight";
+
+    screen->SetActive(true);
+    EXPECT_EQ(text->text(), "40");
+    world.RunFor(purse->delayTime + purse->timeAnimation * 0.5f);
+    const int midway = std::stoi(text->text());
+    EXPECT_GT(midway, 40);
+    EXPECT_LT(midway, 55) << "the pay is seen arriving";
+    world.RunFor(purse->timeAnimation);
+    EXPECT_EQ(text->text(), "55");
+
+    user().totalCoin(5);  // a spend while in view
+    world.RunFor(purse->timeAnimation + 0.1f);
+    EXPECT_EQ(text->text(), "5");
+    screen->SetActive(false);
+    user().totalCoin(9);
+    screen->SetActive(true);
+    world.RunFor(purse->delayTime + purse->timeAnimation + 0.1f);
+    EXPECT_EQ(text->text(), "9");
+}
 
 TEST_F(Coins, TheCounterShowsThePurseWhenTheDataHasLoaded) {
     Build(false);

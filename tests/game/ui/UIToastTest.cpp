@@ -62,8 +62,9 @@ struct ToastTest : FrameworkWorld {
         toast->soundNotification = "sfx_notice";
         toast->soundError = "sfx_error";
         UIToast::PlaySound = [this](const std::string& s) { sounds.push_back(s); };
-        world.Step(1);
     }
+    // The toast's first frame (its start) comes before each test, unless a test says otherwise.
+    void SetUp() override { world.Step(1); }
 
     glm::vec2 barPosition() const { return engine::RectTransform::Of(bar)->anchoredPosition(); }
 };
@@ -195,6 +196,31 @@ TEST_F(ToastTest, TheTestButtonCyclesThroughItsSamples) {
     toast->Test();
     world.RunFor(0.5);
     EXPECT_EQ(text->text(), "With music we are the one!");
+}
+
+// The start-up loading message is asked for before the toast has run its first frame.
+struct ToastBeforeItsFirstFrame : ToastTest {
+    void SetUp() override {}
+};
+
+TEST_F(ToastBeforeItsFirstFrame, AnEarlyMessageStaysUpAndLaterOnesShowOnTheSameBar) {
+    UIToast::ShowLoading("Loading...Please wait!!", 3.0f, nullptr);
+    world.RunFor(0.3);  // the toast's start runs in the first of these frames
+    EXPECT_EQ(UIToast::Status, S::IsShow);
+    EXPECT_TRUE(bar->activeInHierarchy()) << "the start must not put away a bar that is up";
+    EXPECT_TRUE(cover->activeSelf()) << "nor the loading cover of the message on it";
+    EXPECT_EQ(text->text(), "Loading...Please wait!!");
+
+    UIToast::ShowLoading("A tip", 5.0f, Named("tip"));
+    world.RunFor(0.5);
+    EXPECT_TRUE(bar->activeInHierarchy());
+    EXPECT_EQ(text->text(), "A tip");
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    EXPECT_EQ(icon->sprite()->name, "tip");
+    world.RunFor(5.0);
+    EXPECT_EQ(UIToast::Status, S::IsHide);
+    EXPECT_FALSE(bar->activeSelf());
+    EXPECT_FALSE(cover->activeSelf());
 }
 
 TEST(ToastWithoutComponent, EveryCallWarnsAndDoesNothing) {
