@@ -90,7 +90,7 @@ TEST_P(PauseInLeadIn, TheResultScreenStillComesOnTime) {
     ASSERT_TRUE(UntilState(result, 4.0)) << c.name;
     EXPECT_NEAR(states.Last(result)->gameTime - start, c.win ? 2.0 : 1.0, 2.0 / 60) << c.name;
     world.RunFor(1.0);
-    EXPECT_TRUE(Find(kPanel + (c.win ? "/Win" : "/Lose"))->activeSelf()) << c.name;
+    EXPECT_TRUE(Find(kPanel + (c.win ? "/Outcome/Win" : "/Outcome/Lose"))->activeSelf()) << c.name;
     EXPECT_EQ(states.Count(GameState::Play), plays) << c.name << ": the run never went on";
     EXPECT_EQ(game::DataManager::UserData()->level, c.win ? 1 : 0) << c.name << ": counted once";
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << c.name;
