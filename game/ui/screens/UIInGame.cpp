@@ -69,7 +69,9 @@ void UIInGame::OnDisable() {
 void UIInGame::Start() {
     if (pauseButton) pauseButton->onClick.AddListener(engine::Bind<&UIInGame::OnPause>(this));
     if (backButton) backButton->onClick.AddListener(engine::Bind<&UIInGame::Back>(this));
-    // The resume button has nothing of its own to do: the touch that presses it resumes the game.
+    // A touch anywhere resumes a paused run, but the resume button takes the press for itself,
+    // so it has to resume too.
+    if (resumeButton) resumeButton->onClick.AddListener(engine::Bind<&UIInGame::OnResume>(this));
     if (completeButton) completeButton->onClick.AddListener(engine::Bind<&UIInGame::OnComplete>(this));
     if (playButton) playButton->onClick.AddListener(engine::Bind<&UIInGame::OnPlayAfterContinue>(this));
     wired_ = true;
@@ -79,11 +81,15 @@ void UIInGame::OnDestroy() {
     if (!wired_) return;
     if (pauseButton) pauseButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnPause>(this));
     if (backButton) backButton->onClick.RemoveListener(engine::Bind<&UIInGame::Back>(this));
+    if (resumeButton) resumeButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnResume>(this));
     if (completeButton) completeButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnComplete>(this));
     if (playButton) playButton->onClick.RemoveListener(engine::Bind<&UIInGame::OnPlayAfterContinue>(this));
 }
 
 void UIInGame::OnPause() { GameStateManager::Pause(); }
+void UIInGame::OnResume() {
+    if (GameStateManager::CurrentState() == GameState::Pause) GameStateManager::Play();
+}
 void UIInGame::OnComplete() { GameStateManager::WaitComplete(); }
 
 // After a continue the stage waits in Init: its play button is the way back to Ready.

@@ -63,6 +63,7 @@ private:
     void HandleItemPickUp(const EventParam& param);
     void HandleCountDownKillBoss(const EventParam& param);
     void HandleUpdateHpBoss(const EventParam& param);
+    void OnResume();
     void OnPause();
     void OnComplete();
     void OnPlayAfterContinue();

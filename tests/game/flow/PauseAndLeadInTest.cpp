@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/Key.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameCoreManager.h"
 #include "game/core/GameUIManager.h"
 #include "game/data/UserData.h"
@@ -150,6 +151,32 @@ INSTANTIATE_TEST_SUITE_P(Effects, PauseInSlowMotion,
                          ::testing::Values(BendCase{"slowing down", 1.0f, true, 0.25f},
                                            BendCase{"coming back", 0.5f, false, 1.0f}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A paused player presses RESUME, or touches anywhere else: either way the run goes on. The button
+// takes its press for itself, so it must resume on its own.
+TEST_F(PauseFlow, ThePausedRunGoesOnFromTheResumeButtonOrATouchElsewhere) {
+    for (const bool onTheButton : {true, false}) {
+        SCOPED_TRACE(onTheButton ? "resume button" : "touch panel");
+        ToPlay();
+        ASSERT_TRUE(Click(kPauseButton));
+        world.Step(2);
+        ASSERT_EQ(GameStateManager::CurrentState(), GameState::Pause);
+        engine::GameObject* resume = Find(kUI + "/InGameScreen/ResumeButton");
+        ASSERT_NE(resume, nullptr);
+        ASSERT_TRUE(resume->activeInHierarchy()) << "the pause shows the resume button";
+        const glm::vec2 at = onTheButton ? resume->GetComponent<engine::RectTransform>()->screenRect().center()
+                                         : glm::vec2(100, 1000);
+        engine::SyntheticInput::Tap(at);
+        world.Step(3);
+        EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
+        EXPECT_FALSE(resume->activeInHierarchy());
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f) << "time runs again";
+        GameStateManager::LoadGame();
+        ASSERT_TRUE(UntilState(GameState::Idle)) << log->Dump();
+        world.Step(2);
+    }
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
 
 }  // namespace
 }  // namespace flow
