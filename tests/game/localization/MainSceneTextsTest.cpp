@@ -178,7 +178,8 @@ TEST_F(MainSceneTexts, ALanguageChosenInTheSettingsPopupChangesTheScreenAtOnceAn
                                         kBox + "/Vibration/Caption"};  // the same word in French
     ASSERT_EQ(french.size(), english.size());
     for (const auto& [path, text] : english) {
-        if (!same.count(path)) EXPECT_NE(french.at(path), text) << path << " still reads \"" << text << "\"";
+        if (same.count(path)) continue;
+        EXPECT_NE(french.at(path), text) << path << " still reads \"" << text << "\"";
     }
 
     Tap(kBox + "/Close");
