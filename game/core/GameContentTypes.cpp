@@ -6,6 +6,7 @@
 #include "game/gameplay/crowd/CrowdTypes.h"
 #include "game/gameplay/level/LevelTypes.h"
 #include "game/gameplay/units/UnitTypes.h"
+#include "game/localization/LocalizationTypes.h"
 #include "game/ui/framework/FrameworkTypes.h"
 #include "game/ui/framework/WidgetTypes.h"
 #include "game/ui/screens/ScreenTypes.h"
@@ -15,6 +16,7 @@ namespace game {
 void RegisterGameContentTypes() {
     RegisterDataTypes();
     RegisterAudioTypes();
+    RegisterLocalizationTypes();
     RegisterWidgetTypes();
     RegisterFrameworkTypes();
     RegisterFlowTypes();

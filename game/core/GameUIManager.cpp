@@ -19,6 +19,7 @@
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"
 #include "game/debug/DebugMode.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
@@ -88,7 +89,7 @@ void GameUIManager::HideSplash() {
 }
 
 engine::Routine GameUIManager::LoadGameData() {
-    UIToast::ShowLoading("Loading...Please wait!!", 3.0f, nullptr);
+    UIToast::ShowLoading(LocalizedManager::Key("base_LoadingPleaseWait"), 3.0f, nullptr);
     co_await DataManager::DoLoad();
     while (!DataManager::UserData()) {
         DebugMode::Log("Load game data...");
@@ -118,12 +119,13 @@ engine::Routine GameUIManager::LoadGameData() {
 void GameUIManager::ForeUpdate() {
     engine::Handle<GameUIManager> self(this);
     PopupMes::Show(
-        kUpdateTitle, kUpdateMessage, "Update",
+        LocalizedManager::Key("popup_UpdateTitle"), LocalizedManager::Key("popup_UpdateMessage"),
+        LocalizedManager::Key("popup_Update"),
         [] {
             // Only the store page: the player comes back to the same prompt-less splash.
             if (!UIManager::shareUrl.empty() && UIManager::instance) UIManager::instance->OpenUrl(UIManager::shareUrl);
         },
-        "Later",
+        LocalizedManager::Key("popup_Later"),
         [self] {
             if (!self) return;
             self->HideSplash();

@@ -26,11 +26,6 @@ class GameUIManager : public GameManagerBase<GameUIManager> {
 public:
     using Step = std::function<void()>;
 
-    // The texts of the new-version prompt.
-    static constexpr const char* kUpdateTitle = "New version avaiable!";
-    static constexpr const char* kUpdateMessage =
-        "We are trying to improve the game quality by updating it regularly.\n"
-        "Please update new version for the best experience!";
     // How long the thank-you background stays before the game quits (real seconds).
     static constexpr float kQuitDelay = 2.0f;
 

@@ -28,7 +28,7 @@ void LoadGameContent::OnDestroy() {
 
 std::string LoadGameContent::randomTip() const {
     if (tips.empty()) return {};
-    return tips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(tips.size())))];
+    return LocalizedManager::Key(tips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(tips.size())))]);
 }
 
 int LoadGameContent::StartupScenePosition() const {
@@ -100,7 +100,8 @@ std::string LoadGameContent::ErrorMessage(FileStatus status) {
 }
 
 void LoadGameContent::ShowError(FileStatus status) {
-    PopupMes::Show("Oops...!", ErrorMessage(status), "Ok", nullptr, "Cancel", nullptr, true);
+    PopupMes::Show(LocalizedManager::Key("popup_Oops"), ErrorMessage(status), LocalizedManager::Key("popup_Ok"), nullptr,
+                   LocalizedManager::Key("popup_Cancel"), nullptr, true);
 }
 
 }  // namespace game

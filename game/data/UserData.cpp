@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "game/localization/LocalizedManager.h"
+
 namespace game {
 
 namespace {
@@ -56,7 +58,7 @@ void UserData::limitedDateTime(std::int64_t ticks) {
 
 void UserData::totalCoin(int v) {
     if (coin >= kCoinCeiling) {
-        if (links.showErrorToast) links.showErrorToast("Don't do that!");
+        if (links.showErrorToast) links.showErrorToast(LocalizedManager::Key("base_DontDoThat"));
         totalCoinSpend = 0;
         coin = kCoinAfterReset;
         totalCoinEarn = 0;

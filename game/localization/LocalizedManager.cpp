@@ -89,9 +89,58 @@ std::string LocalizedManager::Key(const std::string& key) {
     const Table& current = TableOf(language());
     if (auto it = current.texts.find(key); it != current.texts.end()) return it->second;
     const Table& fallback = TableOf(kDefaultLanguage);
-    if (auto it = fallback.texts.find(key); it != fallback.texts.end()) return it->second;
-    if (warned_.insert(key).second) engine::Log::Warning("[LocalizedManager] missing text for key \"" + key + "\"");
+    if (auto it = fallback.texts.find(key); it != fallback.texts.end()) {
+        // Readable, but not in the player's language: the translator needs to hear of it.
+        if (warned_.insert(language_ + ":" + key).second)
+            engine::Log::Warning("[LocalizedManager] \"" + language_ + "\" has no text for key \"" + key +
+                                 "\"; showing English");
+        return it->second;
+    }
+    if (warned_.insert(key).second)
+        engine::Log::Warning("[LocalizedManager] missing text for key \"" + key + "\"");
     return key;
+}
+
+std::string LocalizedManager::Format(const std::string& key, std::initializer_list<std::string> args) {
+    const std::string text = Key(key);
+    const std::vector<std::string> values(args);
+    // One pass, so an argument that itself reads "{1}" is shown as it is.
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+            text[i + 2] == '}') {
+            const auto index = static_cast<std::size_t>(text[i + 1] - '0');
+            if (index < values.size()) {
+                out += values[index];
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string LocalizedManager::Upper(const std::string& text) {
+    std::string out = text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c < 0x80) {
+            out[i] = static_cast<char>(std::toupper(c));
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            // U+00E0..U+00FE are the small letters of U+00C0..U+00DE, but for the sign U+00F7.
+            const auto next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) out[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string LocalizedManager::NameOf(const std::string& code) {
+    const Table& table = TableOf(code);
+    auto it = table.texts.find(kNameKey);
+    return it != table.texts.end() ? it->second : code;
 }
 
 void LocalizedManager::Reload() {

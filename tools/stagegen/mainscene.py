@@ -7,14 +7,29 @@ portrait canvas (1080 x 1920) with every screen the play flow shows.
 
 One palette throughout: deep navy panels, warm coral buttons for the main action, slate buttons
 for the others, gold for titles and coins. Touch targets are at least 140 px tall.
+
+A label whose value is a text key ("main_Play") reads its text from the localisation tables in
+the player's language; the scene keeps the English text for a first frame. Any other value is
+shown as it is (numbers, the game's name, placeholders the code fills in).
 """
 import argparse
 import json
+import re
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 OUT = ROOT / "content" / "scenes" / "Main.json"
+TABLES = ROOT / "content" / "localization"
+KEY = re.compile(r"^[a-z]+_[A-Z][A-Za-z0-9]*$")
+
+
+def load_tables():
+    return {p.stem: json.loads(p.read_text(encoding="utf-8")) for p in sorted(TABLES.glob("*.json"))}
+
+
+LANGUAGES = load_tables()
+ENGLISH = LANGUAGES["en"]
 NOTE = "// The start-up scene, written by tools/stagegen/mainscene.py: edit the script, not this file."
 
 NAVY = "#101a33"
@@ -62,11 +77,31 @@ def image(color, sprite=ROUNDED, kind="Sliced", raycast=False, **extra):
     return {"type": "Image", "fields": fields}
 
 
-def text(value, size=48, color=WHITE, align="MiddleCenter", bold=False):
-    fields = {"text": value, "fontSize": size, "alignment": align, "color": color, "raycastTarget": False}
+def is_key(value):
+    if not KEY.match(value):
+        return False
+    if value not in ENGLISH:
+        raise SystemExit(f"mainscene.py: no English text for the key {value!r} in {TABLES.relative_to(ROOT)}/en.json")
+    return True
+
+
+def text(value, size=48, color=WHITE, align="MiddleCenter", bold=False, fit=False):
+    fields = {"text": ENGLISH[value] if is_key(value) else value, "fontSize": size, "alignment": align,
+              "color": color, "raycastTarget": False}
     if bold:
         fields["fontStyle"] = "Bold"
+    if fit:
+        # Translations run longer than English: shrink to fit rather than spill out of the box.
+        fields.update({"resizeTextForBestFit": True, "resizeTextMaxSize": size,
+                       "resizeTextMinSize": max(10, round(size * 0.6))})
     return {"type": "Text", "fields": fields}
+
+
+def localized(value, size=48, color=WHITE, align="MiddleCenter", bold=False):
+    # A text key gets the component that reads it in the player's language.
+    if not is_key(value):
+        return [text(value, size, color, align, bold)]
+    return [text(value, size, color, align, bold, fit=True), {"type": "LocalizedText", "fields": {"key": value}}]
 
 
 def node(name, rt, components=(), children=(), active=True):
@@ -79,7 +114,7 @@ def node(name, rt, components=(), children=(), active=True):
 
 
 def label(name, value, rt, size=48, color=WHITE, align="MiddleCenter", bold=False):
-    return node(name, rt, [text(value, size, color, align, bold)])
+    return node(name, rt, localized(value, size, color, align, bold))
 
 
 def button(name, caption, rt, color=SLATE, size=60, active=True, extra=()):
@@ -132,19 +167,22 @@ def slider(name, rt, fill_color, value=0.0, extra=()):
 PATH = {}
 
 
+SETTINGS = "Canvas/UIRoot/MainScreen/SettingsPopup"
+
+
 def toggle_row(name, caption, y):
     # A settings switch: the whole row is the touch target, a pill shows on/off, the label names it.
-    base = f"Canvas/UIRoot/MainScreen/Settings/{name}"
+    base = f"{SETTINGS}/Box/{name}"
     status = f"{base}/Pill/Status"
     return node(
         name,
-        rect((0.5, 1), (0, y), (760, 150), pivot=(0.5, 1)),
+        rect((0.5, 1), (0, y), (780, 150), pivot=(0.5, 1)),
         [image(PANEL_SOFT, raycast=True),
          {"type": "Toggle", "fields": {"isOn": True, "graphic": f"{base}/Pill/Knob"}},
          {"type": "UIVibrate" if name == "Vibration" else "UIToggle",
           "fields": {"status": status, "keyOn": "base_On", "keyOff": "base_Off"}}],
         [
-            label("Caption", caption, rect((0, 0.5), (48, 0), (420, 120), pivot=(0, 0.5)), 54, WHITE, "MiddleLeft", True),
+            label("Caption", caption, rect((0, 0.5), (48, 0), (460, 120), pivot=(0, 0.5)), 54, WHITE, "MiddleLeft", True),
             node("Pill", rect((1, 0.5), (-40, 0), (200, 100), pivot=(1, 0.5)), [image(SLATE)], [
                 node("Knob", stretch(), [image(GREEN)]),
                 label("Status", "ON", stretch(), 44, WHITE, bold=True),
@@ -159,35 +197,90 @@ def splash():
     return node("Splash", stretch(), [anim(hide_at_start=False, at_start=True, time_out=0.35), group(),
                                       image(NAVY, sprite=None, raycast=True)], [
         label("Title", "Throng", rect((0.5, 0.5), (0, 220), (1000, 260)), 190, GOLD, bold=True),
-        label("Subtitle", "Lead the crowd. Win the road.", rect((0.5, 0.5), (0, 40), (1000, 90)), 52, MUTED),
-        label("Wait", "Loading...", rect((0.5, 0), (0, 260), (800, 80)), 44, MUTED),
+        label("Subtitle", "splash_Tagline", rect((0.5, 0.5), (0, 40), (1000, 90)), 52, MUTED),
+        label("Wait", "splash_Loading", rect((0.5, 0), (0, 260), (800, 80)), 44, MUTED),
+    ])
+
+
+def gear():
+    # A cog drawn from plain shapes: four bars through the middle make eight teeth round a hub.
+    teeth = [node(f"Tooth{a}", rect(size=(30, 104)), [image(WHITE)]) for a in (0, 45, 90, 135)]
+    for tooth, angle in zip(teeth, (0, 45, 90, 135)):
+        tooth["transform"] = {"rotation": [0, 0, angle]}
+    return node("Gear", rect(size=(104, 104)), [], [
+        *teeth,
+        node("Hub", rect(size=(78, 78)), [image(WHITE, CIRCLE, "Simple")]),
+        node("Hole", rect(size=(34, 34)), [image(PANEL, CIRCLE, "Simple")]),
+    ])
+
+
+def language_button(code, x):
+    # Each language is named in itself, so a player lost in a foreign one still finds their own.
+    base = f"{SETTINGS}/Box/Languages/{code}"
+    return node(code, rect((0.5, 0.5), (x, 0), (250, 130)), [
+        image(SLATE, raycast=True), {"type": "Button"},
+        {"type": "UILanguageButton", "fields": {"language": code, "label": f"{base}/Label",
+                                                "selected": f"{base}/Selected"}},
+    ], [
+        node("Selected", stretch(), [image(GREEN)], active=False),
+        node("Label", stretch(8), [text(LANGUAGES[code]["base_LanguageName"], 44, WHITE, bold=True, fit=True)]),
+    ])
+
+
+def settings_popup():
+    # Over the main screen, not part of it: the road and the crowd stay in view until asked for.
+    box = f"{SETTINGS}/Box"
+    codes = list(LANGUAGES)
+    step = 270
+    first = -step * (len(codes) - 1) / 2
+    popup = anim("Popup")
+    popup["fields"]["dontPlayWithParent"] = True  # the main screen shows without it
+    return node("SettingsPopup", stretch(), [
+        popup, group(),
+        {"type": "UISettingsPopup", "fields": {
+            "anim": SETTINGS, "openButton": "Canvas/UIRoot/MainScreen/SettingsButton",
+            "closeButtons": [f"{SETTINGS}/Backdrop", f"{box}/Close"]}},
+    ], [
+        # A tap beside the box closes the popup too.
+        node("Backdrop", stretch(), [image(DIM, sprite=None, raycast=True), {"type": "Button"}]),
+        node("Box", rect((0.5, 0.5), (0, 0), (900, 1180)), [image(PANEL, raycast=True)], [
+            label("Title", "settings_Title", rect((0.5, 1), (0, -40), (820, 100), pivot=(0.5, 1)), 64, GOLD, bold=True),
+            toggle_row("Music", "settings_Music", -170),
+            toggle_row("Sound", "settings_Sound", -340),
+            toggle_row("Vibration", "settings_Vibration", -510),
+            label("LanguageTitle", "settings_Language", rect((0.5, 1), (0, -690), (780, 80), pivot=(0.5, 1)), 52, GOLD, bold=True),
+            node("Languages", rect((0.5, 1), (0, -790), (820, 130), pivot=(0.5, 1)), [], [
+                language_button(code, first + i * step) for i, code in enumerate(codes)
+            ]),
+            button("Close", "settings_Close", rect((0.5, 0), (0, 40), (560, 150), pivot=(0.5, 0)), CORAL, 64),
+        ]),
     ])
 
 
 def main_screen():
+    # The stage waits behind this screen: only a thin top row and a play prompt at the bottom, so
+    # the road ahead and the crowd stay in view. Settings wait behind the gear.
     root = "Canvas/UIRoot/MainScreen"
     return node("MainScreen", stretch(), [
         anim("Screen", "SlideIn", "SlideOut", "LeftScreenEdge", "LeftScreenEdge"), group(),
         {"type": "UIMainScreen", "fields": {"playBtn": f"{root}/PlayButton", "anim": root}},
     ], [
-        node("Header", rect((0.5, 1), (0, -120), (1000, 420), pivot=(0.5, 1)), [image(PANEL)], [
-            label("Title", "Throng", rect((0.5, 1), (0, -40), (940, 200), pivot=(0.5, 1)), 170, GOLD, bold=True),
-            node("Level", rect((0.5, 0), (0, 50), (940, 110), pivot=(0.5, 0)),
-                 [text("LEVEL 1", 72, WHITE, "MiddleCenter", True), {"type": "UILevelLabel"}]),
-        ]),
-        node("Coins", rect((1, 1), (-40, -40), (300, 80), pivot=(1, 1)), [image(PANEL)], [
+        node("SettingsButton", rect((0, 1), (40, -40), (150, 150), pivot=(0, 1)),
+             [image(PANEL, raycast=True), {"type": "Button"}], [gear()]),
+        node("Coins", rect((1, 1), (-40, -40), (300, 90), pivot=(1, 1)), [image(PANEL)], [
             node("Icon", rect((0, 0.5), (14, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
             node("Amount", rect((1, 0.5), (-20, 0), (200, 70), pivot=(1, 0.5)),
                  [text("0", 48, GOLD, "MiddleRight", True), {"type": "UITextNumber", "fields": {"text": f"{root}/Coins/Amount"}}]),
         ]),
-        label("Hint", "Hold and drag to lead your crowd", rect((0.5, 0.5), (0, 120), (1000, 90)), 50, MUTED),
-        button("PlayButton", "PLAY", rect((0.5, 0.5), (0, -120), (680, 200)), CORAL, 96),
-        node("Settings", rect((0.5, 0), (0, 80), (840, 600), pivot=(0.5, 0)), [image(PANEL)], [
-            label("Title", "SETTINGS", rect((0.5, 1), (0, -24), (760, 80), pivot=(0.5, 1)), 52, GOLD, bold=True),
-            toggle_row("Music", "Music", -104),
-            toggle_row("Sound", "Sound", -266),
-            toggle_row("Vibration", "Vibration", -428),
+        label("Title", "Throng", rect((0.5, 1), (0, -200), (900, 160), pivot=(0.5, 1)), 136, GOLD, bold=True),
+        node("Level", rect((0.5, 1), (0, -370), (480, 100), pivot=(0.5, 1)), [image(PANEL)], [
+            node("Label", stretch(10), [text("LEVEL 1", 60, WHITE, "MiddleCenter", True, fit=True), {"type": "UILevelLabel"}]),
         ]),
+        node("Hint", rect((0.5, 0), (0, 400), (980, 130), pivot=(0.5, 0)), [image(DIM)], [
+            label("Text", "main_Hint", stretch(16), 46, WHITE),
+        ]),
+        button("PlayButton", "main_Play", rect((0.5, 0), (0, 150), (860, 210), pivot=(0.5, 0)), CORAL, 88),
+        settings_popup(),
     ])
 
 
@@ -214,7 +307,7 @@ def in_game_screen():
         node("LevelStrip", rect((0.5, 1), (0, -40), (680, 190), pivot=(0.5, 1)), [image(PANEL),
             {"type": "UIInfo", "fields": {"stageTxt": f"{root}/LevelStrip/Level/Number", "processSld": PATH["Progress"]}}], [
             node("Level", rect((0, 1), (24, -18), (200, 80), pivot=(0, 1)), [], [
-                label("Caption", "LEVEL", rect((0, 0.5), (0, 0), (120, 70), pivot=(0, 0.5)), 40, MUTED, "MiddleLeft", True),
+                label("Caption", "ingame_Level", rect((0, 0.5), (0, 0), (120, 70), pivot=(0, 0.5)), 40, MUTED, "MiddleLeft", True),
                 label("Number", "1", rect((0, 0.5), (124, 0), (80, 70), pivot=(0, 0.5)), 48, GOLD, "MiddleLeft", True),
             ]),
             label("StageName", "", rect((1, 1), (-24, -18), (420, 80), pivot=(1, 1)), 40, WHITE, "MiddleRight"),
@@ -222,12 +315,12 @@ def in_game_screen():
         ]),
         # Under the strip: the run's score, and the combo beside it while one is going.
         node("Score", rect((0.5, 1), (0, -250), (360, 110), pivot=(0.5, 1)), [image(PANEL_SOFT)], [
-            label("Caption", "SCORE", rect((0, 0.5), (28, 0), (150, 70), pivot=(0, 0.5)), 36, MUTED, "MiddleLeft", True),
+            label("Caption", "ingame_Score", rect((0, 0.5), (28, 0), (150, 70), pivot=(0, 0.5)), 36, MUTED, "MiddleLeft", True),
             label("Value", "0", rect((1, 0.5), (-28, 0), (180, 90), pivot=(1, 0.5)), 60, GOLD, "MiddleRight", True),
         ]),
         node("Combo", rect((0.5, 1), (290, -250), (180, 110), pivot=(0.5, 1)),
              [text("1", 64, CORAL, "MiddleCenter", True)], [
-            label("Caption", "COMBO", rect((0.5, 0), (0, 0), (180, 36), pivot=(0.5, 0)), 28, MUTED, bold=True),
+            label("Caption", "ingame_Combo", rect((0.5, 0), (0, 0), (180, 36), pivot=(0.5, 0)), 28, MUTED, bold=True),
         ], active=False),
         # Praise ("HIGH SCORE") pops up over the road; placed here, it fades in where it rests.
         node("Praise", rect((0.5, 0.5), (0, 250), (900, 160)), [], [
@@ -237,18 +330,18 @@ def in_game_screen():
             ]),
         ]),
         button("PauseButton", "II", rect((0, 1), (40, -40), (150, 150), pivot=(0, 1)), SLATE, 64, False),
-        button("ResumeButton", "RESUME", rect((0.5, 0.5), (0, 90), (640, 170)), CORAL, 72, False),
-        button("BackButton", "MAIN MENU", rect((0.5, 0.5), (0, -110), (640, 150)), SLATE, 60, False),
-        button("PlayButton", "TAP TO PLAY", rect((0.5, 0), (0, 260), (640, 170)), CORAL, 66, False),
+        button("ResumeButton", "ingame_Resume", rect((0.5, 0.5), (0, 90), (640, 170)), CORAL, 72, False),
+        button("BackButton", "base_MainMenu", rect((0.5, 0.5), (0, -110), (640, 150)), SLATE, 60, False),
+        button("PlayButton", "ingame_TapToPlay", rect((0.5, 0), (0, 260), (640, 170)), CORAL, 66, False),
         # Below the toast's slot, so a message never hides the boss's health.
         node("BossHealth", rect((0.5, 1), (0, -550), (760, 70), pivot=(0.5, 1)), [image("#0b1228d9")], [
             node("Fill", stretch(6), [image(RED, ROUNDED, "Filled", fillMethod="Horizontal", fillAmount=1)]),
-            label("Caption", "BOSS", stretch(), 40, WHITE, bold=True),
+            label("Caption", "ingame_Boss", stretch(), 40, WHITE, bold=True),
         ], active=False),
         node("TapKillBoss", rect((0.5, 0), (0, 420), (820, 160)), [image(PANEL)], [
-            label("Hint", "TAP FAST TO HIT THE BOSS!", stretch(), 56, GOLD, bold=True)], active=False),
+            label("Hint", "ingame_TapBoss", stretch(), 56, GOLD, bold=True)], active=False),
         node("SwipeKillBoss", rect((0.5, 0), (0, 420), (820, 160)), [image(PANEL)], [
-            label("Hint", "SWIPE TO SLICE!", stretch(), 56, GOLD, bold=True)], active=False),
+            label("Hint", "ingame_SwipeBoss", stretch(), 56, GOLD, bold=True)], active=False),
         # Mid-screen, clear of the praise above it.
         node("CountDownBoss", rect((0.5, 0.5), (0, 0), (280, 280)), [image(PANEL, CIRCLE, "Simple")], [
             label("Count", "3", stretch(), 160, GOLD, bold=True)], active=False),
@@ -281,11 +374,11 @@ def result_screen():
             # Under the level line. The panels fade in where they rest, so they fill this slot.
             node("Outcome", rect((0.5, 1), (0, -150), (900, 780), pivot=(0.5, 1)), [], [
                 node("Win", stretch(), [anim(hide_at_start=True), group()], [
-                    label("Title", "VICTORY!", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, GOLD, bold=True),
+                    label("Title", "result_Victory", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, GOLD, bold=True),
                     hero(GOLD),
                 ]),
                 node("Lose", stretch(), [anim(hide_at_start=True), group()], [
-                    label("Title", "DEFEATED", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, RED, bold=True),
+                    label("Title", "result_Defeated", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, RED, bold=True),
                     hero(SLATE),
                 ]),
             ]),
@@ -293,9 +386,9 @@ def result_screen():
                 node("Icon", rect((0, 0.5), (30, 0), (84, 84), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
                 label("Amount", "+0", rect((1, 0.5), (-30, 0), (340, 110), pivot=(1, 0.5)), 80, GOLD, "MiddleRight", True),
             ]),
-            button("NextButton", "NEXT", rect((0.5, 0), (0, 300), (700, 180)), CORAL, 84, False),
-            button("RestartButton", "TRY AGAIN", rect((0.5, 0), (0, 300), (700, 180)), CORAL, 76, False),
-            button("BackButton", "MAIN MENU", rect((0.5, 0), (0, 90), (700, 150)), SLATE, 60, False),
+            button("NextButton", "result_Next", rect((0.5, 0), (0, 300), (700, 180)), CORAL, 84, False),
+            button("RestartButton", "result_TryAgain", rect((0.5, 0), (0, 300), (700, 180)), CORAL, 76, False),
+            button("BackButton", "base_MainMenu", rect((0.5, 0), (0, 90), (700, 150)), SLATE, 60, False),
         ]),
         # The player's purse, above the panel: the stage's coins count into it as it shows.
         node("Purse", rect((1, 1), (-40, -40), (300, 80), pivot=(1, 1)), [image(PANEL)], [
@@ -373,8 +466,8 @@ def message_popup():
         node("Box", rect((0.5, 0.5), (0, 0), (920, 760)), [image(PANEL)], [
             label("Title", "", rect((0.5, 1), (0, -40), (840, 110), pivot=(0.5, 1)), 64, GOLD, bold=True),
             label("Message", "", rect((0.5, 0.5), (0, 40), (820, 320)), 44, WHITE),
-            button("Confirm", "OK", rect((0.5, 0), (-210, 50), (380, 160), pivot=(0.5, 0)), CORAL, 60),
-            button("Cancel", "CANCEL", rect((0.5, 0), (210, 50), (380, 160), pivot=(0.5, 0)), SLATE, 56),
+            button("Confirm", "", rect((0.5, 0), (-210, 50), (380, 160), pivot=(0.5, 0)), CORAL, 60),
+            button("Cancel", "", rect((0.5, 0), (210, 50), (380, 160), pivot=(0.5, 0)), SLATE, 56),
         ]),
     ])
 
@@ -382,18 +475,18 @@ def message_popup():
 def exit_prompt():
     return node("PopupExit", stretch(), [image(DIM, sprite=None, raycast=True)], [
         node("Box", rect((0.5, 0.5), (0, 0), (900, 640)), [image(PANEL)], [
-            label("Title", "Leaving so soon?", rect((0.5, 1), (0, -50), (820, 110), pivot=(0.5, 1)), 66, GOLD, bold=True),
-            label("Message", "Do you really want to quit the game?", rect((0.5, 0.5), (0, 40), (800, 160)), 48, WHITE),
-            button("YesButton", "QUIT", rect((0.5, 0), (-205, 50), (370, 160), pivot=(0.5, 0)), SLATE, 60),
-            button("NoButton", "KEEP PLAYING", rect((0.5, 0), (205, 50), (370, 160), pivot=(0.5, 0)), CORAL, 48),
+            label("Title", "exit_Title", rect((0.5, 1), (0, -50), (820, 110), pivot=(0.5, 1)), 66, GOLD, bold=True),
+            label("Message", "exit_Message", rect((0.5, 0.5), (0, 40), (800, 160)), 48, WHITE),
+            button("YesButton", "exit_Quit", rect((0.5, 0), (-205, 50), (370, 160), pivot=(0.5, 0)), SLATE, 60),
+            button("NoButton", "exit_Stay", rect((0.5, 0), (205, 50), (370, 160), pivot=(0.5, 0)), CORAL, 48),
         ]),
     ], active=False)
 
 
 def thank_you():
     return node("BgThankyou", stretch(), [image(NAVY, sprite=None, raycast=True)], [
-        label("Title", "Thanks for playing!", rect((0.5, 0.5), (0, 60), (1000, 160)), 96, GOLD, bold=True),
-        label("Subtitle", "See you on the road.", rect((0.5, 0.5), (0, -80), (1000, 90)), 52, MUTED),
+        label("Title", "thanks_Title", rect((0.5, 0.5), (0, 60), (1000, 160)), 96, GOLD, bold=True),
+        label("Subtitle", "thanks_Subtitle", rect((0.5, 0.5), (0, -80), (1000, 90)), 52, MUTED),
     ], active=False)
 
 
@@ -408,11 +501,11 @@ def reward_popup():
             "giftTransform": f"{box}/Gift", "rewardTransform": f"{box}/Gift"}},
     ], [
         node("Box", rect((0.5, 0.5), (0, 0), (900, 1100)), [image(PANEL)], [
-            label("Title", "A GIFT FOR YOU!", rect((0.5, 1), (0, -50), (820, 120), pivot=(0.5, 1)), 72, GOLD, bold=True),
+            label("Title", "", rect((0.5, 1), (0, -50), (820, 120), pivot=(0.5, 1)), 72, GOLD, bold=True),
             node("Gift", rect((0.5, 0.5), (0, 90), (360, 360)), [image(GOLD, CIRCLE, "Simple")]),
             label("Description", "", rect((0.5, 0.5), (0, -180), (800, 110)), 48, WHITE),
-            button("Claim", "CLAIM", rect((0.5, 0), (0, 220), (600, 170), pivot=(0.5, 0)), CORAL, 72),
-            button("Close", "LATER", rect((0.5, 0), (0, 50), (600, 150), pivot=(0.5, 0)), SLATE, 56),
+            button("Claim", "reward_Claim", rect((0.5, 0), (0, 220), (600, 170), pivot=(0.5, 0)), CORAL, 72),
+            button("Close", "reward_Later", rect((0.5, 0), (0, 50), (600, 150), pivot=(0.5, 0)), SLATE, 56),
         ]),
     ])
 
@@ -494,7 +587,7 @@ def managers():
                 "inGameScreen": f"{ui}/InGameScreen", "gameOverScreen": f"{ui}/ResultScreen",
                 "popupExit": f"{ui}/PopupExit", "bgThankyou": f"{ui}/BgThankyou",
                 "buttonYesExit": f"{ui}/PopupExit/Box/YesButton", "buttonNoExit": f"{ui}/PopupExit/Box/NoButton"}},
-            {"type": "LoadGameContent"},
+            {"type": "LoadGameContent", "fields": {"tips": ["tip_Allies", "tip_Traps", "tip_Weapons"]}},
         ]},
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         # Counts the run: score, streaks, and the level a win raises (which picks the next stage).
@@ -505,9 +598,9 @@ def managers():
             # The run's music: started when play starts, paused with the game, stopped on a stage's end.
             {"type": "AudioSource", "fields": {"clip": "tracks/theme_run.ogg", "loop": True, "playOnAwake": False}},
             {"type": "MusicManager", "fields": {"audioSourceReal": "MusicManager",
-                                                "musicToggle": f"{ui}/MainScreen/Settings/Music"}}]},
+                                                "musicToggle": f"{ui}/MainScreen/SettingsPopup/Box/Music"}}]},
         {"name": "SoundManager", "components": [{"type": "SoundManager", "fields": {
-            "soundToggle": f"{ui}/MainScreen/Settings/Sound"}}]},
+            "soundToggle": f"{ui}/MainScreen/SettingsPopup/Box/Sound"}}]},
         # A tester switches this on to skip the menus.
         {"name": "AutoPlayTesting", "active": False, "components": [{"type": "AutoPlayTesting"}]},
     ]

@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UIToast.h"
 
 namespace game {
@@ -407,7 +408,8 @@ void UIManager::ChangeOrientation(Orientation value) {
 void UIManager::SupportLandScape(bool toggle) {
     autorotateToLandscape = toggle;
     CheckDeviceOrientation();
-    UIToast::ShowNotice(std::string("Support LandScape: ") + DeviceOrientationName(ReadDeviceOrientation()));
+    UIToast::ShowNotice(
+        LocalizedManager::Format("base_SupportLandscape", {DeviceOrientationName(ReadDeviceOrientation())}));
 }
 
 // ---- Addresses and mail --------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "game/core/GameStateManager.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UISlider.h"
 #include "game/ui/framework/UIToast.h"
 
@@ -45,7 +46,7 @@ void UIStageBtn::Ins_OnSelected() {
     StageData* stage = currStageData.get();
     if (!stage) return;
     if (!stage->isUnlocked) {
-        UIToast::ShowNotice(stage->name.value_or("") + " is locked!");
+        UIToast::ShowNotice(LocalizedManager::Format("base_StageLocked", {stage->name.value_or("")}));
         return;
     }
     if (!data.setCurrentStage) {

@@ -31,6 +31,18 @@ void UIToggle::Awake() {
     if (autoSaveLoad) t->SetIsOnWithoutNotify(engine::Prefs::GetInt(prefsKey(), t->isOn() ? 1 : 0) == 1);
 }
 
+void UIToggle::OnEnable() {
+    LocalizedManager::OnLanguageChanged.Add(engine::Bind<&UIToggle::HandleLanguageChanged>(this));
+    // The language may have changed while the switch was out of sight.
+    if (listening_) UpdateStatus(isOn());
+}
+
+void UIToggle::OnDisable() {
+    LocalizedManager::OnLanguageChanged.Remove(engine::Bind<&UIToggle::HandleLanguageChanged>(this));
+}
+
+void UIToggle::HandleLanguageChanged(const std::string&) { UpdateStatus(isOn()); }
+
 void UIToggle::Start() {
     engine::Toggle* t = toggle.get();
     if (!t) return;

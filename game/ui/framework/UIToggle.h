@@ -2,7 +2,8 @@
 // A settings switch (music, sound, vibration): an on/off control with a localised status label,
 // whose state is kept in the preferences under the scene object's name, so "Music" on the
 // settings screen comes back as the player left it. Other components follow it through
-// OnChanged, which is told after the state has been stored.
+// OnChanged, which is told after the state has been stored. The status label follows the
+// player's language.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -36,6 +37,8 @@ public:
     const std::string& prefsKey() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
     bool wantsFrameCalls() const override { return false; }
@@ -47,6 +50,7 @@ protected:
 private:
     void HandleValueChanged(bool value);
     void UpdateStatus(bool value);
+    void HandleLanguageChanged(const std::string& language);
     bool listening_ = false;
 };
 

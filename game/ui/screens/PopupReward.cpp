@@ -8,6 +8,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "game/audio/SoundManager.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UIVibrate.h"
 #include "game/util/TransformExtend.h"
 
@@ -36,12 +37,6 @@ void SetActive(const engine::Handle<engine::GameObject>& g, bool on) {
 template <class C>
 void SetActive(const engine::Handle<C>& c, bool on) {
     if (c) c->gameObject()->SetActive(on);
-}
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ void PopupReward::Open(Callback claim, Callback hide, const std::string& title,
                        engine::SpriteRef spriteReward, bool select) {
     Start();  // wire the buttons even if the popup has not started yet (it may be inactive)
     if (titleReward) {
-        titleReward->text(Upper(title));
+        titleReward->text(LocalizedManager::Upper(title));
         titleReward->gameObject()->SetActive(!title.empty());
     }
     if (descriptionReward) {

@@ -13,12 +13,14 @@ void RegisterScreenTypes() {
     THRONG_USE(UIGameOver);
     THRONG_USE(UIInGame);
     THRONG_USE(UIInfo);
+    THRONG_USE(UILanguageButton);
     THRONG_USE(UILoadGame);
     THRONG_USE(UIMainScreen);
     THRONG_USE(UIPerfectToast);
     THRONG_USE(UIPurse);
     THRONG_USE(UIReward);
     THRONG_USE(UIScore);
+    THRONG_USE(UISettingsPopup);
     THRONG_USE(UITextNumber);
 }
 

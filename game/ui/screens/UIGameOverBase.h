@@ -33,6 +33,7 @@
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
 #include "game/data/UserData.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UIAnimation.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
@@ -156,7 +157,9 @@ public:
     virtual void InitResultData() {
         if (GameStatisticsManager::goldEarn <= 4) GameStatisticsManager::goldEarn = 5;
         UserData* user = DataManager::UserData();
-        if (txtLevel) txtLevel->text("LEVEL " + std::to_string((user ? user->level : 0) + 1));
+        if (txtLevel)
+            txtLevel->text(
+                LocalizedManager::Format("base_Level", {std::to_string((user ? user->level : 0) + 1)}));
         if (txtCoin) txtCoin->text("+" + std::to_string(GameStatisticsManager::goldEarn));
     }
 
@@ -168,18 +171,17 @@ public:
         ShowButton(rebornByAdsButton, false);
         ShowButton(noThanksButton, false);
         if (rebornByDes)
-            rebornByDes->text(rebornType == RebornType::Checkpoint ? "from last checkpoint"
-                                                                   : "second change");
+            rebornByDes->text(LocalizedManager::Key(
+                rebornType == RebornType::Checkpoint ? "result_FromCheckpoint" : "result_SecondChance"));
         if (rebornByCountDownText) rebornByCountDownText->text(std::to_string(rebornElapsedMaxTime));
         if (rebornByInfo) {
             const int score = GameStatisticsManager::score;
             std::shared_ptr<StageData> stage = DataManager::CurrentStage();
             const int best = stage ? stage->score : 0;
             if (score > 10 && best > 50 && best < score)
-                rebornByInfo->text(
-                    "Wow... <size=32><color=#FFFFFF>NEW RECORD</color></size> has been set ...!");
+                rebornByInfo->text(LocalizedManager::Key("result_NewRecord"));
             else
-                rebornByInfo->text("Try a lite bit!");
+                rebornByInfo->text(LocalizedManager::Key("result_TryALittle"));
         }
         switch (rebornBy) {
             case RebornBy::Gold:

@@ -14,6 +14,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/UIToast.h"
 
@@ -222,7 +223,8 @@ void UIInGame::HandleCountDownKillBoss(const EventParam& param) {
 void UIInGame::Back() {
     if (GameStateManager::CurrentState() != GameState::Pause) return;
     PopupMes::Show(
-        "BACK!?", "Do you really want back to main!?", "No", nullptr, "Ok",
+        LocalizedManager::Key("ingame_BackTitle"), LocalizedManager::Key("ingame_BackMessage"),
+        LocalizedManager::Key("popup_No"), nullptr, LocalizedManager::Key("popup_Ok"),
         [] { GameStateManager::LoadGame(); }, true);
 }
 

@@ -6,6 +6,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UIToast.h"
 
 namespace game {
@@ -40,7 +41,7 @@ void UIInfo::HandleStateChanged(GameState current, GameState, const StateData&) 
             if (stageTxt) stageTxt->text(std::to_string((user ? user->level : 0) + 1));
             if (processSld) processSld->value(0.0f);
             engine::Tween::DelayedCall(
-                1.0f, [] { UIToast::ShowNotice(kStartNotice); }, /*unscaled=*/true);
+                1.0f, [] { UIToast::ShowNotice(LocalizedManager::Key("ingame_LetsGo")); }, /*unscaled=*/true);
             break;
         }
         case GameState::Finishing: {

@@ -17,8 +17,6 @@ public:
     engine::Handle<engine::Text> stageTxt;
     engine::Handle<engine::Slider> processSld;  // 0..1
 
-    static constexpr const char* kStartNotice = "Let's GOOOO";
-
     void Awake() override;
     void OnDestroy() override;
     bool wantsFrameCalls() const override { return false; }

@@ -5,6 +5,7 @@
 #include "engine/content/Content.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/localization/LocalizedManager.h"
 
 namespace game {
 
@@ -16,12 +17,16 @@ void UILevelLabel::Awake() {
 
 void UILevelLabel::OnEnable() {
     GameStateManager::OnStateChanged.Add(engine::Bind<&UILevelLabel::HandleStateChanged>(this));
+    LocalizedManager::OnLanguageChanged.Add(engine::Bind<&UILevelLabel::HandleLanguageChanged>(this));
     Refresh();
 }
 
 void UILevelLabel::OnDisable() {
     GameStateManager::OnStateChanged.Remove(engine::Bind<&UILevelLabel::HandleStateChanged>(this));
+    LocalizedManager::OnLanguageChanged.Remove(engine::Bind<&UILevelLabel::HandleLanguageChanged>(this));
 }
+
+void UILevelLabel::HandleLanguageChanged(const std::string&) { Refresh(); }
 
 void UILevelLabel::HandleStateChanged(GameState current, GameState, const StateData&) {
     if (current == GameState::Idle || current == GameState::LoadGame) Refresh();
@@ -30,7 +35,7 @@ void UILevelLabel::HandleStateChanged(GameState current, GameState, const StateD
 void UILevelLabel::Refresh() {
     if (!label) return;
     UserData* user = DataManager::UserData();
-    label->text("LEVEL " + std::to_string((user ? user->level : 0) + 1));
+    label->text(LocalizedManager::Format("base_Level", {std::to_string((user ? user->level : 0) + 1)}));
 }
 
 }  // namespace game

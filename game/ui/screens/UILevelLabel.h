@@ -1,6 +1,8 @@
 #pragma once
 // The main screen's "LEVEL N": the player's level, shown again whenever a stage waits on the
-// main screen (a win raises the level before the next stage loads).
+// main screen (a win raises the level before the next stage loads) and in the player's language.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameState.h"
@@ -20,6 +22,7 @@ public:
 
 private:
     void HandleStateChanged(GameState current, GameState last, const StateData& data);
+    void HandleLanguageChanged(const std::string& language);
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/content/Content.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/gameplay/events/MessageGSReady.h"
@@ -20,6 +22,7 @@ void UIMainScreen::Awake() {
 }
 
 void UIMainScreen::OnDestroy() {
+    StopPulse();
     if (wired_ && playBtn) playBtn->onClick.RemoveListener(engine::Bind<&UIMainScreen::Play>(this));
 }
 
@@ -33,10 +36,32 @@ void UIMainScreen::Play() {
 void UIMainScreen::Show(Callback onStart, Callback onCompleted) {
     if (anim) anim->Show(std::move(onStart), std::move(onCompleted), true);
     if (playBtn) playBtn->interactable(true);
+    StartPulse();
 }
 
 void UIMainScreen::Hide() {
+    StopPulse();
     if (anim) anim->Hide();
+}
+
+void UIMainScreen::StartPulse() {
+    StopPulse();
+    if (!playBtn) return;
+    engine::Handle<engine::Button> button = playBtn;
+    // Real time: the main screen shows over a stage that has not started.
+    pulse_ = engine::Tween::To([button] { return button ? button->transform()->localScale().x : 1.0f; },
+                               [button](float v) {
+                                   if (button) button->transform()->localScale(glm::vec3(v, v, 1.0f));
+                               },
+                               kPulseScale, kPulseTime)
+                 .SetLoops(-1, engine::LoopType::Yoyo)
+                 .SetEase(engine::Ease::InOutSine)
+                 .SetUpdate(true);
+}
+
+void UIMainScreen::StopPulse() {
+    pulse_.Kill();
+    if (playBtn) playBtn->transform()->localScale(glm::vec3(1.0f));
 }
 
 }  // namespace game

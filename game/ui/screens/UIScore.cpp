@@ -7,6 +7,7 @@
 #include "engine/content/Content.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameStatisticsManager.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/QualityManager.h"
 #include "game/ui/framework/UIAnimation.h"
 #include "game/ui/screens/TransformTween.h"
@@ -18,14 +19,6 @@ THRONG_COMPONENT(UIScore, field("scoreTxt", &UIScore::scoreTxt),
                  field("comboTxt", &UIScore::comboTxt),
                  field("comboTxtTransform", &UIScore::comboTxtTransform),
                  field("perfectToast", &UIScore::perfectToast), field("type", &UIScore::type));
-
-namespace {
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-}  // namespace
 
 void UIScore::Awake() {
     instance = this;
@@ -52,7 +45,9 @@ void UIScore::HandleScoreChanged(int v) {
     std::shared_ptr<StageData> stage = DataManager::CurrentStage();
     const int best = stage ? stage->score : 0;
     if (v <= best) return;
-    if (perfectToast) perfectToast->Show(Upper("high score"), 1.5f, true, glm::vec4(0.0f));
+    if (perfectToast)
+        perfectToast->Show(LocalizedManager::Upper(LocalizedManager::Key("ingame_HighScore")), 1.5f, true,
+                           glm::vec4(0.0f));
     isShowHighScore = true;
 }
 

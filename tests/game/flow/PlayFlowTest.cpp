@@ -142,7 +142,7 @@ TEST_P(PlayFlowUpdate, AnOutdatedBuildAsksForTheUpdateAndOnlyLaterGoesOn) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadMain) << "the prompt holds the game";
     ASSERT_TRUE(game::PopupMes::instance && game::PopupMes::instance->isOpen());
     EXPECT_EQ(game::PopupMes::instance->title->text(), "New version avaiable!");
-    EXPECT_EQ(game::PopupMes::instance->message->text(), GameUIManager::kUpdateMessage);
+    EXPECT_EQ(game::PopupMes::instance->message->text(), game::LocalizedManager::Key("popup_UpdateMessage"));
     EXPECT_EQ(game::PopupMes::instance->confirmLabel->text(), "Update");
     EXPECT_EQ(game::PopupMes::instance->cancelLabel->text(), "Later");
     EXPECT_TRUE(Find(std::string(kUI) + "/Splash")->activeSelf());

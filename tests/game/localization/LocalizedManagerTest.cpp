@@ -12,7 +12,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/testing/TestWorld.h"
+#include "engine/ui/Text.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/localization/LocalizedText.h"
 
 namespace fs = std::filesystem;
 using game::LocalizedManager;
@@ -119,6 +122,76 @@ TEST_F(Texts, TheChoiceIsKeptForTheNextLaunch) {
     LocalizedManager::Reload();
     EXPECT_EQ(LocalizedManager::language(), "en");
     EXPECT_EQ(LocalizedManager::Key("base_Loading"), "Loading");
+}
+
+TEST_F(Texts, ALabelWithAMissingKeyShowsTheKeyAndALabelFollowsTheLanguage) {
+    Tables({{"en.json", R"({"play": "Play", "quit": "Quit"})"}, {"fr.json", R"({"play": "Jouer"})"}});
+    engine::testing::World world;
+    auto label = [&](const char* name, const char* key) {
+        // Built the way the scene loader builds it: fields set, then the object comes alive.
+        engine::GameObject& g = world.Spawn(name);
+        g.SetActive(false);
+        auto& text = g.Add<engine::Text>();
+        text.text("as the scene wrote it");
+        g.Add<game::LocalizedText>().key = key;
+        g.SetActive(true);
+        return &text;
+    };
+    engine::Text* play = label("Play", "play");
+    engine::Text* quit = label("Quit", "quit");
+    engine::Text* lost = label("Lost", "nowhere");
+    world.Step(1);
+    EXPECT_EQ(play->text(), "Play");
+    EXPECT_EQ(lost->text(), "nowhere") << "a gap shows on screen, not a blank";
+    EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "missing text for key \"nowhere\""), 1) << log_->Dump();
+
+    // A hidden label catches up when it shows again.
+    play->gameObject()->SetActive(false);
+    ASSERT_TRUE(LocalizedManager::language("fr"));
+    EXPECT_EQ(quit->text(), "Quit") << "French has none: English rather than nothing";
+    EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "\"fr\" has no text for key \"quit\""), 1) << log_->Dump();
+    EXPECT_EQ(play->text(), "Play");
+    play->gameObject()->SetActive(true);
+    EXPECT_EQ(play->text(), "Jouer");
+    EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "nowhere"), 1) << "reported once, however often shown";
+}
+
+TEST_F(Texts, FormatPutsTheArgumentsWhereTheTranslationWantsThem) {
+    Tables({{"en.json", R"({"locked": "{0} is locked!", "pair": "{0} and {1}, {0}"})"},
+            {"fr.json", R"({"locked": "{0} est verrouillé !"})"}});
+    struct Case {
+        const char* language;
+        const char* key;
+        std::initializer_list<std::string> args;
+        const char* text;
+    };
+    for (const Case& c : {Case{"en", "locked", {"Stage 2"}, "Stage 2 is locked!"},
+                          Case{"fr", "locked", {"Stage 2"}, "Stage 2 est verrouillé !"},
+                          Case{"en", "pair", {"a", "b"}, "a and b, a"},
+                          Case{"en", "pair", {"{1}", "x"}, "{1} and x, {1}"},  // an argument is not read again
+                          Case{"en", "pair", {}, "{0} and {1}, {0}"},
+                          Case{"en", "nowhere", {"x"}, "nowhere"}}) {
+        ASSERT_TRUE(LocalizedManager::language(c.language));
+        EXPECT_EQ(LocalizedManager::Format(c.key, c.args), c.text) << c.language << " " << c.key;
+    }
+}
+
+TEST_F(Texts, UpperCaseRaisesAccentedLettersToo) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c : {Case{"high score", "HIGH SCORE"}, Case{"récord", "RÉCORD"},
+                          Case{"à bientôt, ça ira", "À BIENTÔT, ÇA IRA"}, Case{"niño ÿ ÷ 3", "NIÑO ÿ ÷ 3"},
+                          Case{"", ""}})
+        EXPECT_EQ(LocalizedManager::Upper(c.in), c.out) << c.in;
+}
+
+TEST_F(Texts, EachLanguageIsNamedInItself) {
+    EXPECT_EQ(LocalizedManager::NameOf("en"), "English");
+    EXPECT_EQ(LocalizedManager::NameOf("fr"), "Français");
+    EXPECT_EQ(LocalizedManager::NameOf("es"), "Español");
+    EXPECT_EQ(LocalizedManager::NameOf("zz"), "zz") << "a language without a table reads as its code";
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/StagesAsset.h"
 #include "game/gameplay/events/MessageGSReady.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/QualityManager.h"
 #include "game/ui/framework/UIAnimation.h"
@@ -97,6 +98,9 @@ struct ScreensWorld : ::testing::Test {
         fs::create_directories(dir / "content");
         engine::Paths::SetPersistentDataPath(dir / "data");
         engine::Paths::SetContentDir(dir / "content");
+        // The screens speak through the shipped texts.
+        fs::copy(fs::path(THRONG_CONTENT_DIR) / "localization", dir / "content" / "localization");
+        game::LocalizedManager::Reload();
         engine::Screen::SetSize(1080, 1920);
         engine::InstallTweens(world);
         engine::InstallUI(world);

@@ -1,0 +1,9 @@
+#include "game/localization/LocalizationTypes.h"
+
+#include "engine/content/Content.h"
+
+namespace game {
+
+void RegisterLocalizationTypes() { THRONG_USE(LocalizedText); }
+
+}  // namespace game
