@@ -145,7 +145,7 @@ TEST_F(InGame, PauseAndCompleteButtonsSetTheirStates) {
     Click(*pause);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause);
     Click(*resume);
-    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause) << "resume has no action of its own";
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play) << "the button takes the press, so it resumes";
     Click(*complete);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
 }
