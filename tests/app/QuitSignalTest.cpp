@@ -61,3 +61,26 @@ TEST(QuitSignal, TerminateInterruptAndHangUpQuitTheNormalWayAndSave) {
             << "the trace is closed the normal way too";
     }
 }
+
+TEST(QuitSignal, ASaveThatFailsAtTheQuitEndsTheRunNonZeroAndSaysWhy) {
+    apptest::TestFolder dir;
+    const fs::path data = dir / "data";
+    const fs::path trace = dir / "t.jsonl";
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms::all);  // the unprivileged game may write here at first
+    apptest::Launch launch{{"--headless", "--data-dir", data.string(), "--trace", trace.string()}};
+    launch.unprivileged = true;
+    apptest::GameProcess game(launch, dir.path());
+    ASSERT_TRUE(WaitForState(trace, "Idle")) << apptest::ReadText(dir / "err.txt");
+    // The folder is taken away under the running game (a full or remounted disk does the same).
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    game.Signal(SIGTERM);
+    const apptest::Exit run = game.Wait(std::chrono::seconds(120));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.code, 1) << run.err;
+    const std::vector<std::string> verdict = apptest::VerdictLines(run.err);
+    ASSERT_FALSE(verdict.empty()) << run.err;
+    EXPECT_NE(verdict.back().find("the progress was not saved"), std::string::npos) << verdict.back();
+    EXPECT_NE(verdict.back().find("Permission denied"), std::string::npos) << verdict.back();
+}
