@@ -41,7 +41,8 @@ TEST(QuitSignal, TerminateInterruptAndHangUpQuitTheNormalWayAndSave) {
         const fs::path trace = dir / "t.jsonl";
         // No --frames: only the signal ends this run.
         apptest::GameProcess game(
-            {{"--headless", "--autoplay", "--data-dir", data.string(), "--trace", trace.string()}}, dir.path());
+            {{"--headless", "--autoplay", "--data-dir", data.string(), "--trace", trace.string()}},
+            dir.path());
         ASSERT_TRUE(WaitForState(trace, "Play")) << apptest::ReadText(dir / "err.txt");
         ASSERT_FALSE(fs::exists(data / "GameData.gd")) << "nothing saved the run before it ends";
         game.Signal(c.signal);
@@ -53,8 +54,8 @@ TEST(QuitSignal, TerminateInterruptAndHangUpQuitTheNormalWayAndSave) {
         EXPECT_NE(run.err.find("[SaveData] Done: GameData"), std::string::npos) << run.err;
         const std::string bytes = apptest::ReadText(data / "GameData.gd");
         ASSERT_FALSE(bytes.empty());
-        const game::GameData saved = game::LoadFromBytes(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const game::GameData saved =
+            game::LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         ASSERT_TRUE(saved.user);
         EXPECT_EQ(saved.user->session, 1);
         EXPECT_NE(apptest::ReadText(trace).find("Throng quit after"), std::string::npos)
