@@ -3,6 +3,8 @@
 #   make test   build the debug (sanitised) preset and run every test
 #   make bench  build the release preset and run the benchmarks
 #   make fuzz   build the libFuzzer targets with clang-14
+# JOBS=N sets the parallel build jobs (default: every core); ARGS="..." goes to the game on
+# make run, e.g. make run ARGS="--seed 7 --frames 600".
 
 SHELL := /bin/bash
 

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless,
                  "Run without a window, sound device or GPU, on a fixed 1/60 s step (until interrupted "
                  "unless --frames is given)");
-    cli.add_flag("--autoplay", autoplay, "Let the bot play: it taps play and steers the crowd with a held finger");
+    cli.add_flag("--autoplay", autoplay,
+                 "Let the bot play: it taps play and steers the crowd with a held finger");
     cli.add_option("--frames", frames, "Play this many frames, then quit the normal way")
         ->check(CLI::Validator(
             [](std::string& v) {
@@ -103,12 +104,14 @@ int main(int argc, char** argv) {
             },
             "FRAMES"));
     cli.add_option("--seed", seed, "Seed of every random choice (the same seed plays the same game)");
-    cli.add_option("--data-dir", dataDir, "Folder for the save file and preferences (default: $XDG_DATA_HOME/throng)");
+    cli.add_option("--data-dir", dataDir,
+                   "Folder for the save file and preferences (default: $XDG_DATA_HOME/throng)");
     cli.add_option("--trace", traceFile, "Write a JSON-lines trace of states, events and log lines to FILE");
     cli.add_option("--content", contentDir, "Folder of the game's content (scenes, assets, sounds)")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--screenshot", screenshot,
-                   "Write the last frame drawn to FILE (PNG); with --headless it draws with SDL's offscreen driver");
+    cli.add_option(
+        "--screenshot", screenshot,
+        "Write the last frame drawn to FILE (PNG); with --headless it draws with SDL's offscreen driver");
 
     try {
         cli.parse(argc, argv);
@@ -128,8 +131,9 @@ int main(int argc, char** argv) {
     }
     if (!screenshot.empty()) {
         if (!headless && !engine::SdlBackend::DisplayAvailable()) {
-            Fail("--screenshot needs a display to draw on, and there is none (DISPLAY and WAYLAND_DISPLAY are "
-                 "unset); add --headless to draw offscreen");
+            Fail(
+                "--screenshot needs a display to draw on, and there is none (DISPLAY and WAYLAND_DISPLAY are "
+                "unset); add --headless to draw offscreen");
             return 2;
         }
         if (const std::string why = CannotWriteFile(screenshot); !why.empty()) {
@@ -166,11 +170,13 @@ int main(int argc, char** argv) {
         engine::World world("Main");
         std::unique_ptr<engine::Backend> backend = app::MakeBackend(headless, !screenshot.empty());
         if (!screenshot.empty()) engine::ScreenCapture::keepLastFrame(true);
-        engine::Log::Info(std::string("Throng starting (") + backend->name() + ", seed " + std::to_string(seed) +
-                          ", data in " + engine::Paths::PersistentDataPath().string() + ")");
+        engine::Log::Info(std::string("Throng starting (") + backend->name() + ", seed " +
+                          std::to_string(seed) + ", data in " + engine::Paths::PersistentDataPath().string() +
+                          ")");
         if (backend->headless() && !frames)
-            std::fprintf(stderr, "throng: headless with no --frames: playing until interrupted (Ctrl-C or SIGTERM "
-                                 "quits and saves)\n");
+            std::fprintf(stderr,
+                         "throng: headless with no --frames: playing until interrupted (Ctrl-C or SIGTERM "
+                         "quits and saves)\n");
         if (!app::Boot(world, {backend->headless()})) {
             failure = "the start-up scene did not load (the errors above say why); nothing was played";
             code = 1;

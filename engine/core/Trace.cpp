@@ -41,7 +41,8 @@ void Emit(const nlohmann::ordered_json& j) {
     errno = 0;
     t.out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     t.out.flush();  // a crash must not lose the lines before it
-    if (!t.out) t.error = std::string("writing failed (") + (errno ? std::strerror(errno) : "unknown error") + ")";
+    if (!t.out)
+        t.error = std::string("writing failed (") + (errno ? std::strerror(errno) : "unknown error") + ")";
 }
 }  // namespace
 
@@ -70,7 +71,8 @@ std::string Trace::Close() {
         errno = 0;
         t.out.close();
         if (!t.out && t.error.empty())
-            t.error = std::string("writing failed (") + (errno ? std::strerror(errno) : "unknown error") + ")";
+            t.error =
+                std::string("writing failed (") + (errno ? std::strerror(errno) : "unknown error") + ")";
     }
     std::string error = std::move(t.error);
     t.error.clear();

@@ -29,7 +29,8 @@ bool PixelImage::WritePng(const std::string& path, std::string* error) const {
         return false;
     }
     auto reason = [&](const char* what) {
-        if (error) *error = path + ": " + what + " (" + (errno ? std::strerror(errno) : "unknown error") + ")";
+        if (error)
+            *error = path + ": " + what + " (" + (errno ? std::strerror(errno) : "unknown error") + ")";
         return false;
     };
     errno = 0;

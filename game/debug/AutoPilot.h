@@ -82,8 +82,8 @@ private:
     int dragFrames_ = 0;  // frames since the press; the drag begins on the next one
     glm::vec2 finger_{0.0f};
     engine::Rng rng_;
-    float reaction_ = 0.6f;     // this screen's wait before its tap
-    float gain_ = 0.6f;         // this run's steering gain
+    float reaction_ = 0.6f;  // this screen's wait before its tap
+    float gain_ = 0.6f;      // this run's steering gain
     float dragStartSign_ = 1.0f;
 };
 

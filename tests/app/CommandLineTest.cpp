@@ -50,36 +50,63 @@ TEST(CommandLine, EachCommandLineEndsWithItsExitCodeAndOneClearLine) {
     };
     const Case cases[] = {
         {"a short headless run", {"--headless", "--frames", "20", "--data-dir", "@/data"}, 0, nullptr},
-        {"content folder without the game", {"--headless", "--frames", "20", "--content", "@/empty", "--data-dir", "@/data"},
-         2, "no game content there (scenes/Main.json is missing)",
+        {"content folder without the game",
+         {"--headless", "--frames", "20", "--content", "@/empty", "--data-dir", "@/data"},
+         2,
+         "no game content there (scenes/Main.json is missing)",
          [&](const TestFolder& dir) {
              keepsSave(dir);
              fs::create_directories(dir / "empty");
          }},
-        {"data folder that cannot be written", {"--headless", "--frames", "20", "--data-dir", "@/data"}, 2,
+        {"data folder that cannot be written",
+         {"--headless", "--frames", "20", "--data-dir", "@/data"},
+         2,
          "the progress cannot be saved there (Permission denied)",
          [&](const TestFolder& dir) {
              keepsSave(dir);
-             fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec |
+                                               fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
          },
          true},
-        {"data folder that is a file", {"--headless", "--frames", "20", "--data-dir", "@/file"}, 2,
+        {"data folder that is a file",
+         {"--headless", "--frames", "20", "--data-dir", "@/file"},
+         2,
          "the progress cannot be saved there",
          [&](const TestFolder& dir) { WriteText(dir / "file", "not a folder"); }},
-        {"trace in a folder that is not there", {"--headless", "--frames", "20", "--trace", "@/no/t.jsonl", "--data-dir", "@/data"},
-         2, "(No such file or directory)", keepsSave},
-        {"trace that cannot be written", {"--headless", "--frames", "20", "--trace", "/dev/full", "--data-dir", "@/data"}, 1,
+        {"trace in a folder that is not there",
+         {"--headless", "--frames", "20", "--trace", "@/no/t.jsonl", "--data-dir", "@/data"},
+         2,
+         "(No such file or directory)",
+         keepsSave},
+        {"trace that cannot be written",
+         {"--headless", "--frames", "20", "--trace", "/dev/full", "--data-dir", "@/data"},
+         1,
          "--trace /dev/full: writing failed (No space left on device)"},
-        {"screenshot of a window with no display", {"--frames", "20", "--screenshot", "@/s.png", "--data-dir", "@/data"}, 2,
-         "there is none (DISPLAY and WAYLAND_DISPLAY are unset); add --headless", keepsSave},
+        {"screenshot of a window with no display",
+         {"--frames", "20", "--screenshot", "@/s.png", "--data-dir", "@/data"},
+         2,
+         "there is none (DISPLAY and WAYLAND_DISPLAY are unset); add --headless",
+         keepsSave},
         {"screenshot in a folder that is not there",
-         {"--headless", "--frames", "20", "--screenshot", "@/no/s.png", "--data-dir", "@/data"}, 2,
-         "cannot write it (no folder", keepsSave},
-        {"no frames at all", {"--headless", "--frames", "0", "--data-dir", "@/data"}, 105,
-         "must be a whole number of frames above 0", keepsSave, false, false},
-        {"an option that does not exist", {"--headless", "--fly", "--data-dir", "@/data"}, 109,
-         "The following argument was not expected: --fly", keepsSave, false, false},
+         {"--headless", "--frames", "20", "--screenshot", "@/no/s.png", "--data-dir", "@/data"},
+         2,
+         "cannot write it (no folder",
+         keepsSave},
+        {"no frames at all",
+         {"--headless", "--frames", "0", "--data-dir", "@/data"},
+         105,
+         "must be a whole number of frames above 0",
+         keepsSave,
+         false,
+         false},
+        {"an option that does not exist",
+         {"--headless", "--fly", "--data-dir", "@/data"},
+         109,
+         "The following argument was not expected: --fly",
+         keepsSave,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +128,8 @@ TEST(CommandLine, EachCommandLineEndsWithItsExitCodeAndOneClearLine) {
             EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         }
         if (c.code == 2 && fs::exists(dir / "data" / "GameData.gd")) {
-            EXPECT_EQ(apptest::ReadText(dir / "data" / "GameData.gd"), kSave) << "a refused run touches no save";
+            EXPECT_EQ(apptest::ReadText(dir / "data" / "GameData.gd"), kSave)
+                << "a refused run touches no save";
         }
     }
 }
@@ -110,7 +138,8 @@ TEST(CommandLine, AHeadlessRunWithoutFramesSaysItPlaysUntilInterrupted) {
     TestFolder dir;
     apptest::GameProcess game(Launch{In(dir, {"--headless", "--data-dir", "@/data"})}, dir.path());
     // The note comes before the first frame; give it that long, then end the run.
-    for (int i = 0; i < 600 && apptest::ReadText(dir / "err.txt").find("until interrupted") == std::string::npos; ++i)
+    for (int i = 0;
+         i < 600 && apptest::ReadText(dir / "err.txt").find("until interrupted") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     game.Signal(SIGINT);
     const apptest::Exit run = game.Wait();
@@ -122,7 +151,8 @@ TEST(CommandLine, AHeadlessRunWithoutFramesSaysItPlaysUntilInterrupted) {
 // Drawing needs a GL context of SDL's offscreen driver; where there is none the test says so.
 TEST(CommandLine, AScreenshotThatCannotBeWrittenSaysWhyNotThatNothingWasDrawn) {
     TestFolder dir;
-    Launch launch{In(dir, {"--headless", "--frames", "3", "--screenshot", "/dev/full", "--data-dir", "@/data"})};
+    Launch launch{
+        In(dir, {"--headless", "--frames", "3", "--screenshot", "/dev/full", "--data-dir", "@/data"})};
     launch.leaksOk = true;
     const apptest::Exit run = RunGame(launch, dir.path());
     if (run.err.find("the platform did not start") != std::string::npos)
@@ -131,7 +161,8 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenSaysWhyNotThatNothingWasDrawn) {
     EXPECT_EQ(run.code, 1) << run.err;
     const std::vector<std::string> verdict = apptest::VerdictLines(run.err);
     ASSERT_EQ(verdict.size(), 1u) << run.err;
-    EXPECT_NE(verdict[0].find("/dev/full: writing failed (No space left on device)"), std::string::npos) << verdict[0];
+    EXPECT_NE(verdict[0].find("/dev/full: writing failed (No space left on device)"), std::string::npos)
+        << verdict[0];
 
     launch.args = In(dir, {"--headless", "--frames", "3", "--screenshot", "@/s.png", "--data-dir", "@/data"});
     const apptest::Exit drawn = RunGame(launch, dir.path());

@@ -24,7 +24,8 @@ namespace {
 constexpr uid_t kNobody = 65534;
 }
 
-GameProcess::GameProcess(const Launch& launch, const fs::path& dir) : out_(dir / "out.txt"), err_(dir / "err.txt") {
+GameProcess::GameProcess(const Launch& launch, const fs::path& dir)
+    : out_(dir / "out.txt"), err_(dir / "err.txt") {
     // Everything the child needs is made before fork: after it only async-signal-safe calls.
     std::vector<std::string> args{THRONG_BINARY};
     args.insert(args.end(), launch.args.begin(), launch.args.end());
@@ -53,7 +54,8 @@ GameProcess::GameProcess(const Launch& launch, const fs::path& dir) : out_(dir /
     if (pid_ == 0) {
         ::dup2(out, 1);
         ::dup2(err, 2);
-        if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(126);
+        if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            _exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -113,9 +115,10 @@ TestFolder::TestFolder() {
 
 TestFolder::~TestFolder() {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(path_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
 }
 

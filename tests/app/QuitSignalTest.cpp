@@ -41,7 +41,8 @@ TEST(QuitSignal, TerminateInterruptAndHangUpQuitTheNormalWayAndSave) {
         const fs::path trace = dir / "t.jsonl";
         // No --frames: only the signal ends this run.
         apptest::GameProcess game(
-            {{"--headless", "--autoplay", "--data-dir", data.string(), "--trace", trace.string()}}, dir.path());
+            {{"--headless", "--autoplay", "--data-dir", data.string(), "--trace", trace.string()}},
+            dir.path());
         ASSERT_TRUE(WaitForState(trace, "Play")) << apptest::ReadText(dir / "err.txt");
         ASSERT_FALSE(fs::exists(data / "GameData.gd")) << "nothing saved the run before it ends";
         game.Signal(c.signal);
@@ -53,11 +54,34 @@ TEST(QuitSignal, TerminateInterruptAndHangUpQuitTheNormalWayAndSave) {
         EXPECT_NE(run.err.find("[SaveData] Done: GameData"), std::string::npos) << run.err;
         const std::string bytes = apptest::ReadText(data / "GameData.gd");
         ASSERT_FALSE(bytes.empty());
-        const game::GameData saved = game::LoadFromBytes(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const game::GameData saved =
+            game::LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         ASSERT_TRUE(saved.user);
         EXPECT_EQ(saved.user->session, 1);
         EXPECT_NE(apptest::ReadText(trace).find("Throng quit after"), std::string::npos)
             << "the trace is closed the normal way too";
     }
+}
+
+TEST(QuitSignal, ASaveThatFailsAtTheQuitEndsTheRunNonZeroAndSaysWhy) {
+    apptest::TestFolder dir;
+    const fs::path data = dir / "data";
+    const fs::path trace = dir / "t.jsonl";
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms::all);  // the unprivileged game may write here at first
+    apptest::Launch launch{{"--headless", "--data-dir", data.string(), "--trace", trace.string()}};
+    launch.unprivileged = true;
+    apptest::GameProcess game(launch, dir.path());
+    ASSERT_TRUE(WaitForState(trace, "Idle")) << apptest::ReadText(dir / "err.txt");
+    // The folder is taken away under the running game (a full or remounted disk does the same).
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    game.Signal(SIGTERM);
+    const apptest::Exit run = game.Wait(std::chrono::seconds(120));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.code, 1) << run.err;
+    const std::vector<std::string> verdict = apptest::VerdictLines(run.err);
+    ASSERT_FALSE(verdict.empty()) << run.err;
+    EXPECT_NE(verdict.back().find("the progress was not saved"), std::string::npos) << verdict.back();
+    EXPECT_NE(verdict.back().find("Permission denied"), std::string::npos) << verdict.back();
 }

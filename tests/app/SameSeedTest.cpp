@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,8 +55,8 @@ Played ReadTrace(const fs::path& trace, const fs::path& runDir) {
 }
 
 // Several bot runs at once, each in a folder of its own; returns their traces.
-std::vector<Played> PlayAll(const apptest::TestFolder& dir, const std::vector<std::uint32_t>& seeds, int frames,
-                            const std::function<void(const fs::path& data)>& prepare = {}) {
+std::vector<Played> PlayAll(const apptest::TestFolder& dir, const std::vector<std::uint32_t>& seeds,
+                            int frames, const std::function<void(const fs::path& data)>& prepare = {}) {
     std::vector<std::unique_ptr<apptest::GameProcess>> games;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const fs::path run = dir / ("run" + std::to_string(i));
@@ -80,8 +80,10 @@ std::vector<Played> PlayAll(const apptest::TestFolder& dir, const std::vector<st
 
 std::string FirstDifference(const Played& a, const Played& b) {
     for (std::size_t i = 0; i < std::min(a.lines.size(), b.lines.size()); ++i)
-        if (a.lines[i] != b.lines[i]) return "line " + std::to_string(i + 1) + ":\n  " + a.lines[i] + "\n  " + b.lines[i];
-    return "one trace is longer: " + std::to_string(a.lines.size()) + " and " + std::to_string(b.lines.size()) + " lines";
+        if (a.lines[i] != b.lines[i])
+            return "line " + std::to_string(i + 1) + ":\n  " + a.lines[i] + "\n  " + b.lines[i];
+    return "one trace is longer: " + std::to_string(a.lines.size()) + " and " +
+           std::to_string(b.lines.size()) + " lines";
 }
 
 }  // namespace
@@ -92,7 +94,8 @@ TEST(SameSeed, TheSameSeedPlaysTheSameGameAndAnotherSeedAnotherOne) {
     const std::vector<Played> runs = PlayAll(dir, {7, 7, 8}, 1500);
     ASSERT_EQ(runs.size(), 3u);
     for (const Played& p : runs) ASSERT_TRUE(p.reachedPlay) << "the bot got the stage going";
-    EXPECT_TRUE(runs[0].lines == runs[1].lines) << "seed 7 twice, first difference at " << FirstDifference(runs[0], runs[1]);
+    EXPECT_TRUE(runs[0].lines == runs[1].lines)
+        << "seed 7 twice, first difference at " << FirstDifference(runs[0], runs[1]);
     EXPECT_FALSE(runs[0].gameplay == runs[2].gameplay) << "seeds 7 and 8 played the very same game";
 }
 
@@ -111,7 +114,8 @@ TEST(SameSeed, TheSeedDrawsTheStageOnceThePlayerIsPastTheDesignedOnes) {
     const std::vector<std::uint8_t> veteran = game::SaveToBytes(save);
     auto withVeteranSave = [&](const fs::path& data) {
         std::ofstream(data / "GameData.gd", std::ios::binary)
-            .write(reinterpret_cast<const char*>(veteran.data()), static_cast<std::streamsize>(veteran.size()));
+            .write(reinterpret_cast<const char*>(veteran.data()),
+                   static_cast<std::streamsize>(veteran.size()));
     };
 
     const std::vector<std::uint32_t> seeds{1, 2, 3, 4, 5, 6, 1};
@@ -120,10 +124,12 @@ TEST(SameSeed, TheSeedDrawsTheStageOnceThePlayerIsPastTheDesignedOnes) {
     for (const Played& p : runs) {
         std::string loaded;
         for (const std::string& line : p.lines)
-            if (auto at = line.find("\"text\":\"loaded: "); at != std::string::npos) loaded = line.substr(at + 16);
+            if (auto at = line.find("\"text\":\"loaded: "); at != std::string::npos)
+                loaded = line.substr(at + 16);
         ASSERT_FALSE(loaded.empty()) << "a stage was loaded";
         stages.push_back(loaded);
     }
     EXPECT_EQ(stages.front(), stages.back()) << "seed 1 twice";
-    EXPECT_GE(std::set<std::string>(stages.begin(), stages.end()).size(), 2u) << "six seeds, one stage each time";
+    EXPECT_GE(std::set<std::string>(stages.begin(), stages.end()).size(), 2u)
+        << "six seeds, one stage each time";
 }
