@@ -9,6 +9,7 @@
 #include "game/ui/framework/FrameworkTypes.h"
 #include "game/ui/framework/WidgetTypes.h"
 #include "game/ui/screens/ScreenTypes.h"
+#include "game/util/UtilTypes.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void RegisterGameContentTypes() {
     RegisterUnitTypes();
     RegisterCrowdTypes();
     RegisterLevelTypes();
+    RegisterUtilTypes();
 }
 
 }  // namespace game
