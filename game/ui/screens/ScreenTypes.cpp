@@ -16,6 +16,7 @@ void RegisterScreenTypes() {
     THRONG_USE(UILoadGame);
     THRONG_USE(UIMainScreen);
     THRONG_USE(UIPerfectToast);
+    THRONG_USE(UIResultHero);
     THRONG_USE(UIReward);
     THRONG_USE(UIScore);
     THRONG_USE(UITextNumber);
