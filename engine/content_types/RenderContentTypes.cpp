@@ -8,10 +8,12 @@
 #include "engine/content_types/SceneRenderSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureLibrary.h"
@@ -63,6 +65,15 @@ THRONG_COMPONENT(
 
 THRONG_COMPONENT(HumanoidBuilder, field("color", &HumanoidBuilder::color),
                  field("material", &HumanoidBuilder::material), field("blobShadow", &HumanoidBuilder::blobShadow));
+
+THRONG_COMPONENT(SpriteRenderer, THRONG_PROPERTY(SpriteRenderer, sprite), field("color", &SpriteRenderer::color),
+                 field("flipX", &SpriteRenderer::flipX), field("flipY", &SpriteRenderer::flipY));
+
+THRONG_ENUM(GradientMode, Blend, Fixed);
+THRONG_STRUCT(GradientColorKey, field("color", &GradientColorKey::color), field("time", &GradientColorKey::time));
+THRONG_STRUCT(GradientAlphaKey, field("alpha", &GradientAlphaKey::alpha), field("time", &GradientAlphaKey::time));
+THRONG_STRUCT(Gradient, field("colorKeys", &Gradient::colorKeys), field("alphaKeys", &Gradient::alphaKeys),
+              field("mode", &Gradient::mode));
 
 THRONG_STRUCT(MinMax, field("min", &MinMax::min), field("max", &MinMax::max));
 
@@ -117,6 +128,11 @@ void RegisterRenderContentTypes() {
     THRONG_USE(Material);
     THRONG_USE(MeshRenderer);
     THRONG_USE(HumanoidBuilder);
+    THRONG_USE(SpriteRenderer);
+    THRONG_USE(GradientMode);
+    THRONG_USE(GradientColorKey);
+    THRONG_USE(GradientAlphaKey);
+    THRONG_USE(Gradient);
     THRONG_USE(MinMax);
     ThrongRegister_ParticleBurst();
     THRONG_USE(ParticleSystem);

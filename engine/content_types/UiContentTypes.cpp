@@ -137,7 +137,7 @@ bool ReadFloats(const Json& j, float* out, int n) {
 
 // A sprite file: {"texture": "ui/panel.png" or a built-in id, "rect": [x, y, w, h] (texture
 // pixels from the bottom-left; all of it when left out), "border": [left, bottom, right, top],
-// "pixelsPerUnit": 100}. A picture file is a sprite of the whole picture.
+// "pixelsPerUnit": 100, "pivot": [0.5, 0.5]}. A picture file is a sprite of the whole picture.
 std::shared_ptr<Sprite> LoadSprite(const AssetSource& src, std::string& error) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = src.path;
@@ -162,9 +162,11 @@ std::shared_ptr<Sprite> LoadSprite(const AssetSource& src, std::string& error) {
                 sprite->border = {f[0], f[1], f[2], f[3]};
             } else if (key == "pixelsPerUnit" && v.is_number() && v.get<float>() > 0.0f) {
                 sprite->pixelsPerUnit = v.get<float>();
+            } else if (key == "pivot" && ReadFloats(v, f, 2)) {
+                sprite->pivot = {f[0], f[1]};
             } else {
                 error = src.display + ": sprite field \"" + key + "\": " +
-                        (key == "texture" || key == "rect" || key == "border" || key == "pixelsPerUnit"
+                        (key == "texture" || key == "rect" || key == "border" || key == "pixelsPerUnit" || key == "pivot"
                              ? "unexpected " + ReadContext::Describe(v)
                              : std::string("unknown field"));
                 return nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ Camera* Camera::main() {
     for (Camera* c : RenderRegistry<Camera>::items()) {
         if (c->destroying() || c->gameObject()->destroying()) continue;
         if (c->gameObject()->CompareTag("MainCamera")) return c;
-        if (!first) first = c;
+        if (!first && !c->targetTexture) first = c;
     }
     return first;
 }
@@ -30,8 +31,16 @@ void Camera::OnDisable() {
     ScreenToWorld::main(Camera::main());
 }
 
+bool Camera::Render() {
+    RenderSystem* system = RenderSystem::Current();
+    if (!system) return false;
+    system->RenderCamera(*this);
+    return true;
+}
+
 glm::vec4 Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());
+    const float h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height());
     return {rect.x * w, rect.y * h, rect.z * w, rect.w * h};
 }
 int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().z)); }

@@ -4,6 +4,8 @@
 // Screen coordinates are pixels from the bottom-left of the screen (see Screen); a screen
 // point's z is the distance in front of the camera along its forward axis. Viewport
 // coordinates are the same normalised to 0..1 within the camera's rect.
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -11,6 +13,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -26,12 +29,20 @@ public:
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalised x, y, width, height on the screen
     float depth = 0.0f;                      // cameras draw in increasing depth
     unsigned cullingMask = 0xFFFFFFFFu;      // layers this camera draws
+    // Draws into this texture instead of the screen (rect and pixel sizes are then the
+    // texture's); such cameras draw before the screen's, so the frame can show their picture.
+    std::shared_ptr<RenderTexture> targetTexture;
 
-    // The enabled camera tagged "MainCamera", else the first enabled camera; null if none.
+    // The enabled camera tagged "MainCamera", else the first enabled camera that draws on the
+    // screen; null if none.
     static Camera* main();
     static const std::vector<Camera*>& allCameras() { return RenderRegistry<Camera>::items(); }
 
-    // The camera's rect on the screen, in pixels.
+    // Draws this camera once, now, into its target texture (or the screen), outside the frame's
+    // own drawing; false when no renderer is installed.
+    bool Render();
+
+    // The camera's rect on the screen (or its target texture), in pixels.
     int pixelWidth() const;
     int pixelHeight() const;
     glm::vec4 pixelRect() const;

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -113,6 +114,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     pass.viewProjection = pass.projection * pass.view;
     pass.eye = ct->position();
     pass.pixelRect = camera.pixelRect();
+    pass.target = camera.targetTexture;
     pass.clearFlags = camera.clearFlags;
     pass.clearColor = camera.backgroundColor;
     pass.lighting = CurrentLighting();
@@ -160,6 +162,21 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
                 entries_.push_back({BatchFor(blobMesh, blobMaterial), {m, colors::white}});
             }
         }
+    }
+
+    // Sprites: their own quads, tinted per renderer, batched by quad and picture.
+    for (SpriteRenderer* r : RenderRegistry<SpriteRenderer>::items()) {
+        if (!Visible(camera, r->gameObject())) continue;
+        const Mesh* mesh = r->DrawMesh();
+        const Material* material = r->DrawMaterial().get();
+        if (!mesh || !material) continue;
+        const glm::mat4 model = r->transform()->localToWorldMatrix();
+        const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter(), 1.0f));
+        if (!frustum.SphereVisible(centre, mesh->boundsRadius() * MaxScale(model))) {
+            ++pass.culled;
+            continue;
+        }
+        entries_.push_back({BatchFor(mesh, material), {model, r->color}});
     }
 
     // Particles: camera-facing quads, one batch per system.

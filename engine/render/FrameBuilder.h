@@ -1,7 +1,7 @@
 #pragma once
 // Turns the enabled drawables into one camera's pass: culls by layer and view, groups every
 // renderer of the same mesh and material into one instanced batch, adds one batch for all the
-// blob shadows, one per particle system, trail and text.
+// blob shadows, one per particle system, trail and text; sprites batch by quad and picture.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>

@@ -12,6 +12,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/UiGeometry.h"
@@ -201,6 +202,13 @@ std::uint32_t GLRenderer::MeshVao(const Mesh& mesh) {
 }
 
 std::uint32_t GLRenderer::TextureName(const Texture2D& texture) {
+    if (texture.isRenderTarget()) {
+        // What a camera drew there: nothing to upload.
+        std::uint32_t name = 0;
+        static_cast<const RenderTexture&>(texture).Framebuffer(&name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        return name;
+    }
     auto& res = const_cast<Texture2D&>(texture).gpu;
     if (!OwnedHere(res)) {
         res = std::make_shared<GpuResource>();
@@ -235,6 +243,10 @@ void GLRenderer::BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera)
     surfaceWidth_ = surfaceWidth;
     surfaceHeight_ = surfaceHeight;
     if (!Ready()) return;
+    // The window's own framebuffer is not always 0; texture passes come back to it.
+    GLint screen = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
+    screenFramebuffer_ = static_cast<std::uint32_t>(screen);
     glViewport(0, 0, surfaceWidth, surfaceHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -245,8 +257,25 @@ void GLRenderer::BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera)
     }
 }
 
+void GLRenderer::DrawPassAlone(const CameraPass& pass, RenderStats& stats) {
+    if (!Ready()) return;
+    GLint framebuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    screenFramebuffer_ = static_cast<std::uint32_t>(framebuffer);
+    DrawPass(pass, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
     if (!Ready()) return;
+    if (pass.target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pass.target->Framebuffer());
+        pass.target->MarkDrawn();
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    }
     const GLint x = static_cast<GLint>(pass.pixelRect.x), y = static_cast<GLint>(pass.pixelRect.y);
     const GLsizei w = static_cast<GLsizei>(pass.pixelRect.z), h = static_cast<GLsizei>(pass.pixelRect.w);
     glViewport(x, y, w, h);
@@ -377,6 +406,7 @@ bool GLRenderer::UiReady() {
 
 void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
     if (ui.batches.empty() || surfaceWidth_ <= 0 || surfaceHeight_ <= 0 || !UiReady()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
     glViewport(0, 0, surfaceWidth_, surfaceHeight_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -416,6 +446,8 @@ void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
     glDepthMask(GL_TRUE);
 }
 
-void GLRenderer::EndFrame() {}
+void GLRenderer::EndFrame() {
+    if (context_ == GraphicsDevice::generation() && program_) glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+}
 
 }  // namespace engine

@@ -21,6 +21,7 @@ public:
     void DrawPass(const CameraPass& pass, RenderStats& stats) override;
     void DrawUi(const UiGeometry& ui, RenderStats& stats) override;
     void EndFrame() override;
+    void DrawPassAlone(const CameraPass& pass, RenderStats& stats) override;
     // Why the renderer could not set up (shader errors); empty when it is fine.
     const std::string& error() const { return error_; }
 
@@ -44,6 +45,7 @@ private:
             ambient, eye, fogColor, fogRange;
     } u_{};
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    std::uint32_t screenFramebuffer_ = 0;
     // The UI pass: its own program and streamed buffers.
     std::uint64_t uiContext_ = 0;
     bool uiFailed_ = false;

@@ -17,6 +17,8 @@ public:
     // The UI over everything the cameras drew, in screen pixels.
     virtual void DrawUi(const UiGeometry& ui, RenderStats& stats) = 0;
     virtual void EndFrame() {}
+    // A pass outside any frame: leaves the drawing state as it found it.
+    virtual void DrawPassAlone(const CameraPass& pass, RenderStats& stats) { DrawPass(pass, stats); }
 
 protected:
     // The one place draw calls, triangles and instances are counted.

@@ -2,6 +2,7 @@
 // One camera's worth of drawing, as the frame builder hands it to a renderer: batches of
 // instances (model matrix and colour each) sharing a mesh and a material.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,6 +41,7 @@ struct CameraPass {
     glm::mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
     glm::vec3 eye{0.0f};
     glm::vec4 pixelRect{0.0f};
+    std::shared_ptr<RenderTexture> target;  // none: the screen
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor = colors::black;
     SceneLighting lighting;

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -23,13 +24,17 @@ void RenderSystem::RenderFrame() {
         if (!c->destroying() && !c->gameObject()->destroying()) cameras.push_back(c);
     // A camera re-tagged since it was enabled may have become the main one.
     ScreenToWorld::main(Camera::main());
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Texture cameras first, so the screen's cameras and the UI can show this frame's picture.
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture))
+            return static_cast<bool>(a->targetTexture);
+        return a->depth < b->depth;
+    });
+    const bool anyScreenCamera =
+        std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->targetTexture; });
 
-    const bool useGl = GraphicsDevice::hasContext() && !options_.forceNull;
-    RenderBackend& backend = useGl ? static_cast<RenderBackend&>(gl_) : static_cast<RenderBackend&>(null_);
-    lastRenderer_ = backend.name();
-    backend.BeginFrame(Screen::width(), Screen::height(), !cameras.empty());
+    RenderBackend& backend = Backend();
+    backend.BeginFrame(Screen::width(), Screen::height(), anyScreenCamera);
     for (Camera* cam : cameras) {
         builder_.Build(*cam, pass_);
         backend.DrawPass(pass_, stats_);
@@ -43,7 +48,21 @@ void RenderSystem::RenderFrame() {
     }
     backend.EndFrame();
     RenderStats::Publish(stats_);
-    ScreenCapture::FrameFinished(useGl);
+    ScreenCapture::FrameFinished(lastRenderer_ == std::string_view("gl"));
+}
+
+RenderBackend& RenderSystem::Backend() {
+    const bool useGl = GraphicsDevice::hasContext() && !options_.forceNull;
+    RenderBackend& backend = useGl ? static_cast<RenderBackend&>(gl_) : static_cast<RenderBackend&>(null_);
+    lastRenderer_ = backend.name();
+    return backend;
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    RenderStats stats;
+    CameraPass pass;
+    builder_.Build(camera, pass);
+    Backend().DrawPassAlone(pass, stats);
 }
 
 RenderSystem& InstallRenderer(World& world, RendererOptions options) {

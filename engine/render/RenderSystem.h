@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Camera;
 class World;
 
 struct RendererOptions {
@@ -27,6 +28,8 @@ public:
     static RenderSystem* Current() { return current_; }
 
     void RenderFrame();
+    // One camera drawn on its own, outside the frame (Camera::Render).
+    void RenderCamera(Camera& camera);
     const RenderStats& stats() const { return stats_; }
     // "gl" or "null": which renderer drew the last frame.
     const char* lastRenderer() const { return lastRenderer_; }
@@ -36,6 +39,7 @@ public:
     const UiGeometry& ui() const { return ui_; }
 
 private:
+    RenderBackend& Backend();
     friend RenderSystem& InstallRenderer(World& world, RendererOptions options);
     static inline RenderSystem* current_ = nullptr;
 

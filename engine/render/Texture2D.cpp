@@ -16,6 +16,9 @@ Texture2D::Texture2D(int width, int height)
       height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 255) {}
 
+Texture2D::Texture2D(int width, int height, GpuOnly)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)) {}
+
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<Texture2D> {
         if (error) *error = path + ": " + why;
@@ -46,6 +49,7 @@ const std::shared_ptr<Texture2D>& Texture2D::white() {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+    if (pixels_.empty()) return colors::clear;
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::size_t i =
@@ -54,7 +58,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return;
     const std::size_t i =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     pixels_[i] = ToByte(c.r);

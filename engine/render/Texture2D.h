@@ -29,7 +29,7 @@ public:
     const std::string& name() const { return name_; }
     void name(std::string v) { name_ = std::move(v); }
 
-    // x from the left, y from the top.
+    // x from the left, y from the top; clear for a texture without CPU pixels.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     std::vector<std::uint8_t>& pixels() { return pixels_; }
@@ -41,7 +41,16 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
 
+    // Drawn into by the GPU (a RenderTexture): the renderer never uploads its CPU pixels.
+    bool isRenderTarget() const { return renderTarget_; }
+
     std::shared_ptr<GpuResource> gpu;
+
+protected:
+    struct GpuOnly {};
+    // A texture whose pixels live on the GPU only: no CPU copy is kept.
+    Texture2D(int width, int height, GpuOnly);
+    bool renderTarget_ = false;
 
 private:
     int width_, height_;

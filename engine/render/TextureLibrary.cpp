@@ -23,6 +23,8 @@ std::shared_ptr<Texture2D> TextureLibrary::Get(const std::string& pathOrId) {
     return texture;
 }
 
+void TextureLibrary::Unregister(const std::string& id) { textures_.erase(id); }
+
 void TextureLibrary::Clear() { textures_.clear(); }
 
 }  // namespace engine

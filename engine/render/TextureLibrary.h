@@ -15,6 +15,8 @@ public:
     static void Register(const std::string& id, std::shared_ptr<Texture2D> texture);
     // A registered id, else `pathOrId` relative to the content folder (or absolute).
     static std::shared_ptr<Texture2D> Get(const std::string& pathOrId);
+    // Forgets a registered id (a texture made for a while, such as a camera's target).
+    static void Unregister(const std::string& id);
     static void Clear();
 
 private:

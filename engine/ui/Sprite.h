@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/ui/Rect.h"
@@ -17,6 +18,7 @@ struct Sprite {
     Rect rect;                // in texture pixels, origin at the texture's bottom-left
     glm::vec4 border{0.0f};   // left, bottom, right, top, in texture pixels
     float pixelsPerUnit = 100.0f;
+    glm::vec2 pivot{0.5f, 0.5f};  // 0..1 across the rect from its bottom-left: where a sprite renderer holds it
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;

@@ -10,6 +10,7 @@
 #include "game/ui/framework/FrameworkTypes.h"
 #include "game/ui/framework/WidgetTypes.h"
 #include "game/ui/screens/ScreenTypes.h"
+#include "game/util/UtilTypes.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void RegisterGameContentTypes() {
     RegisterUnitTypes();
     RegisterCrowdTypes();
     RegisterLevelTypes();
+    RegisterUtilTypes();
 }
 
 }  // namespace game

@@ -6,8 +6,11 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 
 namespace game {
 
@@ -22,6 +25,18 @@ int ToByte(float channel) {
 }
 
 }  // namespace
+
+ColorExtend::Color ColorExtend::GetColor(const engine::SpriteRenderer& renderer) { return renderer.color; }
+
+ColorExtend::Color ColorExtend::SetColor(engine::SpriteRenderer& renderer, Color color) {
+    renderer.color = color;
+    return color;
+}
+
+ColorExtend::Color ColorExtend::SetAlpha(engine::SpriteRenderer& renderer, float alpha) {
+    renderer.color.a = alpha;
+    return renderer.color;
+}
 
 ColorExtend::Color ColorExtend::GetColor(const engine::Material& material) { return material.color; }
 
@@ -42,6 +57,19 @@ ColorExtend::Color ColorExtend::SetColor(engine::MeshRenderer& renderer, Color c
 
 ColorExtend::Color ColorExtend::SetAlpha(engine::MeshRenderer& renderer, float alpha) {
     return SetAlpha(renderer.material(), alpha);
+}
+
+ColorExtend::Color ColorExtend::DOColor(engine::MeshRenderer& renderer, const engine::Gradient& gradient,
+                                        float duration, float from, float to) {
+    engine::Material& own = renderer.material();
+    const Color start = gradient.Evaluate(from);
+    own.color = start;
+    // The gradient is copied: the caller's may be gone long before the tween ends.
+    engine::Handle<engine::MeshRenderer> target(&renderer);
+    engine::Tween::Value(from, to, duration, [target, gradient](float t) {
+        if (target) target->material().color = gradient.Evaluate(t);
+    }).SetTarget(&renderer);
+    return start;
 }
 
 ColorExtend::Color ColorExtend::SetAlpha(Color color, int alpha) {

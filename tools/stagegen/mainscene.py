@@ -348,14 +348,28 @@ def in_game_screen():
     ])
 
 
-def hero(color):
-    # The crowd's hero, drawn flat: head, body and two arms raised (won) or hanging (lost).
-    return node("Hero", rect((0.5, 0.5), (0, 40), (300, 360)), [], [
-        node("Body", rect((0.5, 0), (0, 0), (150, 210), pivot=(0.5, 0)), [image(color)]),
-        node("Head", rect((0.5, 1), (0, 0), (120, 120), pivot=(0.5, 1)), [image(color, CIRCLE, "Simple")]),
-        node("ArmLeft", rect((0.5, 0), (-110, 120), (46, 150), pivot=(0.5, 0)), [image(color)]),
-        node("ArmRight", rect((0.5, 0), (110, 120), (46, 150), pivot=(0.5, 0)), [image(color)]),
+def hero():
+    # The crowd's hero in 3D: a crowd member filmed in a studio out of sight of the road, shown on
+    # this image; it plays the result screen's "Victory" or "Defeat".
+    studio = "ResultHeroStudio"
+    return node("Hero", rect((0.5, 1), (0, -325), (368, 460), pivot=(0.5, 1)), [
+        image(WHITE, sprite=None),
+        {"type": "UIResultHero", "fields": {
+            "model": "prefabs/Ally", "modelPart": "Model", "spot": f"{studio}/Spot",
+            "heroCamera": f"{studio}/Camera", "screen": "Canvas/UIRoot/ResultScreen",
+            "textureWidth": 480, "textureHeight": 600}},
     ])
+
+
+def hero_studio():
+    # Far below the road, beyond every stage camera's reach; its camera is off until the hero shows.
+    return {"name": "ResultHeroStudio", "transform": {"position": [0, -500, 0]}, "children": [
+        {"name": "Spot", "transform": {"rotation": [0, 20, 0]}},
+        {"name": "Camera", "transform": {"position": [0, 0.9, 2.15], "rotation": [12, 180, 0]},
+         "components": [{"type": "Camera", "enabled": False, "fields": {
+             "fieldOfView": 34, "nearClipPlane": 0.1, "farClipPlane": 12, "clearFlags": "SolidColor",
+             "backgroundColor": "#00000000"}}]},
+    ]}
 
 
 def result_screen():
@@ -372,16 +386,15 @@ def result_screen():
         node("Panel", rect((0.5, 0.5), (0, 0), (960, 1500)), [image(PANEL)], [
             label("Level", "LEVEL 1", rect((0.5, 1), (0, -40), (880, 100), pivot=(0.5, 1)), 64, MUTED, bold=True),
             # Under the level line. The panels fade in where they rest, so they fill this slot.
-            node("Outcome", rect((0.5, 1), (0, -150), (900, 780), pivot=(0.5, 1)), [], [
+            node("Outcome", rect((0.5, 1), (0, -150), (900, 160), pivot=(0.5, 1)), [], [
                 node("Win", stretch(), [anim(hide_at_start=True), group()], [
                     label("Title", "result_Victory", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, GOLD, bold=True),
-                    hero(GOLD),
                 ]),
                 node("Lose", stretch(), [anim(hide_at_start=True), group()], [
                     label("Title", "result_Defeated", rect((0.5, 1), (0, 0), (900, 160), pivot=(0.5, 1)), 130, RED, bold=True),
-                    hero(SLATE),
                 ]),
             ]),
+            hero(),
             node("Coins", rect((0.5, 1), (0, -800), (520, 130), pivot=(0.5, 1)), [image(PANEL_SOFT)], [
                 node("Icon", rect((0, 0.5), (30, 0), (84, 84), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
                 label("Amount", "+0", rect((1, 0.5), (-30, 0), (340, 110), pivot=(1, 0.5)), 80, GOLD, "MiddleRight", True),
@@ -621,7 +634,7 @@ def world():
 def scene():
     PATH["Progress"] = "Canvas/UIRoot/InGameScreen/LevelStrip/Progress"
     PATH["Bar"] = "Canvas/UIRoot/LoadingScreen/Bar"
-    return {"objects": managers() + world() + [canvas()]}
+    return {"objects": managers() + world() + [hero_studio(), canvas()]}
 
 
 def render():

@@ -15,12 +15,14 @@
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/FileExtend.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UIToast.h"
 
@@ -506,12 +508,45 @@ engine::Routine UIManager::SaveScreenShotRoutine(std::function<void(bool)> onDon
     if (onDone) onDone(ok);
 }
 
+engine::SpriteRef UIManager::SpriteScreenshotInGame() {
+    if (screenshotTexture_.empty() ||
+        screenshotTexture_.rgba.size() !=
+            static_cast<std::size_t>(screenshotTexture_.width) * screenshotTexture_.height * 4)
+        return nullptr;
+    auto texture = std::make_shared<engine::Texture2D>(screenshotTexture_.width, screenshotTexture_.height);
+    texture->pixels() = screenshotTexture_.rgba;
+    texture->name(kScreenshotTextureId);
+    texture->wrapMode = engine::WrapMode::Clamp;
+    texture->Apply();
+    engine::TextureLibrary::Register(kScreenshotTextureId, texture);
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = "Screenshot";
+    sprite->texture = kScreenshotTextureId;
+    sprite->rect =
+        engine::Rect{0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    sprite->pivot = {0.5f, 0.5f};
+    sprite->pixelsPerUnit = 100.0f;
+    return sprite;
+}
+
+void UIManager::GetScreenShot(std::function<void(engine::SpriteRef)> sprite) {
+    engine::Log::Info(" GetScreenShot");
+    StartRoutineOnManager(FileExtend::DOLoadSprite("file://" + screenshotPath(),
+                                                   [sprite = std::move(sprite)](engine::SpriteRef s) {
+                                                       // The file is read again at its first draw: an older
+                                                       // copy may be remembered under its name.
+                                                       if (s) engine::TextureLibrary::Unregister(s->texture);
+                                                       if (sprite) sprite(std::move(s));
+                                                   }));
+}
+
 void UIManager::DelScreenShot() {
     engine::MainThreadDispatcher::Enqueue([] {
         std::error_code ec;
         const std::filesystem::path p = screenshotPath();
         if (std::filesystem::exists(p, ec)) std::filesystem::remove(p, ec);
         screenshotTexture_ = Screenshot{};
+        engine::TextureLibrary::Unregister(kScreenshotTextureId);
     });
 }
 

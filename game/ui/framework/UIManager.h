@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/ui/framework/ScreenGrabber.h"
 #include "game/ui/framework/UIAnimation.h"
@@ -139,6 +140,12 @@ public:
     static void TakeScreenShot(float delayTime, bool save, std::function<void(bool)> onDone,
                                bool destroyOnDone);
     static void SaveScreenShot(std::function<void(bool)> onDone, bool destroyOnDone);
+    // The last captured screen as a sprite over all of it (pivot at its centre, 100 pixels a
+    // unit), its picture under kScreenshotTextureId; none when nothing has been captured.
+    static engine::SpriteRef SpriteScreenshotInGame();
+    // Loads the saved screenshot file and hands it to `sprite` as a sprite (none when it fails).
+    static void GetScreenShot(std::function<void(engine::SpriteRef)> sprite);
+    static constexpr const char* kScreenshotTextureId = "screenshot/ingame";
     static void DelScreenShot();
     void TakeScreenshotAndShare();
     static void ShareScreenshotInGame(const std::string& subject, const std::string& shareDescription);

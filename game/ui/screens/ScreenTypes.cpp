@@ -18,6 +18,7 @@ void RegisterScreenTypes() {
     THRONG_USE(UIMainScreen);
     THRONG_USE(UIPerfectToast);
     THRONG_USE(UIPurse);
+    THRONG_USE(UIResultHero);
     THRONG_USE(UIReward);
     THRONG_USE(UIScore);
     THRONG_USE(UISettingsPopup);

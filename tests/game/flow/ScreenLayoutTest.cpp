@@ -224,7 +224,7 @@ TEST_F(ScreenLayout, AWinsTitleSitsUnderTheLevelLineAndThePursePaysIn) {
     const std::string panel = "ResultScreen/Panel/";
     ExpectApart("victory", {{panel + "Level", true},
                             {panel + "Outcome/Win/Title", true},
-                            {panel + "Outcome/Win/Hero", false},
+                            {panel + "Hero", false},
                             {panel + "Coins", true},
                             {panel + "NextButton", true},
                             {panel + "BackButton", true},
@@ -237,7 +237,7 @@ TEST_F(ScreenLayout, ALossesTitleSitsUnderTheLevelLine) {
     const std::string panel = "ResultScreen/Panel/";
     ExpectApart("defeat", {{panel + "Level", true},
                            {panel + "Outcome/Lose/Title", true},
-                           {panel + "Outcome/Lose/Hero", false},
+                           {panel + "Hero", false},
                            {panel + "Coins", true},
                            {panel + "RestartButton", true},
                            {panel + "BackButton", true},
