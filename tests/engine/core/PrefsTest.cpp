@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -18,20 +19,14 @@ namespace {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("throng-prefs-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::hash<std::string>{}(
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name())));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         engine::Paths::SetPersistentDataPath(dir_);
         Prefs::Reload();
     }
     void TearDown() override {
         Prefs::Reload();
         engine::Paths::Reset();
-        fs::remove_all(dir_);
     }
-    fs::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
 };
 
 TEST_F(PrefsTest, ValuesSurviveARestart) {
@@ -98,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedPrefs,
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FileIO, AtomicWriteReplacesWholeOrNotAtAll) {
-    fs::path dir = fs::temp_directory_path() / ("throng-atomic-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     fs::path f = dir / "GameData.gd";
     ASSERT_TRUE(engine::WriteFileAtomic(f, "old"));
     ASSERT_TRUE(engine::WriteFileAtomic(f, "new contents"));
@@ -110,7 +104,6 @@ TEST(FileIO, AtomicWriteReplacesWholeOrNotAtAll) {
     EXPECT_EQ(*engine::ReadWholeFile(f), "new contents");
     EXPECT_FALSE(engine::ReadWholeFile(dir / "nope", &err));
     EXPECT_EQ(err, "not found");
-    fs::remove_all(dir);
 }
 
 }  // namespace
