@@ -10,6 +10,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/testing/TestWorld.h"
 #include "tests/support/ScratchForThisTest.h"
+#include "tests/support/CaseNames.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -69,11 +70,17 @@ TEST_F(PrefsTest, DeleteAllAndDeleteKey) {
     EXPECT_FALSE(Prefs::HasKey("B"));
 }
 
-class DamagedPrefs : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+struct DamagedFile {
+    const char* name;
+    const char* text;
+};
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+class DamagedPrefs : public PrefsTest, public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedPrefs, ReadAsEmptyWithAWarningAndCanBeSavedAgain) {
     {
-        std::ofstream(dir_ / "prefs.json", std::ios::binary) << GetParam();
+        std::ofstream(dir_ / "prefs.json", std::ios::binary) << GetParam().text;
     }
     engine::ScopedLogCapture log;
     EXPECT_FALSE(Prefs::HasKey("anything"));
@@ -86,11 +93,15 @@ TEST_P(DamagedPrefs, ReadAsEmptyWithAWarningAndCanBeSavedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedPrefs,
-                         ::testing::Values("", "{", "not json at all", "{\"version\":1}",
-                                           "{\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}",
-                                           "{\"entries\":{\"a\":{\"type\":\"blob\",\"value\":1}}}",
-                                           "\x01\x02\xff\xfe"),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         ::testing::Values(DamagedFile{"empty", ""}, DamagedFile{"cut short", "{"},
+                                           DamagedFile{"not JSON", "not json at all"},
+                                           DamagedFile{"no entries", "{\"version\":1}"},
+                                           DamagedFile{"a value of the wrong type",
+                                                       "{\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}"},
+                                           DamagedFile{"an unknown type",
+                                                       "{\"entries\":{\"a\":{\"type\":\"blob\",\"value\":1}}}"},
+                                           DamagedFile{"binary junk", "\x01\x02\xff\xfe"}),
+                         testnames::ByName());
 
 TEST(FileIO, AtomicWriteReplacesWholeOrNotAtAll) {
     const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
