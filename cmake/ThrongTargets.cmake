@@ -67,8 +67,9 @@ function(throng_library name)
 endfunction()
 
 # throng_test(name [LEAKS_OK] SOURCES ... DEPS ...): a GoogleTest program registered with CTest,
-# one CTest entry per test case. LeakSanitizer is on unless LEAKS_OK (for GL drivers that leak
-# on their own).
+# one CTest entry per test case, named as GoogleTest names it (a parameterised case by its own
+# name, not by its printed value). A skipped case shows as skipped, not passed. LeakSanitizer is
+# on unless LEAKS_OK (for GL drivers that leak on their own).
 function(throng_test name)
   cmake_parse_arguments(ARG "LEAKS_OK" "" "SOURCES;DEPS" ${ARGN})
   throng_sources_ready(_ready ${name} ${ARG_SOURCES})
@@ -86,8 +87,10 @@ function(throng_test name)
   else()
     set(_leaks 1)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${_leaks}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=${_leaks}"
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  set_property(GLOBAL APPEND PROPERTY THRONG_TEST_PROGRAMS ${name})
   # UndefinedBehaviorSanitizer already stops at the first fault (-fno-sanitize-recover).
 endfunction()
 

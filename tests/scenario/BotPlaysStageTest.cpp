@@ -35,6 +35,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "game/gameplay/level/InteractAlly.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace {
 
@@ -73,14 +74,12 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
 
 struct BotRun : ::testing::Test {
     engine::ScopedLogCapture log;
-    fs::path dir = fs::temp_directory_path() / "throng_scenario_bot";
+    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     fs::path traceFile = dir / "trace.jsonl";
     engine::testing::World world;
 
     BotRun() {
         engine::Log::ConsoleEnabled(false);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         engine::Paths::SetPersistentDataPath(dir / "data");
         engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
         engine::Prefs::Reload();
@@ -103,8 +102,6 @@ struct BotRun : ::testing::Test {
     ~BotRun() override {
         engine::Trace::Close();
         engine::Log::ConsoleEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

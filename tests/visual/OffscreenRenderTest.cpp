@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include <unistd.h>
 
 #include "engine/core/Transform.h"
 #include "engine/core/testing/TestWorld.h"
@@ -19,6 +18,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/demo/DemoScene.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace engine {
 namespace {
@@ -136,13 +136,12 @@ TEST_F(OffscreenRender, TheGpuDrawsWhatTheNullRendererCounts) {
 
 TEST_F(OffscreenRender, CaptureToFileWritesTheFinishedFrame) {
     demo::BuildDemoScene({10, 0, false, false});
-    const auto path =
-        std::filesystem::temp_directory_path() / ("throng-visual-" + std::to_string(::getpid()) + ".png");
+    const auto dir = engine::testing::ScratchForThisTest();
+    const auto path = dir / "frame.png";
     ScreenCapture::CaptureToFile(path.string());
     const PixelImage img = Draw(1);
     std::string error;
     auto png = Texture2D::Load(path.string(), &error);
-    std::filesystem::remove(path);
     ASSERT_TRUE(png) << error;
     EXPECT_EQ(png->width(), img.width);
     EXPECT_EQ(png->height(), img.height);

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "tests/support/ScratchForThisTest.h"
 
 using namespace engine;
 using namespace audiotest;
@@ -23,17 +24,11 @@ namespace {
 class ClipFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("throng-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         AudioClip::ClearCache();
     }
     void TearDown() override {
         AudioClip::ClearCache();
         Paths::Reset();
-        std::filesystem::remove_all(dir_);
     }
 
     // Writes `frames` of a 441 Hz tone (left) and its inverse (right, when stereo).
@@ -58,7 +53,7 @@ protected:
     }
 
     ScopedLogCapture log_;
-    std::filesystem::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
 };
 
 TEST_F(ClipFiles, LoadsEachFileTypeWithItsShapeAndSound) {

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace contenttest {
 
@@ -22,14 +23,13 @@ inline std::filesystem::path FixtureContent() {
 class TempContent {
 public:
     TempContent();
-    ~TempContent();
     TempContent(const TempContent&) = delete;
     TempContent& operator=(const TempContent&) = delete;
     void Write(const std::string& path, const std::string& text) const;
     const std::filesystem::path& root() const { return root_; }
 
 private:
-    std::filesystem::path base_;
+    engine::testing::ScratchDir base_;
     std::filesystem::path root_;
 };
 

@@ -4,6 +4,7 @@
 #include "Probe.h"
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/CaseNames.h"
 
 using namespace coretest;
 using engine::testing::World;
@@ -22,6 +23,7 @@ struct OrderCase {
     std::function<void(World&)> script;
     const char* expected;  // calls of probe "a", in order, FixedUpdate left out
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class LifeCycleOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -105,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       w.Quit();
                   },
                   "Awake OnEnable Start Update LateUpdate Pause(true) Pause(false) Quit OnDisable OnDestroy"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 TEST(LifeCycle, ComponentMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
     Journal().clear();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ struct ChangeCase {
     std::vector<std::string> firstCall;   // what the delivery in progress reaches
     std::vector<std::string> secondCall;  // what the next delivery reaches
 };
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ChangedDuringDelivery : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -96,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](engine::Notification<int>& n, Listener&, Listener&) { n.Clear(); },
                    {"first:1", "second:1"},
                    {}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 TEST(Notification, AThrowingHandlerEndsTheDeliveryForItsCaller) {
     std::vector<std::string> log;

@@ -9,6 +9,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/ScratchForThisTest.h"
+#include "tests/support/CaseNames.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -18,20 +20,14 @@ namespace {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("throng-prefs-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(std::hash<std::string>{}(
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name())));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         engine::Paths::SetPersistentDataPath(dir_);
         Prefs::Reload();
     }
     void TearDown() override {
         Prefs::Reload();
         engine::Paths::Reset();
-        fs::remove_all(dir_);
     }
-    fs::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
 };
 
 TEST_F(PrefsTest, ValuesSurviveARestart) {
@@ -74,11 +70,17 @@ TEST_F(PrefsTest, DeleteAllAndDeleteKey) {
     EXPECT_FALSE(Prefs::HasKey("B"));
 }
 
-class DamagedPrefs : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+struct DamagedFile {
+    const char* name;
+    const char* text;
+};
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+class DamagedPrefs : public PrefsTest, public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedPrefs, ReadAsEmptyWithAWarningAndCanBeSavedAgain) {
     {
-        std::ofstream(dir_ / "prefs.json", std::ios::binary) << GetParam();
+        std::ofstream(dir_ / "prefs.json", std::ios::binary) << GetParam().text;
     }
     engine::ScopedLogCapture log;
     EXPECT_FALSE(Prefs::HasKey("anything"));
@@ -91,15 +93,18 @@ TEST_P(DamagedPrefs, ReadAsEmptyWithAWarningAndCanBeSavedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedPrefs,
-                         ::testing::Values("", "{", "not json at all", "{\"version\":1}",
-                                           "{\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}",
-                                           "{\"entries\":{\"a\":{\"type\":\"blob\",\"value\":1}}}",
-                                           "\x01\x02\xff\xfe"),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         ::testing::Values(DamagedFile{"empty", ""}, DamagedFile{"cut short", "{"},
+                                           DamagedFile{"not JSON", "not json at all"},
+                                           DamagedFile{"no entries", "{\"version\":1}"},
+                                           DamagedFile{"a value of the wrong type",
+                                                       "{\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}"},
+                                           DamagedFile{"an unknown type",
+                                                       "{\"entries\":{\"a\":{\"type\":\"blob\",\"value\":1}}}"},
+                                           DamagedFile{"binary junk", "\x01\x02\xff\xfe"}),
+                         testnames::ByName());
 
 TEST(FileIO, AtomicWriteReplacesWholeOrNotAtAll) {
-    fs::path dir = fs::temp_directory_path() / ("throng-atomic-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     fs::path f = dir / "GameData.gd";
     ASSERT_TRUE(engine::WriteFileAtomic(f, "old"));
     ASSERT_TRUE(engine::WriteFileAtomic(f, "new contents"));
@@ -110,7 +115,6 @@ TEST(FileIO, AtomicWriteReplacesWholeOrNotAtAll) {
     EXPECT_EQ(*engine::ReadWholeFile(f), "new contents");
     EXPECT_FALSE(engine::ReadWholeFile(dir / "nope", &err));
     EXPECT_EQ(err, "not found");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ struct IntCase {
     bool inclusive;
     std::set<int> expected;  // every value that may come out, and all of them must
 };
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << (c.inclusive ? "RangeInclusive(" : "Range(") << c.min << ", " << c.max << ")";
+}
 
 class IntRanges : public ::testing::TestWithParam<IntCase> {};
 
@@ -41,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Table, IntRanges,
                                            IntCase{5, 5, false, {5}},           // empty range gives min
                                            IntCase{3, 1, true, {1, 2, 3}},      // either order
                                            IntCase{-2, 1, false, {-2, -1, 0}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             const IntCase& c = info.param;
+                             return testnames::NumberName(c.min) + "To" + testnames::NumberName(c.max) +
+                                    (c.inclusive ? "Inclusive" : "Exclusive");
+                         });
 
 TEST(Random, RealRangesIncludeBothEnds) {
     engine::Rng rng(3);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/CaseNames.h"
 
 using engine::testing::World;
 
@@ -34,6 +35,7 @@ struct WaitCase {
     int framesBefore;   // frames at which the routine must still wait
     int framesAfter;    // frames by which it must have resumed
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 engine::Routine WaitSecondsThenStep(Progress& p, double s) {
     co_await engine::WaitForSeconds(s);
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0.5f, 59, 60},
         WaitCase{"real time runs at time scale 0", [](Progress& p) { return WaitRealtimeThenStep(p, 0.5); }, 0.0f,
                  29, 30}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 // At a time scale of 0 a scaled wait never ends; it goes on once time runs again.
 TEST(Routine, ScaledWaitNeverEndsWhilePaused) {
@@ -116,6 +118,7 @@ struct EndCase {
     const char* name;
     std::function<void(World&, engine::GameObject&, Host&, engine::RoutineHandle&)> end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class RoutineEnds : public ::testing::TestWithParam<EndCase> {};
 
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         EndCase{"object destroyed", [](World&, engine::GameObject& g, Host&, engine::RoutineHandle&) { engine::Destroy(&g); }},
         EndCase{"component destroyed", [](World&, engine::GameObject&, Host& c, engine::RoutineHandle&) { engine::Destroy(&c); }}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 TEST(Routine, DisablingTheComponentAloneKeepsItRunning) {
     World world;

@@ -4,6 +4,7 @@
 #include "Probe.h"
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/CaseNames.h"
 
 using namespace coretest;
 using engine::SceneManager;
@@ -88,6 +89,7 @@ struct BadLoad {
     const char* logFragment;
     bool opReturned;
 };
+void PrintTo(const BadLoad& c, std::ostream* os) { *os << "scene " << c.name << ": " << c.logFragment; }
 
 class BadLoads : public ::testing::TestWithParam<BadLoad> {};
 
@@ -114,7 +116,7 @@ TEST_P(BadLoads, FailWithAMessageAndLeaveNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Table, BadLoads,
                          ::testing::Values(BadLoad{"Nowhere", "no such scene", false},
                                            BadLoad{"Broken", "field \"speed\": expected a number", true}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         testnames::ByName());
 
 TEST(Scenes, FindLooksThroughEveryLoadedScene) {
     World world;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/CaseNames.h"
 
 using engine::Time;
 using engine::testing::World;
@@ -9,6 +10,7 @@ using engine::testing::World;
 namespace {
 
 struct ClockCase {
+    const char* name;
     float timeScale;
     float frame;        // real seconds per frame
     int frames;
@@ -16,6 +18,9 @@ struct ClockCase {
     double unscaled;    // expected Time::unscaledTime
     float delta;        // expected deltaTime of the last frame
 };
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    *os << c.name << ": scale " << c.timeScale << ", " << c.frames << " frames of " << c.frame << " s";
+}
 
 class Clocks : public ::testing::TestWithParam<ClockCase> {};
 
@@ -32,12 +37,12 @@ TEST_P(Clocks, ScaledTimeFollowsTheScaleAndUnscaledTimeDoesNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Clocks,
-                         ::testing::Values(ClockCase{1.0f, 1 / 60.f, 60, 1.0, 1.0, 1 / 60.f},
-                                           ClockCase{0.5f, 1 / 60.f, 60, 0.5, 1.0, 0.5f / 60.f},
-                                           ClockCase{0.0f, 1 / 60.f, 60, 0.0, 1.0, 0.0f},
+                         ::testing::Values(ClockCase{"full speed", 1.0f, 1 / 60.f, 60, 1.0, 1.0, 1 / 60.f},
+                                           ClockCase{"half speed", 0.5f, 1 / 60.f, 60, 0.5, 1.0, 0.5f / 60.f},
+                                           ClockCase{"paused", 0.0f, 1 / 60.f, 60, 0.0, 1.0, 0.0f},
                                            // A one-second hitch counts as the cap (1/3 s), as engines do.
-                                           ClockCase{1.0f, 1.0f, 3, 1.0, 1.0, 1.0f / 3.0f}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                                           ClockCase{"hitches capped", 1.0f, 1.0f, 3, 1.0, 1.0, 1.0f / 3.0f}),
+                         testnames::ByName());
 
 TEST(Time, ScaleChangesTakeEffectFromTheNextFrame) {
     World world;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/support/CaseNames.h"
 
 using engine::testing::World;
 
@@ -16,10 +17,15 @@ void ExpectVec(const glm::vec3& a, const glm::vec3& b, float eps, const std::str
     EXPECT_NEAR(a.z, b.z, eps) << what;
 }
 
+std::ostream& operator<<(std::ostream& os, const glm::vec3& v) {
+    return os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
+
 struct EulerCase {
     glm::vec3 in;
     glm::vec3 readBack;  // in 0..360
 };
+void PrintTo(const EulerCase& c, std::ostream* os) { *os << c.in << " reads back as " << c.readBack; }
 
 class Euler : public ::testing::TestWithParam<EulerCase> {};
 
@@ -35,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Euler,
                                            EulerCase{{0, -90, 0}, {0, 270, 0}}, EulerCase{{0, 450, 0}, {0, 90, 0}},
                                            EulerCase{{-10, 0, 0}, {350, 0, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
                                            EulerCase{{0, 0, -30}, {0, 0, 330}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             const glm::vec3 in = info.param.in;
+                             return "Set" + testnames::NumberName(in.x) + "_" + testnames::NumberName(in.y) + "_" +
+                                    testnames::NumberName(in.z);
+                         });
 
 TEST(Transform, DirectionsOfAYawedObject) {
     World world;
@@ -54,6 +64,10 @@ struct ParentCase {
     glm::vec3 expectedWorld;
     glm::vec3 expectedLocal;
 };
+void PrintTo(const ParentCase& c, std::ostream* os) {
+    *os << (c.worldPositionStays ? "world position stays" : "local values kept") << ": world " << c.expectedWorld
+        << ", local " << c.expectedLocal;
+}
 
 class Parenting : public ::testing::TestWithParam<ParentCase> {};
 
@@ -78,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Parenting,
                              ParentCase{true, {0, 0, 5}, {-2.5f, 0, -5}},
                              // Local values kept: the parent's pose moves it.
                              ParentCase{false, {20, 0, 0}, {0, 0, 5}}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             return info.param.worldPositionStays ? "WorldPositionStays" : "LocalValuesKept";
+                         });
 
 TEST(Transform, ParentingUnderItsOwnChildIsRefused) {
     engine::ScopedLogCapture log;

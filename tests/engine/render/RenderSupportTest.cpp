@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
@@ -15,14 +14,10 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureLibrary.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace engine {
 namespace {
-
-std::filesystem::path TempFile(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           ("throng-render-" + std::to_string(::getpid()) + "-" + name);
-}
 
 TEST(Texture2D, PngWrittenFromAnImageLoadsBackPixelForPixel) {
     PixelImage img;
@@ -30,11 +25,11 @@ TEST(Texture2D, PngWrittenFromAnImageLoadsBackPixelForPixel) {
     img.height = 2;
     img.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,   255, 255,
                 10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120};
-    const auto path = TempFile("round.png");
+    const auto dir = testing::ScratchForThisTest();
+    const auto path = dir / "round.png";
     std::string error;
     ASSERT_TRUE(img.WritePng(path.string(), &error)) << error;
     auto tex = Texture2D::Load(path.string(), &error);
-    std::filesystem::remove(path);
     ASSERT_TRUE(tex) << error;
     EXPECT_EQ(tex->width(), 3);
     EXPECT_EQ(tex->height(), 2);
@@ -47,13 +42,13 @@ TEST(Texture2D, UnreadableFilesSayWhichAndWhy) {
     std::string error;
     EXPECT_EQ(Texture2D::Load("/nonexistent/sky.png", &error), nullptr);
     EXPECT_NE(error.find("/nonexistent/sky.png"), std::string::npos);
-    const auto path = TempFile("junk.png");
+    const auto dir = testing::ScratchForThisTest();
+    const auto path = dir / "junk.png";
     { std::ofstream(path) << "not an image"; }
     EXPECT_EQ(Texture2D::Load(path.string(), &error), nullptr);
-    std::filesystem::remove(path);
     EXPECT_NE(error.find("cannot decode"), std::string::npos) << error;
     PixelImage empty;
-    EXPECT_FALSE(empty.WritePng(TempFile("empty.png").string(), &error));
+    EXPECT_FALSE(empty.WritePng((dir / "empty.png").string(), &error));
 }
 
 TEST(Texture2D, SolidTexturesChangeVersionWhenApplied) {
@@ -77,7 +72,8 @@ TEST(TextureLibrary, FindsRegisteredIdsThenFilesAndReportsAMissingOneOnce) {
     PixelImage img;
     img.width = img.height = 1;
     img.rgba = {1, 2, 3, 4};
-    const auto path = TempFile("lib.png");
+    const auto dir = testing::ScratchForThisTest();
+    const auto path = dir / "lib.png";
     ASSERT_TRUE(img.WritePng(path.string()));
     auto loaded = TextureLibrary::Get(path.string());
     std::filesystem::remove(path);
@@ -127,7 +123,8 @@ class HeadlessCapture : public testing::RenderFixture {};
 
 TEST_F(HeadlessCapture, ASreenshotWithoutGlSaysSoAndWritesNothing) {
     ScopedLogCapture log;
-    const auto path = TempFile("shot.png");
+    const auto dir = testing::ScratchForThisTest();
+    const auto path = dir / "shot.png";
     ScreenCapture::CaptureToFile(path.string());
     EXPECT_EQ(ScreenCapture::pendingCount(), 1);
     Frame();

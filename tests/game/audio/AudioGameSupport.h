@@ -3,7 +3,6 @@
 // hand them, tone clips and loudness measures.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Toggle.h"
 #include "game/ui/framework/UIToggle.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace audio_game_test {
 
@@ -61,9 +61,6 @@ inline double CrossingsPerSecond(const std::vector<float>& stereo) {
 class AudioWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/throng-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         engine::Paths::SetPersistentDataPath(dir_);
         engine::Prefs::Reload();
         engine::Log::ConsoleEnabled(false);
@@ -83,8 +80,6 @@ protected:
         engine::Log::ConsoleEnabled(true);
         engine::Prefs::Reload();
         engine::Paths::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     // False (the test should skip) when this OpenAL cannot mix into memory.
     bool UseLoopback() {
@@ -108,7 +103,7 @@ protected:
         return g.Add<game::UIToggle>();
     }
 
-    std::filesystem::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
     engine::ScopedLogCapture log_;
     std::unique_ptr<engine::testing::World> world_;
     engine::AudioSystem* system_ = nullptr;

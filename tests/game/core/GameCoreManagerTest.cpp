@@ -7,6 +7,7 @@
 #include "game/core/GameCoreManager.h"
 #include "game/core/StageInitializer.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
+#include "tests/support/CaseNames.h"
 
 using game::GameCoreManager;
 using game::GameState;
@@ -63,6 +64,7 @@ struct CompleteCase {
     bool leaveBefore;         // set another state after 1 s
     GameState expected;
 };
+void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name << ": " << ToString(c.expected); }
 
 class DelayedVictory : public CoreManager, public ::testing::WithParamInterface<CompleteCase> {};
 
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompleteCase{"slow motion, four real seconds", 0.5f, 4.05, false, GameState::Complete},
                       CompleteCase{"stands still at time scale 0", 0.0f, 10.0, false, GameState::WaitComplete},
                       CompleteCase{"left WaitComplete before it fired", 1.0f, 3.0, true, GameState::WaitGameOver}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 TEST_F(CoreManager, ATouchResumesOnlyAPausedRun) {
     GameStateManager::Play();

@@ -7,6 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/testing/TestWorld.h"
 #include "game/core/GameStateManager.h"
+#include "tests/support/ScratchForThisTest.h"
 
 using game::GameState;
 using game::GameStateManager;
@@ -106,7 +107,8 @@ TEST_F(StateMachine, IsBusyFollowsTheApplicationPause) {
 }
 
 TEST_F(StateMachine, EveryChangeGoesToTheTrace) {
-    auto file = std::filesystem::temp_directory_path() / ("throng-state-trace-" + std::to_string(::getpid()));
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
+    const auto file = dir / "trace.jsonl";
     ASSERT_TRUE(engine::Trace::Open(file));
     GameStateManager::LoadGame();
     GameStateManager::LoadGame();  // suppressed: no line
@@ -115,7 +117,6 @@ TEST_F(StateMachine, EveryChangeGoesToTheTrace) {
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
-    std::filesystem::remove(file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(R"("kind":"state","state":"LoadGame","last":"None","data":null)"), std::string::npos)
         << lines[0];

@@ -5,13 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "game/data/ConfigAsset.h"
 #include "game/data/DataAssets.h"
 #include "game/data/StagesAsset.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace {
 
@@ -23,16 +22,14 @@ protected:
     }
     ~DataAssetFiles() override {
         engine::Resources::SetRoot(THRONG_CONTENT_DIR);
-        if (!scratch.empty()) std::filesystem::remove_all(scratch);
     }
     // A content folder of its own holding one file.
     void Write(const std::string& path, const std::string& text) {
-        scratch = std::filesystem::temp_directory_path() / ("throng-assets-" + std::to_string(::getpid()));
         std::filesystem::create_directories((scratch / path).parent_path());
         std::ofstream(scratch / path) << text;
         engine::Resources::SetRoot(scratch);
     }
-    std::filesystem::path scratch;
+    const engine::testing::ScratchDir scratch = engine::testing::ScratchForThisTest();
 };
 
 TEST_F(DataAssetFiles, TheShippedAssetsLoadByPath) {

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
@@ -25,6 +23,7 @@
 #include "game/data/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace dm_test {
 
@@ -79,11 +78,6 @@ class DataWorld : public ::testing::Test {
 protected:
     DataWorld() {
         engine::Log::ConsoleEnabled(false);
-        dir = std::filesystem::temp_directory_path() /
-              ("throng-dm-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Paths::SetPersistentDataPath(dir);
         engine::Prefs::Reload();
         ResetDataStatics();
@@ -95,7 +89,6 @@ protected:
         LocalClock::Unpin();
         engine::Paths::Reset();
         engine::Prefs::Reload();
-        std::filesystem::remove_all(dir);
         engine::Log::ConsoleEnabled(true);
     }
 
@@ -123,7 +116,7 @@ protected:
         world.emplace();
     }
 
-    std::filesystem::path dir;
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     engine::ScopedLogCapture log;
     std::shared_ptr<game::StagesAsset> designed = MakeCatalog();
     std::optional<engine::testing::World> world{std::in_place};

@@ -2,7 +2,6 @@
 // addresses (no network here), stalled downloads, sprites, and the small path helpers.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "engine/core/testing/TestWorld.h"
 #include "game/data/FileExtend.h"
 #include "game/util/FileUtils.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
 using game::FileExtend;
@@ -27,9 +27,6 @@ class Runner : public engine::Component {};
 class Loading : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/throng-load-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         engine::Log::ConsoleEnabled(false);
         runner_ = &world_.Spawn("Runner").Add<Runner>();
     }
@@ -37,8 +34,6 @@ protected:
         FileExtend::SetTextureRequestFactory({});
         engine::Time::timeScale(1.0f);
         engine::Log::ConsoleEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // A 3 x 2 picture: red top-left pixel, the rest blue.
     fs::path Png(const std::string& name) {
@@ -57,7 +52,7 @@ protected:
     engine::ScopedLogCapture log_;
     engine::testing::World world_;
     Runner* runner_ = nullptr;
-    fs::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
 };
 
 template <class T>

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/data/FileExtend.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
 using game::FileExtend;
@@ -60,18 +61,12 @@ GameData Record(int stages, int coin) {
 class SaveStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/throng-store-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         engine::Paths::SetPersistentDataPath(dir_);
         engine::Log::ConsoleEnabled(false);
     }
     void TearDown() override {
         engine::Log::ConsoleEnabled(true);
         engine::Paths::Reset();
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, ec);
-        fs::remove_all(dir_, ec);
     }
     // Every file in the data folder, hidden temporary files included.
     std::vector<std::string> Files() const {
@@ -82,7 +77,7 @@ protected:
     }
     fs::path SavePath() const { return dir_ / "GameData.gd"; }
 
-    fs::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
     engine::ScopedLogCapture log_;
 };
 

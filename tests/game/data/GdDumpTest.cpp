@@ -2,13 +2,13 @@
 // stream is listed, and damage is reported with its offset.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "GameDataTestSupport.h"
 #include "tools/gddump/GdDump.h"
+#include "tests/support/ScratchForThisTest.h"
 
 using namespace gd_test;
 
@@ -25,10 +25,9 @@ Dump DumpFiles(const std::vector<std::string>& files) {
     return {code, out.str(), err.str()};
 }
 
-// A file of its own for this test in the temporary folder.
-std::string TempFile(const std::string& name, const Bytes& bytes) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("gddump-" + std::to_string(::getpid()) + "-" + name);
+// A file in the test's own folder.
+std::string WriteFile(const engine::testing::ScratchDir& dir, const std::string& name, const Bytes& bytes) {
+    const auto path = dir / name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
@@ -73,12 +72,13 @@ TEST(GdDump, ShowsTheRecordsAndTheGameData) {
 
 TEST(GdDump, SaysWhatIsWrongAndWhere) {
     const Bytes full = Fixture("default.gd");
-    const std::string cut = TempFile("cut.gd", Bytes(full.begin(), full.begin() + 0x700));
-    const std::string rooted = TempFile("rooted.gd", Patched(full, 1, {3}));
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
+    const std::string cut = WriteFile(dir, "cut.gd", Bytes(full.begin(), full.begin() + 0x700));
+    const std::string rooted = WriteFile(dir, "rooted.gd", Patched(full, 1, {3}));
     const std::string longer = [&] {
         Bytes b = full;
         b.insert(b.end(), 7, 0xee);
-        return TempFile("longer.gd", b);
+        return WriteFile(dir, "longer.gd", b);
     }();
 
     const Dump damaged = DumpFiles({cut});
@@ -101,6 +101,4 @@ TEST(GdDump, SaysWhatIsWrongAndWhere) {
     EXPECT_EQ(several.code, 1);
     EXPECT_EQ(json::parse(several.out).at("stream").at("trailingBytes"), 7);
     EXPECT_NE(several.err.find("/nonexistent/save.gd: cannot be opened"), std::string::npos);
-
-    for (const std::string& path : {cut, rooted, longer}) std::filesystem::remove(path);
 }

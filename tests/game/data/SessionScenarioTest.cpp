@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "game/data/GameDataSerializer.h"
 #include "game/data/LocalClock.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace {
 
@@ -40,11 +39,8 @@ std::string ReadText(const fs::path& path) {
 class SessionScenario : public ::testing::Test {
 protected:
     SessionScenario() {
-        dir = fs::temp_directory_path() / ("throng-scenario-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
     }
-    ~SessionScenario() override { fs::remove_all(dir); }
 
     // One headless launch of 120 frames that quits the normal way; its log is kept in `output`.
     int Launch() {
@@ -59,7 +55,7 @@ protected:
 
     game::GameData Saved() { return game::LoadFromBytes(ReadBytes(dir / "data" / "GameData.gd")); }
 
-    fs::path dir;
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     std::string output;
 };
 

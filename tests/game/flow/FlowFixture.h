@@ -40,6 +40,7 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
 #include "game/ui/screens/UILoadGame.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace flow {
 
@@ -108,18 +109,12 @@ struct StateRecord {
 
 struct FlowWorld : ::testing::Test {
     engine::ScopedLogCapture log;
+    // Declared before the world so that it outlives it: the world may still save as it goes.
+    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     engine::testing::World world;
-    fs::path dir;
 
     FlowWorld() {
         engine::Log::ConsoleEnabled(false);
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("throng_flow_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         engine::Paths::SetPersistentDataPath(dir);
         engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
         engine::Prefs::Reload();
@@ -141,8 +136,6 @@ struct FlowWorld : ::testing::Test {
     ~FlowWorld() override {
         engine::Log::ConsoleEnabled(true);
         engine::UrlOpener::SetSpawner(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // Addresses handed to the system's opener.

@@ -17,6 +17,7 @@
 #include "game/ui/screens/UIInGame.h"
 #include "game/ui/screens/UIMainScreen.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace flow {
 namespace {
@@ -76,6 +77,9 @@ struct LoadTiming {
     float firstFrame;  // how long the first frame (the data load) takes
     double loadMainAt;
 };
+void PrintTo(const LoadTiming& c, std::ostream* os) {
+    *os << "first frame " << c.firstFrame << " s, LoadMain at " << c.loadMainAt << " s";
+}
 struct PlayFlowLoadTime : PlayFlow, ::testing::WithParamInterface<LoadTiming> {};
 
 TEST_P(PlayFlowLoadTime, TheFirstStageWaitsForTheAdvertisementTimeOnlyWhenTheLoadWasQuick) {
@@ -88,12 +92,16 @@ TEST_P(PlayFlowLoadTime, TheFirstStageWaitsForTheAdvertisementTimeOnlyWhenTheLoa
     EXPECT_NEAR(main->realtime, c.loadMainAt, 1.0 / 60 + 1e-6);
 }
 INSTANTIATE_TEST_SUITE_P(Loads, PlayFlowLoadTime,
-                         ::testing::Values(LoadTiming{0.4f, 1.0}, LoadTiming{1.0f, 1.0}, LoadTiming{2.5f, 2.5}));
+                         ::testing::Values(LoadTiming{0.4f, 1.0}, LoadTiming{1.0f, 1.0}, LoadTiming{2.5f, 2.5}),
+                         [](const auto& info) { return "FirstFrame" + testnames::NumberName(info.param.firstFrame) + "s"; });
 
 struct SavedVersions {
     int installed, current;  // what the save held
     int wantInstall;
 };
+void PrintTo(const SavedVersions& c, std::ostream* os) {
+    *os << "saved install " << c.installed << ", current " << c.current;
+}
 struct PlayFlowVersion : PlayFlow, ::testing::WithParamInterface<SavedVersions> {};
 
 TEST_P(PlayFlowVersion, TheBuildNumberIsRecordedOnAFreshInstallAndOnlyAsCurrentLater) {
@@ -112,7 +120,12 @@ TEST_P(PlayFlowVersion, TheBuildNumberIsRecordedOnAFreshInstallAndOnlyAsCurrentL
     EXPECT_EQ(user->versionCurrent, build);
 }
 INSTANTIATE_TEST_SUITE_P(Saves, PlayFlowVersion,
-                         ::testing::Values(SavedVersions{0, 0, 100000}, SavedVersions{90, 95, 90}));
+                         ::testing::Values(SavedVersions{0, 0, 100000}, SavedVersions{90, 95, 90}),
+                         [](const auto& info) {
+                             return info.param.installed == 0 ? std::string("FreshInstall")
+                                                              : "Installed" + std::to_string(info.param.installed) +
+                                                                    "Current" + std::to_string(info.param.current);
+                         });
 
 // Puts the shared configuration back whatever the test did to it.
 struct ConfigGuard {
@@ -128,6 +141,7 @@ struct UpdateAnswer {
     const char* button;
     bool loadsStage;
 };
+void PrintTo(const UpdateAnswer& c, std::ostream* os) { *os << c.button; }
 struct PlayFlowUpdate : PlayFlow, ::testing::WithParamInterface<UpdateAnswer> {};
 
 TEST_P(PlayFlowUpdate, AnOutdatedBuildAsksForTheUpdateAndOnlyLaterGoesOn) {
@@ -158,7 +172,8 @@ TEST_P(PlayFlowUpdate, AnOutdatedBuildAsksForTheUpdateAndOnlyLaterGoesOn) {
     EXPECT_EQ(Find(std::string(kUI) + "/Splash")->activeSelf(), !c.loadsStage);
 }
 INSTANTIATE_TEST_SUITE_P(Answers, PlayFlowUpdate,
-                         ::testing::Values(UpdateAnswer{"Confirm", false}, UpdateAnswer{"Cancel", true}));
+                         ::testing::Values(UpdateAnswer{"Confirm", false}, UpdateAnswer{"Cancel", true}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(PlayFlow, ThePlayButtonStartsTheRunHalfASecondAfterReady) {
     ToIdle();
@@ -192,6 +207,9 @@ struct BackKeyCase {
     bool inPlay;
     GameState after;
 };
+void PrintTo(const BackKeyCase& c, std::ostream* os) {
+    *os << (c.inPlay ? "in a run" : "on the main screen") << ", then " << ToString(c.after);
+}
 struct PlayFlowBackKey : PlayFlow, ::testing::WithParamInterface<BackKeyCase> {};
 
 TEST_P(PlayFlowBackKey, TheBackKeyPausesARunningStageAndElsewhereOnlyOpensThePrompt) {
@@ -216,7 +234,8 @@ TEST_P(PlayFlowBackKey, TheBackKeyPausesARunningStageAndElsewhereOnlyOpensThePro
     }
 }
 INSTANTIATE_TEST_SUITE_P(States, PlayFlowBackKey,
-                         ::testing::Values(BackKeyCase{true, GameState::Pause}, BackKeyCase{false, GameState::Idle}));
+                         ::testing::Values(BackKeyCase{true, GameState::Pause}, BackKeyCase{false, GameState::Idle}),
+                         [](const auto& info) { return info.param.inPlay ? "InARun" : "OnTheMainScreen"; });
 
 TEST_F(PlayFlow, QuittingFromAPausedRunWaitsTwoRealSeconds) {
     ToPlay();
@@ -264,7 +283,8 @@ TEST_P(PlayFlowDefeat, DefeatSlowsTimeBrieflyThenShowsTheLoseScreenUnlessTheStat
     EXPECT_FALSE(Find(kPanel + "/Outcome/Win")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
 }
-INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "InterruptedByInit" : "RunsToTheLoseScreen"; });
 
 TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
     ToPlay();
@@ -285,6 +305,9 @@ struct ResultExit {
     const char* button;
     const char* stage;  // the stage that loads next: a win raises the level, which picks the next one
 };
+void PrintTo(const ResultExit& c, std::ostream* os) {
+    *os << (c.win ? "win, " : "defeat, ") << c.button << " loads " << c.stage;
+}
 struct PlayFlowResultExit : PlayFlow, ::testing::WithParamInterface<ResultExit> {};
 
 TEST_P(PlayFlowResultExit, EveryWayOutOfTheResultScreenLoadsAStageAfresh) {
@@ -309,7 +332,8 @@ TEST_P(PlayFlowResultExit, EveryWayOutOfTheResultScreenLoadsAStageAfresh) {
 INSTANTIATE_TEST_SUITE_P(Buttons, PlayFlowResultExit,
                          ::testing::Values(ResultExit{true, "NextButton", "Stage2"},
                                            ResultExit{false, "RestartButton", "Stage1"},
-                                           ResultExit{false, "BackButton", "Stage1"}));
+                                           ResultExit{false, "BackButton", "Stage1"}),
+                         [](const auto& info) { return (info.param.win ? "Win" : "Defeat") + std::string(info.param.button); });
 
 TEST_F(PlayFlow, ADefaultSceneReplacesEveryStagesOwnScene) {
     ASSERT_NE(LoadMain(), nullptr);

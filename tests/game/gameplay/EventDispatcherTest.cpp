@@ -10,6 +10,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageHP.h"
+#include "tests/support/CaseNames.h"
 
 using game::DispatcherType;
 using game::EventDispatcher;
@@ -77,6 +78,7 @@ struct LateJoin {
     DispatcherType newcomerTier;
     bool heardInSamePost;
 };
+void PrintTo(const LateJoin& c, std::ostream* os) { *os << c.name; }
 
 class RegistrationDuringAPost : public Bus, public ::testing::WithParamInterface<LateJoin> {};
 
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LateJoin{"early adds normal", DispatcherType::Early, DispatcherType::Normal, true},
                       LateJoin{"normal adds normal", DispatcherType::Normal, DispatcherType::Normal, false},
                       LateJoin{"late adds early", DispatcherType::Late, DispatcherType::Early, false}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 TEST_F(Bus, AFailingListenerEndsThePostAndReachesThePoster) {
     game::RegisterListener(EventID::OnDeath, a.listener(), DispatcherType::Early);

@@ -7,6 +7,7 @@
 #include "game/util/ShapeTransform.h"
 #include "game/util/TransformExtend.h"
 #include "game/util/VectorExtend.h"
+#include "tests/support/CaseNames.h"
 
 namespace te = game::TransformExtend;
 using engine::testing::World;
@@ -18,6 +19,9 @@ struct RotCase {
     float local;    // GetLocalRotation().z
     float local2D;  // GetLocalRotation2D()
 };
+void PrintTo(const RotCase& c, std::ostream* os) {
+    *os << "z " << c.z << " reads " << c.local << ", in 2D " << c.local2D;
+}
 
 class LocalRotation : public ::testing::TestWithParam<RotCase> {};
 
@@ -32,7 +36,7 @@ TEST_P(LocalRotation, ZIsMappedIntoPlusMinus180OnlyByGetLocalRotation) {
 INSTANTIATE_TEST_SUITE_P(Table, LocalRotation,
                          ::testing::Values(RotCase{-90, -90, 270}, RotCase{180, 180, 180}, RotCase{90, 90, 90},
                                            RotCase{0, 0, 0}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return "Z" + testnames::NumberName(info.param.z); });
 
 TEST(TransformExtend, OneComponentChangesAndTheOthersStay) {
     World world;

@@ -2,7 +2,6 @@
 // and the chosen language kept for the next launch.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/localization/LocalizedText.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
 using game::LocalizedManager;
@@ -25,9 +25,6 @@ namespace {
 class Texts : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/throng-texts-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         engine::Paths::SetPersistentDataPath(dir_ / "data");
         engine::Prefs::Reload();
         LocalizedManager::Reload();
@@ -38,8 +35,6 @@ protected:
         LocalizedManager::Reload();
         engine::Prefs::Reload();
         engine::Paths::Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // A content folder of our own with these tables.
     void Tables(std::initializer_list<std::pair<const char*, const char*>> files) {
@@ -49,7 +44,7 @@ protected:
         LocalizedManager::Reload();
     }
 
-    fs::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
     engine::ScopedLogCapture log_;
 };
 

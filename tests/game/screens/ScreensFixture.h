@@ -44,6 +44,7 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
 #include "game/ui/screens/UILoadGame.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace screens {
 
@@ -78,8 +79,9 @@ inline void ResetStatics() {
 
 struct ScreensWorld : ::testing::Test {
     engine::ScopedLogCapture log;
+    // Declared before the world so that it outlives it: the world may still save as it goes.
+    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     engine::testing::World world;
-    fs::path dir;
     engine::Canvas* canvas = nullptr;
     game::UIManager* ui = nullptr;
     game::GameStateManager* gsm = nullptr;
@@ -90,10 +92,6 @@ struct ScreensWorld : ::testing::Test {
     ScreensWorld() {
         engine::Log::ConsoleEnabled(false);
         ResetStatics();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("throng_screens_" + std::string(info->test_suite_name()) + "_" + info->name());
-        fs::remove_all(dir);
         fs::create_directories(dir / "data");
         fs::create_directories(dir / "content");
         engine::Paths::SetPersistentDataPath(dir / "data");
@@ -136,8 +134,6 @@ struct ScreensWorld : ::testing::Test {
     }
     ~ScreensWorld() override {
         engine::Log::ConsoleEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     game::UserData& user() { return *game::DataManager::UserData(); }

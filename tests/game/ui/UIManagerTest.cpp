@@ -13,6 +13,7 @@
 #include "engine/platform/PublisherSdk.h"
 #include "game/core/GameManager.h"
 #include "tests/game/ui/UiFrameworkFixture.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace uitest {
 namespace {
@@ -237,8 +238,8 @@ TEST_F(ManagerTest, OpenUrlHandsOnlyWebAndMailAddressesToTheOpenerAsOneArgument)
 
 TEST(UrlOpenerSpawn, TheRealSpawnerStartsAProgramWithoutAShellAndReportsAMissingOne) {
     std::string error;
-    const auto marker = std::filesystem::temp_directory_path() / "throng_spawn_marker";
-    std::filesystem::remove(marker);
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
+    const auto marker = dir / "spawn_marker";
     // `touch` gets the whole text as one file name; a shell would have split it at the ';'.
     const std::string name = marker.string() + ";true";
     ASSERT_TRUE(engine::UrlOpener::SpawnDetached("touch", {name}, &error)) << error;
@@ -246,7 +247,6 @@ TEST(UrlOpenerSpawn, TheRealSpawnerStartsAProgramWithoutAShellAndReportsAMissing
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(name));
     EXPECT_FALSE(std::filesystem::exists(marker));
-    std::filesystem::remove(name);
     EXPECT_FALSE(engine::UrlOpener::SpawnDetached("throng-no-such-program", {"x"}, &error));
     EXPECT_NE(error.find("throng-no-such-program"), std::string::npos);
 }
@@ -274,10 +274,8 @@ TEST_F(ManagerTest, FeedbackOpensAMailLinkWithTheDeviceDetails) {
 
 TEST_F(ManagerTest, HeadlessScreenshotReportsFalseAndASavedOneIsARealPng) {
     AddManager();
-    const auto dir = std::filesystem::temp_directory_path() / "throng_ui_shots";
-    std::filesystem::create_directories(dir);
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     engine::Paths::SetPersistentDataPath(dir);
-    std::filesystem::remove(UIManager::screenshotPath());
     world.Step(1);
 
     std::vector<bool> results;

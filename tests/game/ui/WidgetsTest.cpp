@@ -2,7 +2,6 @@
 // switch, number labels, animated sets by quality, stage buttons and text re-fitting.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -28,6 +27,7 @@
 #include "game/ui/framework/UIToggle.h"
 #include "game/ui/framework/UIVibrate.h"
 #include "game/ui/framework/WidgetTypes.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -37,9 +37,6 @@ namespace {
 class Widgets : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/throng-widgets-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
         engine::Paths::SetPersistentDataPath(dir_);
         engine::Prefs::Reload();
         LocalizedManager::Reload();
@@ -54,8 +51,6 @@ protected:
         engine::Log::ConsoleEnabled(true);
         engine::Prefs::Reload();
         engine::Paths::Reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     // A new run: a fresh world, and preferences read back from disk.
     void Restart() {
@@ -82,7 +77,7 @@ protected:
         return s;
     }
 
-    fs::path dir_;
+    const engine::testing::ScratchDir dir_ = engine::testing::ScratchForThisTest();
     engine::ScopedLogCapture log_;
     std::unique_ptr<engine::testing::World> world_;
 };

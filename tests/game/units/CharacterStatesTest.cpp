@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 
-#include <unistd.h>
 #include "UnitTestSupport.h"
 
 #include "engine/core/Trace.h"
@@ -19,6 +18,7 @@
 #include "game/gameplay/units/MoveTargetFiniteState.h"
 #include "game/gameplay/units/StandingFiniteState.h"
 #include "game/gameplay/units/VictoryFiniteState.h"
+#include "tests/support/ScratchForThisTest.h"
 
 using game::EventID;
 using unittest::Attack;
@@ -193,14 +193,14 @@ TEST_F(States, EveryStateTellsItsEntryAndExitWithItself) {
 }
 
 TEST_F(States, TheTraceNamesTheStatesAUnitGoesThrough) {
-    auto file = std::filesystem::temp_directory_path() / ("throng-unit-trace-" + std::to_string(::getpid()));
+    const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
+    const auto file = dir / "trace.jsonl";
     ASSERT_TRUE(engine::Trace::Open(file));
     game::PostEvent(EventID::OnAttack, Attack(f->gameObject(), nullptr, 0.0f, 0.25f));
     engine::Trace::Close();
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
-    std::filesystem::remove(file);
     auto has = [&](const std::string& text) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
