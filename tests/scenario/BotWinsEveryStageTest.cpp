@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSystem.h"
@@ -37,6 +35,7 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace {
 
@@ -67,16 +66,11 @@ std::vector<Stage> CatalogStages() {
 
 struct EveryStage : ::testing::TestWithParam<Stage> {
     engine::ScopedLogCapture log;
-    fs::path dir;
+    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
     engine::testing::World world;
 
     EveryStage() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("throng-every-stage-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         engine::Log::ConsoleEnabled(false);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         engine::Paths::SetPersistentDataPath(dir / "data");
         engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
         engine::Prefs::Reload();
@@ -93,11 +87,7 @@ struct EveryStage : ::testing::TestWithParam<Stage> {
         engine::InstallContent(world, THRONG_CONTENT_DIR);
         game::InstallGame(world);
     }
-    ~EveryStage() override {
-        engine::Log::ConsoleEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~EveryStage() override { engine::Log::ConsoleEnabled(true); }
 };
 
 TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {

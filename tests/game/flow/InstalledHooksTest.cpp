@@ -11,6 +11,7 @@
 #include "game/data/UserData.h"
 #include "game/ui/screens/UIMainScreen.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace flow {
 namespace {
@@ -50,6 +51,7 @@ struct StreakCase {
     Moment moment;
     const char* line;
 };
+void PrintTo(const StreakCase& c, std::ostream* os) { *os << c.name; }
 struct Streaks : Installed, ::testing::WithParamInterface<StreakCase> {};
 
 TEST_P(Streaks, TheDebugPanelShowsTheStreaksAsTheyChange) {
@@ -76,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, Streaks,
                          ::testing::Values(StreakCase{"a stage is loaded", Moment::StageLoaded, "WS:3  LS:0"},
                                            StreakCase{"a win", Moment::Won, "WS:1  LS:0"},
                                            StreakCase{"a loss", Moment::Lost, "WS:0  LS:1"}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         testnames::ByName());
 
 TEST_F(Installed, StartingTheStageOverDropsTheKeptScreenshot) {
     ToPlay();
@@ -94,6 +96,7 @@ struct DebugOnCase {
     const char* name;
     bool keptFromLastLaunch;  // else the tester taps the secret button ten times
 };
+void PrintTo(const DebugOnCase& c, std::ostream* os) { *os << c.name; }
 struct ScreenshotButton : Installed, ::testing::WithParamInterface<DebugOnCase> {};
 
 TEST_P(ScreenshotButton, DebugModeBringsUpTheScreenshotButton) {
@@ -118,7 +121,7 @@ TEST_P(ScreenshotButton, DebugModeBringsUpTheScreenshotButton) {
 }
 INSTANTIATE_TEST_SUITE_P(Ways, ScreenshotButton,
                          ::testing::Values(DebugOnCase{"ten taps", false}, DebugOnCase{"kept on", true}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         testnames::ByName());
 
 }  // namespace
 }  // namespace flow

@@ -10,6 +10,7 @@
 #include "game/data/UserData.h"
 #include "game/ui/screens/UIMainScreen.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace flow {
 namespace {
@@ -55,6 +56,7 @@ struct LeadInCase {
     bool win;
     Way way;
 };
+void PrintTo(const LeadInCase& c, std::ostream* os) { *os << c.name; }
 struct PauseInLeadIn : PauseFlow, ::testing::WithParamInterface<LeadInCase> {};
 
 // The result is decided when a lead-in starts; a pause then would resume into Play and the result
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeadInCase{"loss, pause button, touch", false, Way::PauseButtonThenTouch},
         LeadInCase{"loss, pause button, back key, keep playing", false, Way::PauseButtonThenBackKey},
         LeadInCase{"loss, back key, keep playing", false, Way::BackKey}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testnames::ByName());
 
 struct BendCase {
     const char* name;
@@ -115,6 +117,7 @@ struct BendCase {
     bool slowDown;           // DOSlowMotion to 0.25, else DOStopSlowMotion back to 1
     float scaleAfterResume;  // where the effect has got to when the player comes back
 };
+void PrintTo(const BendCase& c, std::ostream* os) { *os << c.name; }
 struct PauseInSlowMotion : PauseFlow, ::testing::WithParamInterface<BendCase> {};
 
 // The effects bending time run on the real clock, so they carry on through a pause: the game must
@@ -150,7 +153,7 @@ TEST_P(PauseInSlowMotion, TimeStandsStillAndTheResumeGivesWhatTheEffectReached) 
 INSTANTIATE_TEST_SUITE_P(Effects, PauseInSlowMotion,
                          ::testing::Values(BendCase{"slowing down", 1.0f, true, 0.25f},
                                            BendCase{"coming back", 0.5f, false, 1.0f}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         testnames::ByName());
 
 // A paused player presses RESUME, or touches anywhere else: either way the run goes on. The button
 // takes its press for itself, so it must resume on its own.
