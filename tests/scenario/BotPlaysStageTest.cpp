@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/testing/TestWorld.h"
+#include "tests/scenario/GameWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
 #include "engine/platform/MainThreadDispatcher.h"
@@ -72,37 +73,14 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
     return out;
 }
 
-struct BotRun : ::testing::Test {
-    engine::ScopedLogCapture log;
-    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
+struct BotRun : ::testing::Test, scenario::GameWorld {
     fs::path traceFile = dir / "trace.jsonl";
-    engine::testing::World world;
 
     BotRun() {
-        engine::Log::ConsoleEnabled(false);
-        engine::Paths::SetPersistentDataPath(dir / "data");
-        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
-        engine::Prefs::Reload();
-        engine::SyntheticInput::Reset();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Time::timeScale(1.0f);
-        game::DataManager::gameData = nullptr;
-        game::DataManager::StagesAsset = nullptr;
-        // What the executable installs, less the renderer: headless there is nothing to see.
-        engine::RegisterEngineContentTypes();
-        engine::InstallTweens(world);
-        engine::InstallUI(world);
-        engine::InstallAudio(world, engine::AudioMode::Silent);
-        engine::MainThreadDispatcher::Install(world);
-        engine::InstallContent(world, THRONG_CONTENT_DIR);
-        game::InstallGame(world);
         std::string error;
         EXPECT_TRUE(engine::Trace::Open(traceFile, &error)) << error;
     }
-    ~BotRun() override {
-        engine::Trace::Close();
-        engine::Log::ConsoleEnabled(true);
-    }
+    ~BotRun() override { engine::Trace::Close(); }
 };
 
 TEST_F(BotRun, PlaysTheFirstStageFromTheMainScreenToItsEnd) {

@@ -35,7 +35,7 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageInteractItem.h"
-#include "tests/support/ScratchForThisTest.h"
+#include "tests/scenario/GameWorld.h"
 
 namespace {
 
@@ -64,31 +64,7 @@ std::vector<Stage> CatalogStages() {
     return out;
 }
 
-struct EveryStage : ::testing::TestWithParam<Stage> {
-    engine::ScopedLogCapture log;
-    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
-    engine::testing::World world;
-
-    EveryStage() {
-        engine::Log::ConsoleEnabled(false);
-        engine::Paths::SetPersistentDataPath(dir / "data");
-        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
-        engine::Prefs::Reload();
-        engine::SyntheticInput::Reset();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Time::timeScale(1.0f);
-        game::DataManager::gameData = nullptr;
-        game::DataManager::StagesAsset = nullptr;
-        engine::RegisterEngineContentTypes();
-        engine::InstallTweens(world);
-        engine::InstallUI(world);
-        engine::InstallAudio(world, engine::AudioMode::Silent);
-        engine::MainThreadDispatcher::Install(world);
-        engine::InstallContent(world, THRONG_CONTENT_DIR);
-        game::InstallGame(world);
-    }
-    ~EveryStage() override { engine::Log::ConsoleEnabled(true); }
-};
+struct EveryStage : ::testing::TestWithParam<Stage>, scenario::GameWorld {};
 
 TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     const Stage stage = GetParam();
