@@ -14,6 +14,8 @@
 #include "game/data/DataManager.h"
 #include "game/data/DataTypes.h"
 #include "game/data/FileExtend.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/enemies/EnemiesManager.h"
 
 namespace game {
 
@@ -52,6 +54,8 @@ void InstallGame(engine::World& world) {
     RegisterGameContentTypes();
     // The toast's sound effects go through the sound manager.
     UIToast::PlaySound = [](const std::string& name) { SoundManager::Play(name); };
+    // The crowd walks to, and measures its run by, the end of the road the stage's enemies keep.
+    AlliesManager::endPointPosition = [] { return EnemiesManager::EndPointPosition(); };
     if (!world.sceneBuilder) engine::InstallContent(world, engine::Paths::ContentDir());
     // Once, at the start of the first frame: by then the start-up scene is in place.
     auto hook = std::make_shared<int>(0);

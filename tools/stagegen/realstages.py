@@ -274,7 +274,7 @@ def settings(index):
                             {"layer": DEAD, "name": "DeadBody"},
                         ],
                         # Allies are snapped to their seats, never pushed about by each other;
-                        # pick-ups feel nothing but the crowd.
+                        # pick-ups and the enemies' zones feel nothing but the crowd.
                         "ignore": [
                             {"a": "Player", "b": "Player"},
                             {"a": "Interact", "b": "Interact"},
@@ -282,6 +282,7 @@ def settings(index):
                             {"a": "Interact", "b": "Enemy"},
                             {"a": "Interact", "b": "DeadBody"},
                             {"a": "DeadBody", "b": "Player"},
+                            {"a": "DeadBody", "b": "Enemy"},
                         ],
                     },
                 }
@@ -439,6 +440,27 @@ def crowd():
     ]
 
 
+def enemies(length):
+    """The stage's opposition: its manager keeps the end of the road, which the crowd walks to and
+    measures its run by, and plays the enemy finale on the stages that end in one."""
+    return {
+        "name": "Enemies",
+        "components": [
+            {
+                "type": "EnemiesManager",
+                "fields": {
+                    "enemyPrefab": "prefabs/Enemy",
+                    "endPoint": "Enemies/EndPoint",
+                    "row": 2,
+                    "collumn": 5,
+                    "playerLayer": 1 << PLAYER,
+                },
+            }
+        ],
+        "children": [{"name": "EndPoint", "transform": {"position": vec(0, 0, length)}}],
+    }
+
+
 def beat_objects(beats):
     counts = {}
 
@@ -487,6 +509,7 @@ def stage_scene(sid, index):
         raise ValueError(f"{sid}: a road of {length} is outside 150..300")
     objects = settings(index) + road(index, length) + crowd()
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
+    objects.append(enemies(length))
     objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}
 
