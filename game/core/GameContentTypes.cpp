@@ -4,6 +4,7 @@
 #include "game/core/FlowTypes.h"
 #include "game/data/DataTypes.h"
 #include "game/gameplay/crowd/CrowdTypes.h"
+#include "game/gameplay/enemies/EnemyTypes.h"
 #include "game/gameplay/level/LevelTypes.h"
 #include "game/gameplay/units/UnitTypes.h"
 #include "game/localization/LocalizationTypes.h"
@@ -24,6 +25,7 @@ void RegisterGameContentTypes() {
     RegisterScreenTypes();
     RegisterUnitTypes();
     RegisterCrowdTypes();
+    RegisterEnemyTypes();
     RegisterLevelTypes();
     RegisterUtilTypes();
 }

@@ -17,6 +17,8 @@
 #include "game/data/GameStatisticsManager.h"
 #include "game/debug/DebugMode.h"
 #include "game/ui/framework/UIManager.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/enemies/EnemiesManager.h"
 
 namespace game {
 
@@ -59,6 +61,8 @@ void InstallGame(engine::World& world) {
     GameStatisticsManager::updateWinLose = [] { DebugMode::UpdateWinLose(); };
     GameStatisticsManager::delScreenShot = [] { UIManager::DelScreenShot(); };
     UIManager::debugModeChanged = &DebugMode::OnDebugModeChanged;
+    // The crowd walks to, and measures its run by, the end of the road the stage's enemies keep.
+    AlliesManager::endPointPosition = [] { return EnemiesManager::EndPointPosition(); };
     if (!world.sceneBuilder) engine::InstallContent(world, engine::Paths::ContentDir());
     // Once, at the start of the first frame: by then the start-up scene is in place.
     auto hook = std::make_shared<int>(0);

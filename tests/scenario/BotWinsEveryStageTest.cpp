@@ -3,6 +3,7 @@
 // a stage that stalls is named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -33,8 +34,11 @@
 #include "game/data/GameData.h"
 #include "game/debug/AutoPilot.h"
 #include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/ui/screens/UIInfo.h"
 #include "tests/scenario/GameWorld.h"
 
 namespace {
@@ -85,6 +89,18 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
         if (p.As<game::MessageInteractItem>().interactType == game::InteractType::Ally) ++allyPickUps;
     };
     game::RegisterListener(game::EventID::OnItemPickUp, onPickUp);
+    // Allies that fell on the way: enemy groups on the road take one ally for each enemy.
+    int allyDeaths = 0, enemyDeaths = 0;
+    game::EventListener onDeath = [&](const game::EventParam& p) {
+        const engine::GameObject* victim = p.As<game::MessageAttack>().victim.get();
+        if (victim && victim->tag() == "Ally") ++allyDeaths;
+        if (victim && victim->tag() == "Enemy") ++enemyDeaths;
+    };
+    game::RegisterListener(game::EventID::OnDeath, onDeath);
+    // The run's progress as the crowd reports it to the in-game progress bar.
+    std::vector<float> progress;
+    game::EventListener onMove = [&](const game::EventParam& p) { progress.push_back(p.As<float>()); };
+    game::RegisterListener(game::EventID::OnMove, onMove);
     std::string played;
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 20.0))
         << "stuck in " << ToString(GameStateManager::CurrentState()) << "\n" << log->Dump();
@@ -96,6 +112,10 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     game::AlliesManager* crowd = game::AlliesManager::instance.get();
     ASSERT_NE(crowd, nullptr) << "a crowd to play with";
     const int startingAllies = crowd->numOfAllies;
+    int roadEnemies = 0;
+    if (engine::Scene* scene = engine::SceneManager::GetSceneByName(stage.id))
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            roadEnemies += static_cast<int>(root->GetComponentsInChildren<game::EnemyController>().size());
     EXPECT_GT(startingAllies, 0);
 
     // A 300 m road at the crowd's pace is well under a minute; twice that is a stall.
@@ -107,12 +127,29 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
         120.0))
         << stage.id << " never ended: stuck in " << ToString(GameStateManager::CurrentState());
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
+    // Measured against the end of the road: from the start to about the whole way, never back.
+    // The crowd's middle is a few metres behind the front ally that touches the arch.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_LT(progress.front(), 0.05f);
+    EXPECT_GT(progress.back(), 0.9f);
+    EXPECT_LT(progress.back(), 1.02f);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    const game::UIInfo* bar = nullptr;
+    for (const auto& object : world.objects())
+        if (auto* info = object->GetComponent<game::UIInfo>()) bar = info;
+    ASSERT_NE(bar, nullptr) << "the start-up scene has the in-game strip";
+    ASSERT_TRUE(bar->processSld);
+    EXPECT_FLOAT_EQ(bar->processSld->value(), progress.back()) << "the in-game bar follows the run";
     EXPECT_GE(allyPickUps, 3) << "the road has recruits the bot can reach";
-    EXPECT_EQ(crowd->numOfAllies, startingAllies + allyPickUps);
+    EXPECT_EQ(crowd->numOfAllies, startingAllies + allyPickUps - allyDeaths);
+    EXPECT_EQ(allyDeaths, enemyDeaths) << "one for one";
+    if (roadEnemies > 0) EXPECT_GT(enemyDeaths, 0) << "the crowd met the " << roadEnemies << " enemies on the road";
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Complete; }, 5.0));
     EXPECT_EQ(game::DataManager::UserData()->level, stage.index + 1) << "the win raised the level";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
     game::RemoveListener(game::EventID::OnItemPickUp, onPickUp);
+    game::RemoveListener(game::EventID::OnDeath, onDeath);
+    game::RemoveListener(game::EventID::OnMove, onMove);
     EXPECT_TRUE(game::DataManager::OnLoaded.Remove(reach));
 }
 

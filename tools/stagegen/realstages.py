@@ -41,7 +41,7 @@ PALETTE = {
 # ---------------------------------------------------------------------------------------------
 # The stages. A beat is (kind, z, x, extra): kinds are allies (a group of `extra` waiting allies),
 # coins (a line of `extra` coins going forward), weapon (extra = the kind), speed, shield, jump,
-# wall (only a crowd on the speed boost gets through).
+# wall (only a crowd on the speed boost gets through), enemies (a group of `extra` enemies).
 STAGES = {
     "Stage1": {
         "length": 160,
@@ -160,6 +160,13 @@ def piece_zigzag(z, side, rng, level):
     return [("allies", z, side * 2.5, 3), ("allies", z + gap, -side * 2.5, 3)], gap + 12
 
 
+def piece_enemy_group(z, side, rng, level, recruits_before=4):
+    # A small group of enemies standing in the crowd's way: each takes one ally with it, so it is
+    # always smaller than the recruits just before it.
+    n = max(1, min(rng.randint(2, 3), recruits_before - 1))
+    return [("enemies", z, side * rng.choice([1.5, 2.5]), n)], 16
+
+
 PIECES = {
     "recruits": piece_recruits,
     "coinLanes": piece_coin_lanes,
@@ -168,11 +175,12 @@ PIECES = {
     "jump": piece_jump,
     "shield": piece_shield,
     "zigzag": piece_zigzag,
+    "enemyGroup": piece_enemy_group,
 }
 
 # What a stage may draw from, by its place in the catalog: a new piece every few stages, then all.
 UNLOCKS = [(0, ["recruits", "coinLanes", "weapon"]), (5, ["jump"]), (7, ["boostWall"]),
-           (9, ["shield"]), (11, ["zigzag"])]
+           (9, ["shield"]), (11, ["zigzag"]), (19, ["enemyGroup"])]
 
 
 def composed_recipe(sid, index):
@@ -183,6 +191,7 @@ def composed_recipe(sid, index):
     length = min(270, 170 + 5 * index)
     beats = [("allies", 16, 0.0, 4)]
     z, side, last = 30.0, rng.choice([-1, 1]), None
+    recruits_before = 4  # the starting group's
     # The crowd grows and is tested in turn: a piece that adds recruits, then one of the others,
     # never the same other piece twice running. The newest piece of the stage comes first.
     newest = kinds[-1]
@@ -195,10 +204,15 @@ def composed_recipe(sid, index):
             kind = rng.choice(grow)
         else:
             kind = rng.choice([k for k in other if k != last] or other)
-        placed, used = PIECES[kind](z, side, rng, index)
+        if kind == "enemyGroup":
+            placed, used = piece_enemy_group(z, side, rng, index, recruits_before)
+        else:
+            placed, used = PIECES[kind](z, side, rng, index)
         if z + used > length - 10:
             break
         beats += placed
+        if kind in grow:
+            recruits_before = min(n for k, _, _, n in placed if k == "allies")
         z += used + rng.choice([0, 2, 4])
         side, turn = -side, turn + 1
         if kind in other:
@@ -274,7 +288,7 @@ def settings(index):
                             {"layer": DEAD, "name": "DeadBody"},
                         ],
                         # Allies are snapped to their seats, never pushed about by each other;
-                        # pick-ups feel nothing but the crowd.
+                        # pick-ups and the enemies' zones feel nothing but the crowd.
                         "ignore": [
                             {"a": "Player", "b": "Player"},
                             {"a": "Interact", "b": "Interact"},
@@ -282,6 +296,7 @@ def settings(index):
                             {"a": "Interact", "b": "Enemy"},
                             {"a": "Interact", "b": "DeadBody"},
                             {"a": "DeadBody", "b": "Player"},
+                            {"a": "DeadBody", "b": "Enemy"},
                         ],
                     },
                 }
@@ -477,6 +492,27 @@ def drag_markers():
     }
 
 
+def enemies(length):
+    """The stage's opposition: its manager keeps the end of the road, which the crowd walks to and
+    measures its run by, and plays the enemy finale on the stages that end in one."""
+    return {
+        "name": "Enemies",
+        "components": [
+            {
+                "type": "EnemiesManager",
+                "fields": {
+                    "enemyPrefab": "prefabs/Enemy",
+                    "endPoint": "Enemies/EndPoint",
+                    "row": 2,
+                    "collumn": 5,
+                    "playerLayer": 1 << PLAYER,
+                },
+            }
+        ],
+        "children": [{"name": "EndPoint", "transform": {"position": vec(0, 0, length)}}],
+    }
+
+
 def beat_objects(beats):
     counts = {}
 
@@ -511,6 +547,17 @@ def beat_objects(beats):
             out.append(instance("BoostShield", name("BoostShield"), (x, 0, z)))
         elif kind == "jump":
             out.append(instance("JumpPad", name("JumpPad"), (x, 0, z)))
+        elif kind == "enemies":
+            # A wedge facing the crowd, its point towards it.
+            group = {
+                "name": name("EnemyGroup"),
+                "transform": {"position": vec(x, 0, z)},
+                "components": [{"type": "GroupEnermyAttack"}],
+                "children": [],
+            }
+            for i, (sx, sz) in enumerate(GROUP_SEATS[:extra]):
+                group["children"].append(instance("Enemy", f"Enemy{i + 1}", (sx, 0, sz), rotation_y=180))
+            out.append(group)
         elif kind == "wall":
             out.append(instance("BoostWall", name("BoostWall"), (x, 0, z)))
         else:
@@ -525,6 +572,7 @@ def stage_scene(sid, index):
         raise ValueError(f"{sid}: a road of {length} is outside 150..300")
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
+    objects.append(enemies(length))
     objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}
 

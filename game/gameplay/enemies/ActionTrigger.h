@@ -1,0 +1,42 @@
+#pragma once
+// A trigger zone that belongs to one fighter: it fires once on the first entry after it is
+// switched on and, when the designer asks for it, again every half second while someone stays
+// inside (never while its fighter is in the middle of an attack). What firing does is the
+// zone kind's business.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/ITriggerHandler.h"
+
+namespace game {
+
+class Character;
+
+class ActionTrigger : public engine::Component, public engine::ITriggerHandler {
+public:
+    static constexpr float kStayInterval = 0.5f;  // seconds between two firings from the stay path
+
+    // ---- Designer fields.
+    engine::Handle<Character> character;  // the owner
+    bool triggerUpdate = false;           // also fire while a collider stays inside
+
+    // ---- Run-time state.
+    bool isTrigger = false;        // fired on entry since the last enable
+    float lastTriggerTime = 0.0f;  // game time of the last firing from the stay path
+
+    ~ActionTrigger() override = 0;
+
+    void OnEnable() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    bool wantsFrameCalls() const override { return false; }
+
+protected:
+    virtual void TriggerHandle(engine::GameObject* go) = 0;
+
+private:
+    bool OwnerAlive() const;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/gameplay/enemies/EnemyTypes.h"
+
+#include "engine/content/Content.h"
+
+namespace game {
+
+void RegisterEnemyTypes() {
+    THRONG_USE(EnemyController);
+    THRONG_USE(ActionTrigger);
+    THRONG_USE(ChaseTrigger);
+    THRONG_USE(AttackTrigger);
+    THRONG_USE(ActionTriggerNotWeapon);
+    THRONG_USE(GunController);
+    THRONG_USE(GroupEnermyAttack);
+    THRONG_USE(EnemiesManager);
+    THRONG_USE(AnimatorHelper);
+    THRONG_USE(RaiseEventHelper);
+}
+
+}  // namespace game

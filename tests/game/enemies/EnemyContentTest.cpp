@@ -1,0 +1,145 @@
+// The shipped enemy and spawner as a player meets them: an enemy placed on a real stage picks
+// the first ally that comes near, both run, strike and fall; the finale's spaceship opens on
+// "Finish" and closes on "Hide".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/content/Content.h"
+#include "engine/content_types/EngineContentTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Layers.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/testing/TestWorld.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/GameContentTypes.h"
+#include "game/core/GameStateManager.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/crowd/AllyController.h"
+#include "game/gameplay/enemies/EnemyController.h"
+#include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/events/MessageAnimator.h"
+#include "game/gameplay/events/MessageAttack.h"
+
+namespace {
+
+struct ShippedEnemies : ::testing::Test {
+    engine::ScopedLogCapture log;
+    engine::testing::World world;
+    ShippedEnemies() {
+        engine::Log::ConsoleEnabled(false);
+        engine::Time::timeScale(1.0f);
+        engine::RegisterEngineContentTypes();
+        game::RegisterGameContentTypes();
+        engine::InstallTweens(world);
+        engine::InstallContent(world, THRONG_CONTENT_DIR);
+    }
+    ~ShippedEnemies() override {
+        engine::ObjectPool::Clear();
+        engine::Log::ConsoleEnabled(true);
+    }
+    engine::GameObject* Make(const char* path, glm::vec3 at) {
+        std::string error;
+        auto prefab = engine::Resources::LoadPrefab(path, &error);
+        EXPECT_TRUE(prefab) << error;
+        if (!prefab) return nullptr;
+        engine::GameObject* g = prefab->Instantiate();
+        if (g) g->transform()->position(at);
+        return g;
+    }
+};
+
+float AngleX(const engine::Transform& t) { return glm::degrees(glm::eulerAngles(t.localRotation()).x); }
+
+}  // namespace
+
+TEST_F(ShippedEnemies, AnEnemyOnAStageFightsTheFirstAllyThatComesNear) {
+    ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr) << log->Dump();
+    world.Spawn("GameState").Add<game::GameStateManager>();
+    game::GameStateManager::Play();
+    auto* crowd = game::AlliesManager::instance.get();
+    ASSERT_NE(crowd, nullptr);
+    crowd->StartRoutine(crowd->DoInit());
+    world.Step(12);
+
+    engine::GameObject* enemyObject = Make("prefabs/Enemy", {0, 0, 60});
+    engine::GameObject* allyObject = Make("prefabs/Ally", {0, 0, 50});
+    ASSERT_TRUE(enemyObject && allyObject);
+    auto* enemy = enemyObject->GetComponent<game::EnemyController>();
+    auto* ally = allyObject->GetComponent<game::AllyController>();
+    ASSERT_TRUE(enemy && ally);
+    EXPECT_EQ(enemyObject->layer(), engine::Layers::NameToLayer("Enemy"));
+    ally->Init();
+    std::vector<std::string> deaths;
+    int swings = 0;
+    game::EventListener onDeath = [&](const game::EventParam& p) {
+        // Coins taken on the way are told as deaths too; only the fighters count here.
+        const std::string& tag = p.As<game::MessageAttack>().victim->tag();
+        if (tag == "Ally" || tag == "Enemy") deaths.push_back(tag);
+    };
+    game::EventListener onSwing = [&](const game::EventParam& p) {
+        if (p.As<game::MessageAnimator>().source.get() == enemyObject) ++swings;
+    };
+    game::RegisterListener(game::EventID::OnDeath, onDeath);
+    game::RegisterListener(game::EventID::OnAnimatorTrigger, onSwing);
+    world.Step(2);
+    EXPECT_FALSE(enemy->target) << "nobody near yet";
+
+    // The ally walks up to the chase zone's edge.
+    for (float z = 50; z <= 57.5f; z += 0.25f) {
+        allyObject->transform()->position({0, 0, z});
+        world.Step(1);
+        if (enemy->target) break;
+    }
+    ASSERT_EQ(enemy->target.get(), allyObject) << "the chase zone picked the ally";
+    EXPECT_EQ(ally->target.get(), enemyObject);
+    float fastest = 0.0f;
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            fastest = std::max(fastest, enemy->anim->GetFloat(enemy->speedZParam));
+            return deaths.size() == 2;
+        },
+        5.0))
+        << deaths.size() << " deaths; enemy dead " << enemy->isDead() << ", ally dead " << ally->isDead()
+        << " state " << game::ToString(game::GameStateManager::CurrentState()) << "\n" << log->Dump();
+    EXPECT_GT(fastest, 0.2f) << "the enemy ran";
+    EXPECT_TRUE(enemy->isDead());
+    EXPECT_TRUE(ally->isDead());
+    std::sort(deaths.begin(), deaths.end());
+    EXPECT_EQ(deaths, (std::vector<std::string>{"Ally", "Enemy"}));
+    EXPECT_GE(swings, 1) << "its swing tells the bus";
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+    game::RemoveListener(game::EventID::OnDeath, onDeath);
+    game::RemoveListener(game::EventID::OnAnimatorTrigger, onSwing);
+}
+
+TEST_F(ShippedEnemies, TheSpaceshipOpensOnFinishAndClosesOnHide) {
+    engine::GameObject* spawner = Make("prefabs/Spawner", {0, 0, 100});
+    ASSERT_NE(spawner, nullptr);
+    auto* animator = spawner->GetComponentInChildren<engine::Animator>(true);
+    ASSERT_NE(animator, nullptr);
+    engine::Transform* ship = spawner->transform()->Find("Ship");
+    engine::Transform* ramp = spawner->transform()->Find("Ship/Ramp");
+    ASSERT_TRUE(ship && ramp);
+    world.RunFor(1.0);
+    const float hover = ship->localPosition().y;
+    EXPECT_NEAR(AngleX(*ramp), 0.0f, 1.0f) << "closed while it hovers";
+
+    animator->SetTrigger("Finish");
+    world.RunFor(1.5);
+    EXPECT_NEAR(AngleX(*ramp), 70.0f, 3.0f) << "the ramp is down";
+    EXPECT_LT(ship->localPosition().y, hover - 0.8f) << "it came down to the road";
+
+    animator->SetTrigger("Hide");
+    world.RunFor(1.5);
+    EXPECT_NEAR(AngleX(*ramp), 0.0f, 3.0f) << "the ramp is up again";
+    EXPECT_GT(ship->localPosition().y, hover - 0.5f) << "back at its hover";
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+}
