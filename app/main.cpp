@@ -16,7 +16,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Backend.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/data/FileExtend.h"
 #include "game/debug/AutoPilot.h"
+#include "game/debug/CrashDrill.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Throng: a crowd-runner action game. Hold and drag to steer your crowd down the road."};
@@ -72,6 +74,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "throng: --trace %s: %s\n", traceFile.c_str(), err.c_str());
             return 2;
         }
+    }
+
+    std::string fault;
+    if (!game::CrashDrill::InstallFromEnvironment(&fault)) {
+        std::fprintf(stderr, "throng: %s\n", fault.c_str());
+        return 2;
+    }
+    // One game per data folder: a second one would overwrite the first one's progress.
+    if (const auto claim = game::FileExtend::ClaimDataFolder();
+        claim.status == engine::DataFolder::Status::HeldByAnother) {
+        std::fprintf(stderr, "throng: %s; close it first, or give this one its own --data-dir\n",
+                     claim.message.c_str());
+        return 2;
     }
 
     engine::Random::InitState(seed);

@@ -3,6 +3,8 @@
 // is read back the way tools read it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,7 +75,8 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
 
 struct BotRun : ::testing::Test {
     engine::ScopedLogCapture log;
-    fs::path dir = fs::temp_directory_path() / "throng_scenario_bot";
+    // Per process: two checkouts running this suite at once must not share its trace.
+    fs::path dir = fs::temp_directory_path() / ("throng_scenario_bot-" + std::to_string(::getpid()));
     fs::path traceFile = dir / "trace.jsonl";
     engine::testing::World world;
 
