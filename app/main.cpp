@@ -30,7 +30,9 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/data/FileExtend.h"
 #include "game/debug/AutoPilot.h"
+#include "game/debug/CrashDrill.h"
 
 namespace {
 
@@ -159,6 +161,19 @@ int main(int argc, char** argv) {
             Fail("--trace " + traceFile + ": " + err);
             return 2;
         }
+    }
+
+    std::string fault;
+    if (!game::CrashDrill::InstallFromEnvironment(&fault)) {
+        std::fprintf(stderr, "throng: %s\n", fault.c_str());
+        return 2;
+    }
+    // One game per data folder: a second one would overwrite the first one's progress.
+    if (const auto claim = game::FileExtend::ClaimDataFolder();
+        claim.status == engine::DataFolder::Status::HeldByAnother) {
+        std::fprintf(stderr, "throng: %s; close it first, or give this one its own --data-dir\n",
+                     claim.message.c_str());
+        return 2;
     }
 
     auto saveFailures = std::make_shared<SaveFailureSink>();

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace engine {
@@ -16,7 +18,43 @@ void SetError(std::string* error, const std::string& what) {
     if (error) *error = what;
 }
 std::string Errno() { return std::strerror(errno); }
+
+AtomicWriteHook& Hook() {
+    static AtomicWriteHook hook;
+    return hook;
+}
+
+void Step(const std::filesystem::path& target, AtomicWriteStep step) {
+    if (Hook()) Hook()(target, step);
+}
+
+constexpr const char* kStepNames[] = {"after-temp-write", "after-temp-flush", "after-rename",
+                                      "before-folder-flush", "after-folder-flush"};
+constexpr std::size_t kTempSuffix = 7;  // ".XXXXXX"
 }  // namespace
+
+std::optional<AtomicWriteStep> AtomicWriteStepNamed(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(kStepNames); ++i)
+        if (name == kStepNames[i]) return static_cast<AtomicWriteStep>(i);
+    return std::nullopt;
+}
+
+const char* AtomicWriteStepName(AtomicWriteStep step) { return kStepNames[static_cast<std::size_t>(step)]; }
+
+void SetAtomicWriteHook(AtomicWriteHook hook) { Hook() = std::move(hook); }
+
+std::string AtomicTemporaryTarget(std::string_view name) {
+    if (name.size() < 1 + 1 + kTempSuffix || name.front() != '.') return {};
+    const std::string_view suffix = name.substr(name.size() - kTempSuffix);
+    if (suffix.front() != '.') return {};
+    for (char c : suffix.substr(1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    return std::string(name.substr(1, name.size() - 1 - kTempSuffix));
+}
+
+bool IsAtomicTemporaryOf(std::string_view fileName, std::string_view target) {
+    return !target.empty() && AtomicTemporaryTarget(fileName) == target;
+}
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     std::filesystem::path dir = path.parent_path();
@@ -41,12 +79,14 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    Step(path, AtomicWriteStep::AfterTempWrite);
     if (::fsync(fd) != 0) {
         SetError(error, "cannot flush " + tmpl + ": " + Errno());
         ::close(fd);
         ::unlink(tmpl.c_str());
         return false;
     }
+    Step(path, AtomicWriteStep::AfterTempFlush);
     ::fchmod(fd, 0644);
     if (::close(fd) != 0) {
         SetError(error, "cannot close " + tmpl + ": " + Errno());
@@ -58,12 +98,15 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         ::unlink(tmpl.c_str());
         return false;
     }
+    Step(path, AtomicWriteStep::AfterRename);
     // Make the rename itself durable.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
+        Step(path, AtomicWriteStep::BeforeFolderFlush);
         ::fsync(dfd);
         ::close(dfd);
     }
+    Step(path, AtomicWriteStep::AfterFolderFlush);
     return true;
 }
 

@@ -23,7 +23,7 @@ Store& S() {
     return s;
 }
 
-std::filesystem::path FilePath() { return Paths::PersistentDataPath() / "prefs.json"; }
+std::filesystem::path FilePath() { return Paths::PersistentDataPath() / Prefs::fileName; }
 
 void Load() {
     Store& s = S();

@@ -7,6 +7,9 @@ namespace engine {
 
 class Prefs {
 public:
+    // The file's name inside the data folder.
+    static constexpr const char* fileName = "prefs.json";
+
     static void SetInt(const std::string& key, int value);
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetFloat(const std::string& key, float value);

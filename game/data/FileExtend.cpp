@@ -5,6 +5,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "game/data/LocalClock.h"
 #include "game/util/FileUtils.h"
@@ -175,6 +176,23 @@ void FileExtend::Delete(const std::string& path) {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[WWWWHeper] + Delete: ") + e.what());
     }
+}
+
+bool FileExtend::IsOwnFile(std::string_view fileName) {
+    auto endsWith = [&](std::string_view tail) {
+        return fileName.size() > tail.size() && fileName.substr(fileName.size() - tail.size()) == tail;
+    };
+    return endsWith(".gd") || endsWith(".gd.bad") || fileName == engine::Prefs::fileName;
+}
+
+engine::DataFolder::Claim FileExtend::ClaimDataFolder() {
+    const std::filesystem::path dir = engine::Paths::PersistentDataPath();
+    engine::DataFolder::Claim claim = engine::DataFolder::Acquire(dir, &FileExtend::IsOwnFile);
+    for (const auto& file : claim.removed)
+        engine::Log::Warning("[SaveData] Removed a temporary file a crash left behind: " + file.string());
+    if (claim.status == engine::DataFolder::Status::Unlockable)
+        engine::Log::Warning("[SaveData] " + claim.message + "; going on without the folder lock");
+    return claim;
 }
 
 // A record is saved as a file of its name in the data folder, so that is what goes.

@@ -28,6 +28,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
+#include "engine/core/DataFolder.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
@@ -74,6 +75,13 @@ public:
     // disk refused) or Fail (anything else) to `status` when one is given.
     static void Save(std::function<void(FileStatus)> status, const std::string& path,
                      const std::vector<std::uint8_t>& bytes);
+    // At launch, before anything reads the data folder: takes it for this run and removes the
+    // temporary files that crashes inside saves left there. HeldByAnother: another copy of the
+    // game is playing on this folder, and this one must not write it.
+    static engine::DataFolder::Claim ClaimDataFolder();
+    // Whether a plain file name is one the game writes in its data folder (records, a record kept
+    // aside because it would not load, the preferences).
+    static bool IsOwnFile(std::string_view fileName);
     // Writes a record as indented JSON (through its to_json). Failures are thrown to the caller.
     template <class T>
     static void SaveItemJson(const T& data, const std::string& path);
