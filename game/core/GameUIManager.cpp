@@ -27,6 +27,7 @@
 #include "game/ui/screens/UIInGame.h"
 #include "game/ui/screens/UILoadGame.h"
 #include "game/ui/screens/UIMainScreen.h"
+#include "game/ui/screens/UISettingsPopup.h"
 
 namespace game {
 
@@ -154,6 +155,11 @@ engine::Routine GameUIManager::WaitToAutoPlay() {
 
 void GameUIManager::LateUpdate() {
     if (!engine::Input::backKeyDown()) return;
+    // Back out of an open settings popup first, as a phone's back key does; quitting is one more press.
+    if (UISettingsPopup* settings = UISettingsPopup::instance.get(); settings && settings->isOpen()) {
+        settings->Close();
+        return;
+    }
     if (popupExit) popupExit->SetActive(true);
     if (GameStateManager::CurrentState() == GameState::Play) GameStateManager::Pause();
 }

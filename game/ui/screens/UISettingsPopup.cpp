@@ -11,6 +11,7 @@ THRONG_COMPONENT(UISettingsPopup, field("anim", &UISettingsPopup::anim),
 // Wired when made, not when started: the popup hides itself at its start and the gear must
 // work from the first frame the main screen shows.
 void UISettingsPopup::Awake() {
+    instance = engine::Handle<UISettingsPopup>(this);
     if (!anim) anim = GetComponent<UIAnimation>();
     if (openButton) openButton->onClick.AddListener(engine::Bind<&UISettingsPopup::Open>(this));
     for (auto& b : closeButtons)
@@ -19,6 +20,7 @@ void UISettingsPopup::Awake() {
 }
 
 void UISettingsPopup::OnDestroy() {
+    if (instance.get() == this) instance = {};
     if (!wired_) return;
     wired_ = false;
     if (openButton) openButton->onClick.RemoveListener(engine::Bind<&UISettingsPopup::Open>(this));

@@ -18,6 +18,9 @@ public:
     engine::Handle<engine::Button> openButton;
     std::vector<engine::Handle<engine::Button>> closeButtons;
 
+    // The popup of the start-up scene, while there is one: the back key closes it first.
+    static inline engine::Handle<UISettingsPopup> instance;
+
     void Open();
     void Close();
     bool isOpen() const;

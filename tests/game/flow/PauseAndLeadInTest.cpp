@@ -9,6 +9,7 @@
 #include "game/core/GameUIManager.h"
 #include "game/data/UserData.h"
 #include "game/ui/screens/UIMainScreen.h"
+#include "game/ui/screens/UISettingsPopup.h"
 #include "tests/game/flow/FlowFixture.h"
 #include "tests/support/CaseNames.h"
 
@@ -178,6 +179,27 @@ TEST_F(PauseFlow, ThePausedRunGoesOnFromTheResumeButtonOrATouchElsewhere) {
         ASSERT_TRUE(UntilState(GameState::Idle)) << log->Dump();
         world.Step(2);
     }
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+// On the main screen with the settings open, the back key closes the settings; only the next
+// press asks whether to quit.
+TEST_F(PauseFlow, TheBackKeyClosesTheSettingsBeforeItAsksToQuit) {
+    ASSERT_NE(LoadMain(), nullptr);
+    ASSERT_TRUE(UntilState(GameState::Idle)) << log->Dump();
+    ASSERT_TRUE(Until([] { return GameUIManager::MainScreen()->Status() == UIAnimStatus::IsShow; }, 3.0));
+    ASSERT_TRUE(Click(kUI + "/MainScreen/SettingsButton"));
+    world.RunFor(1.0);
+    auto* settings = game::UISettingsPopup::instance.get();
+    ASSERT_NE(settings, nullptr) << "the start-up scene has its settings popup";
+    ASSERT_TRUE(settings->isOpen());
+    engine::SyntheticInput::PressKey(engine::Key::Escape);
+    world.RunFor(1.0);
+    EXPECT_FALSE(settings->isOpen());
+    EXPECT_FALSE(Find(kExit)->activeSelf()) << "no quit prompt over the settings";
+    engine::SyntheticInput::PressKey(engine::Key::Escape);
+    world.Step(2);
+    EXPECT_TRUE(Find(kExit)->activeSelf()) << "the next press asks";
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 
