@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -14,7 +15,9 @@
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
+#include "game/gameplay/level/TrapMove.h"
 #include "game/gameplay/level/TriggerCoin.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -106,4 +109,30 @@ TEST(BotSteering, TakenThingsAreForgottenAndTheBoundsHold) {
     EXPECT_FLOAT_EQ(r.Target(0), 4.0f);
     past.transform()->position(glm::vec3(12, 0, 6));
     EXPECT_NEAR(r.Target(0), 0.0f, 1e-4f);
+}
+
+// A trap's moving part is tagged, not its stand: the bot follows the part as it slides, between
+// two looks at the stage.
+TEST(BotSteering, FollowsASlidingTrapAsItMoves) {
+    Road r;
+    engine::InstallTweens(r.world);
+    engine::GameObject& stand = r.world.Spawn("TrapDoor");
+    stand.transform()->position(glm::vec3(0, 0, 6));
+    engine::GameObject& door = r.world.Spawn("Door", stand);
+    door.tag("Trap");
+    door.Add<engine::BoxCollider>().size = glm::vec3(1.6f, 2, 0.6f);
+    auto m = std::make_unique<game::TrapMove>();
+    m->tfMove = engine::Handle<engine::Transform>(door.transform());
+    m->minPos = glm::vec3(-2.5f, 0, 0);
+    m->maxPos = glm::vec3(2.5f, 0, 0);
+    m->speedMove = 1.0f;
+    m->timeLoop = 1.0f;
+    stand.AddComponent(std::move(m));
+    r.world.Step(1);
+    r.bot->Scan();
+    // Door at the left end: the crowd keeps right of it.
+    EXPECT_GT(r.bot->ChooseTargetX(-2.5f, 0.0f, -4.0f, 4.0f, false, 0.8f), -2.5f + 0.8f + 0.8f);
+    r.world.RunFor(1.2);  // slid over and resting at the right end
+    ASSERT_NEAR(door.transform()->position().x, 2.5f, 0.01f);
+    EXPECT_LT(r.bot->ChooseTargetX(2.5f, 0.0f, -4.0f, 4.0f, false, 0.8f), 2.5f - 0.8f - 0.8f);
 }

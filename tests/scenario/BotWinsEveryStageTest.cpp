@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,13 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
         if (victim && victim->tag() == "Ally") ++allyDeaths;
         if (victim && victim->tag() == "Enemy") ++enemyDeaths;
     };
+    // Allies caught by a trap's kill zone: a hit with nobody behind it.
+    std::set<const engine::GameObject*> trapped;
+    game::EventListener onHit = [&](const game::EventParam& p) {
+        const auto& m = p.As<game::MessageAttack>();
+        if (!m.attacker.get() && m.victim.get() && m.victim->tag() == "Ally") trapped.insert(m.victim.get());
+    };
+    game::RegisterListener(game::EventID::OnTakeDamage, onHit);
     game::RegisterListener(game::EventID::OnDeath, onDeath);
     // The run's progress as the crowd reports it to the in-game progress bar.
     std::vector<float> progress;
@@ -142,13 +150,15 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     EXPECT_FLOAT_EQ(bar->processSld->value(), progress.back()) << "the in-game bar follows the run";
     EXPECT_GE(allyPickUps, 3) << "the road has recruits the bot can reach";
     EXPECT_EQ(crowd->numOfAllies, startingAllies + allyPickUps - allyDeaths);
-    EXPECT_EQ(allyDeaths, enemyDeaths) << "one for one";
+    EXPECT_EQ(allyDeaths, enemyDeaths + static_cast<int>(trapped.size())) << "one for one, besides the trapped";
+    EXPECT_LE(trapped.size(), 3u) << "a steering crowd passes the traps losing a straggler or two";
     if (roadEnemies > 0) EXPECT_GT(enemyDeaths, 0) << "the crowd met the " << roadEnemies << " enemies on the road";
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Complete; }, 5.0));
     EXPECT_EQ(game::DataManager::UserData()->level, stage.index + 1) << "the win raised the level";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
     game::RemoveListener(game::EventID::OnItemPickUp, onPickUp);
     game::RemoveListener(game::EventID::OnDeath, onDeath);
+    game::RemoveListener(game::EventID::OnTakeDamage, onHit);
     game::RemoveListener(game::EventID::OnMove, onMove);
     EXPECT_TRUE(game::DataManager::OnLoaded.Remove(reach));
 }

@@ -167,6 +167,17 @@ def piece_enemy_group(z, side, rng, level, recruits_before=4):
     return [("enemies", z, side * rng.choice([1.5, 2.5]), n)], 16
 
 
+def piece_traps(z, side, rng, level):
+    # A trap working one half of the road and coins luring the crowd to the other: a crowd that
+    # steers clear loses a straggler or two at most.
+    kinds = ["TrapBlade", "TrapDoor", "TrapCrusher"]
+    if level >= 9:
+        kinds += ["TrapHammer", "TrapHopper", "TrapPlate"]
+    kind = rng.choice(kinds)
+    x = side * (3.0 if kind == "TrapHammer" else 2.6)  # the hammer's swing reaches furthest in
+    return [("trap", z, x, kind), ("coins", z - 2, -side * 2.5, 4)], 16
+
+
 PIECES = {
     "recruits": piece_recruits,
     "coinLanes": piece_coin_lanes,
@@ -176,10 +187,11 @@ PIECES = {
     "shield": piece_shield,
     "zigzag": piece_zigzag,
     "enemyGroup": piece_enemy_group,
+    "traps": piece_traps,
 }
 
 # What a stage may draw from, by its place in the catalog: a new piece every few stages, then all.
-UNLOCKS = [(0, ["recruits", "coinLanes", "weapon"]), (5, ["jump"]), (7, ["boostWall"]),
+UNLOCKS = [(0, ["recruits", "coinLanes", "weapon"]), (5, ["jump", "traps"]), (7, ["boostWall"]),
            (9, ["shield"]), (11, ["zigzag"]), (19, ["enemyGroup"])]
 
 
@@ -558,6 +570,8 @@ def beat_objects(beats):
             for i, (sx, sz) in enumerate(GROUP_SEATS[:extra]):
                 group["children"].append(instance("Enemy", f"Enemy{i + 1}", (sx, 0, sz), rotation_y=180))
             out.append(group)
+        elif kind == "trap":
+            out.append(instance(extra, name(extra), (x, 0, z)))
         elif kind == "wall":
             out.append(instance("BoostWall", name("BoostWall"), (x, 0, z)))
         else:

@@ -9,6 +9,13 @@
 #include "game/gameplay/level/InteractJump.h"
 #include "game/gameplay/level/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/TrapController.h"
+#include "game/gameplay/level/TrapDoRotate.h"
+#include "game/gameplay/level/TrapJump.h"
+#include "game/gameplay/level/TrapMove.h"
+#include "game/gameplay/level/TrapNote.h"
+#include "game/gameplay/level/TrapRotate.h"
+#include "game/gameplay/level/TrapScale.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
 
@@ -28,6 +35,13 @@ void RegisterLevelTypes() {
     THRONG_USE(InteractFinish);
     THRONG_USE(TriggerComplete);
     THRONG_USE(AgentPointSpread);
+    THRONG_USE(TrapController);
+    THRONG_USE(TrapMove);
+    THRONG_USE(TrapScale);
+    THRONG_USE(TrapDoRotate);
+    THRONG_USE(TrapNote);
+    THRONG_USE(TrapJump);
+    THRONG_USE(TrapRotate);
 }
 
 }  // namespace game

@@ -31,6 +31,11 @@
 #include "game/gameplay/level/InteractJump.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/LevelTypes.h"
+#include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/level/TrapController.h"
+#include "game/gameplay/level/TrapDoRotate.h"
+#include "game/gameplay/level/TrapNote.h"
+#include "engine/tween/TweenManager.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
 #include "game/data/StagesAsset.h"
@@ -142,6 +147,66 @@ TEST_F(ContentWorld, LevelPrefabsBuildWithTheirParts) {
         engine::GameObject* g = prefab->Instantiate();
         ASSERT_NE(g, nullptr);
         EXPECT_TRUE(c.check(*g));
+    }
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+}
+
+// Every trap reads at a glance: its kill zone is a trigger on the pick-up layer, tagged so the
+// crowd's steering sees it, and the dangerous part really moves (or spins) on its own once the
+// stage runs. The coin turns too.
+TEST_F(ContentWorld, TrapPrefabsMoveTheirKillZones) {
+    engine::InstallTweens(world);
+    struct Case {
+        const char* path;
+        bool zoneMoves;  // false: the zone stands and a part inside it turns
+        bool needsPlate;
+    };
+    const Case cases[] = {
+        {"prefabs/TrapBlade", false, false},  {"prefabs/TrapHammer", true, false},
+        {"prefabs/TrapDoor", true, false},    {"prefabs/TrapCrusher", true, false},
+        {"prefabs/TrapHopper", true, false},  {"prefabs/TrapPlate", true, true},
+        {"prefabs/Coin", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        auto prefab = engine::Resources::LoadPrefab(c.path, &error);
+        ASSERT_TRUE(prefab) << error;
+        engine::GameObject* g = prefab->Instantiate();
+        ASSERT_NE(g, nullptr);
+        auto* zone = g->GetComponentInChildren<game::TrapController>();
+        const bool coin = std::string(c.path) == "prefabs/Coin";
+        if (!coin) {
+            ASSERT_NE(zone, nullptr);
+            EXPECT_TRUE(TriggerOnInteractLayer(zone));
+            EXPECT_EQ(zone->gameObject()->tag(), "Trap");
+        }
+        // Everything that turns or moves, sampled as world matrices of every part.
+        auto pose = [&] {
+            std::vector<glm::mat4> m;
+            for (auto* t : g->GetComponentsInChildren<engine::Transform>(true)) m.push_back(t->localToWorldMatrix());
+            return m;
+        };
+        auto zonePose = [&] { return zone ? zone->transform()->localToWorldMatrix() : glm::mat4(1.0f); };
+        world.Step(1);
+        if (c.needsPlate) {
+            auto* plate = g->GetComponentInChildren<game::TrapNote>();
+            ASSERT_NE(plate, nullptr);
+            auto* swing = g->GetComponentInChildren<game::TrapDoRotate>();
+            ASSERT_NE(swing, nullptr);
+            ASSERT_EQ(swing->parent.get(), plate->objParent.get());
+            ASSERT_NE(swing->parent.get(), nullptr);
+            // The plate's event, as pressing it sends once it is down.
+            game::PostEvent(game::EventID::OnTrapNote, plate->objParent);
+        }
+        const auto before = pose();
+        const glm::mat4 zoneBefore = zonePose();
+        world.Step(20);
+        const auto after = pose();
+        EXPECT_NE(before, after) << "nothing moves";
+        EXPECT_EQ(zonePose() != zoneBefore, c.zoneMoves);
+        engine::Destroy(g);
+        world.Step(1);
     }
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }

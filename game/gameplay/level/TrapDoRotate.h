@@ -1,0 +1,41 @@
+#pragma once
+// Swings a trap's part between two local rotations: forever, or once each time its pressure
+// plate (a TrapNote naming the same `parent`) is pressed.
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/ui/UIEvent.h"
+#include "game/gameplay/events/EventParam.h"
+
+namespace game {
+
+class TrapDoRotate : public engine::Component {
+public:
+    engine::Handle<engine::Transform> tfObject;
+    float timeLoop = 0.0f;  // rest after each full swing
+    glm::vec3 minRotate{0.0f};
+    glm::vec3 maxRotate{0.0f};
+    float speedDoRotate = 0.0f;  // seconds per swing
+    engine::Ease typeEase = engine::Ease::InOutSine;
+    bool isAction = false;  // swing once per press of its plate instead of forever
+    engine::Handle<engine::GameObject> parent;
+    // Called each time a swing reaches minRotate.
+    engine::UIEvent<> onComplete;
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    bool wantsFrameCalls() const override { return false; }
+    std::string typeName() const override { return "TrapDoRotate"; }
+
+private:
+    void SwingToMin();
+    engine::Routine RestThenSwing();
+    void OnTrapNote(const EventParam& param);
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "game/gameplay/level/TrapNote.h"
+
+#include "engine/content/Content.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/core/GameStateManager.h"
+#include "game/gameplay/events/EventDispatcher.h"
+
+namespace game {
+
+THRONG_COMPONENT(TrapNote, field("objParent", &TrapNote::objParent), field("isPickUp", &TrapNote::isPickUp));
+
+void TrapNote::OnTriggerEnter(engine::Collider&) {
+    if (GameStateManager::CurrentState() != GameState::Play || isPickUp) return;
+    isPickUp = true;
+    engine::ScaleYTo(*transform(), 0.25f, 0.2f).OnComplete([this] { PostEvent(EventID::OnTrapNote, objParent); });
+}
+
+}  // namespace game
