@@ -22,6 +22,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
@@ -35,10 +36,12 @@
 #include "game/data/GameData.h"
 #include "game/debug/AutoPilot.h"
 #include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/gameplay/level/InteractFinish.h"
 #include "game/ui/screens/UIInfo.h"
 #include "tests/scenario/GameWorld.h"
 
@@ -55,6 +58,17 @@ struct Stage {
     int index;
 };
 void PrintTo(const Stage& s, std::ostream* os) { *os << s.id << " (index " << s.index << ")"; }
+
+// The game states of a trace file in the order they were entered.
+std::vector<std::string> TracedStates(const fs::path& file) {
+    std::vector<std::string> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("kind", "") == "state") out.push_back(j.value("state", ""));
+    }
+    return out;
+}
 
 // The shipped catalog, read the way a designer writes it (line comments allowed).
 std::vector<Stage> CatalogStages() {
@@ -82,6 +96,8 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
         if (config && config->easyStage() <= stage.index) config->easyStage(stage.index + 1);
     };
     game::DataManager::OnLoaded.Add(reach);
+    const fs::path traceFile = dir / "run.jsonl";
+    ASSERT_TRUE(engine::Trace::Open(traceFile));
     ASSERT_NE(engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Single), nullptr) << log->Dump();
     ASSERT_NE(game::AutoPilot::Install(), nullptr);
 
@@ -91,11 +107,13 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     };
     game::RegisterListener(game::EventID::OnItemPickUp, onPickUp);
     // Allies that fell on the way: enemy groups on the road take one ally for each enemy.
-    int allyDeaths = 0, enemyDeaths = 0;
+    int allyDeaths = 0, enemyDeaths = 0, finaleEnemyDeaths = 0;
     game::EventListener onDeath = [&](const game::EventParam& p) {
         const engine::GameObject* victim = p.As<game::MessageAttack>().victim.get();
         if (victim && victim->tag() == "Ally") ++allyDeaths;
         if (victim && victim->tag() == "Enemy") ++enemyDeaths;
+        if (victim && victim->tag() == "Enemy" && GameStateManager::CurrentState() == GameState::Finishing)
+            ++finaleEnemyDeaths;
     };
     // Allies caught by a trap's kill zone: a hit with nobody behind it.
     std::set<const engine::GameObject*> trapped;
@@ -121,9 +139,21 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     ASSERT_NE(crowd, nullptr) << "a crowd to play with";
     const int startingAllies = crowd->numOfAllies;
     int roadEnemies = 0;
+    bool finale = false;  // the road ends at a finish line and a grid of enemies
     if (engine::Scene* scene = engine::SceneManager::GetSceneByName(stage.id))
-        for (engine::GameObject* root : scene->GetRootGameObjects())
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
             roadEnemies += static_cast<int>(root->GetComponentsInChildren<game::EnemyController>().size());
+            if (!root->GetComponentsInChildren<game::InteractFinish>().empty()) finale = true;
+        }
+    game::EnemiesManager* opposition = game::EnemiesManager::Instance.get();
+    ASSERT_NE(opposition, nullptr);
+    const int grid = finale ? opposition->row * opposition->collumn : 0;
+    int crowdAtTheLine = -1;
+    const engine::Notification<GameState, GameState, const game::StateData&>::Handler atTheLine =
+        [&](GameState now, GameState, const game::StateData&) {
+            if (now == GameState::Finishing && crowdAtTheLine < 0) crowdAtTheLine = crowd->numOfAllies;
+        };
+    GameStateManager::OnStateChanged.Add(atTheLine);
     EXPECT_GT(startingAllies, 0);
 
     // A 300 m road at the crowd's pace is well under a minute; twice that is a stall.
@@ -147,20 +177,42 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
         if (auto* info = object->GetComponent<game::UIInfo>()) bar = info;
     ASSERT_NE(bar, nullptr) << "the start-up scene has the in-game strip";
     ASSERT_TRUE(bar->processSld);
-    EXPECT_FLOAT_EQ(bar->processSld->value(), progress.back()) << "the in-game bar follows the run";
+    // The finish line fills the bar; the arch ends the stage where the run got to.
+    EXPECT_FLOAT_EQ(bar->processSld->value(), finale ? 1.0f : progress.back()) << "the in-game bar follows the run";
     EXPECT_GE(allyPickUps, 3) << "the road has recruits the bot can reach";
     EXPECT_EQ(crowd->numOfAllies, startingAllies + allyPickUps - allyDeaths);
-    EXPECT_EQ(allyDeaths, enemyDeaths + static_cast<int>(trapped.size())) << "one for one, besides the trapped";
+    const int trappedAllies = static_cast<int>(trapped.size());
     EXPECT_LE(trapped.size(), 3u) << "a steering crowd passes the traps losing a straggler or two";
+    if (finale) {
+        // The stage is won the moment the last enemy falls, so the ally it traded blows with may
+        // be spared.
+        EXPECT_TRUE(allyDeaths == enemyDeaths + trappedAllies || allyDeaths == enemyDeaths + trappedAllies - 1)
+            << allyDeaths << " allies for " << enemyDeaths << " enemies and " << trappedAllies << " trapped";
+        EXPECT_GT(grid, 0);
+        EXPECT_LT(grid, crowdAtTheLine) << "a grid the crowd outnumbers";
+        EXPECT_EQ(finaleEnemyDeaths, grid) << "every enemy of the finale fell";
+        EXPECT_EQ(opposition->numOfEnemy, 0);
+    } else {
+        EXPECT_EQ(allyDeaths, enemyDeaths + trappedAllies) << "one for one, besides the trapped";
+    }
     if (roadEnemies > 0) EXPECT_GT(enemyDeaths, 0) << "the crowd met the " << roadEnemies << " enemies on the road";
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Complete; }, 5.0));
     EXPECT_EQ(game::DataManager::UserData()->level, stage.index + 1) << "the win raised the level";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+    EXPECT_EQ(engine::Trace::Close(), "");
+    const std::vector<std::string> states = TracedStates(traceFile);
+    const auto finishing = std::find(states.begin(), states.end(), "Finishing");
+    if (finale) {
+        ASSERT_NE(finishing, states.end()) << "the finish line starts the finale";
+        ASSERT_NE(finishing + 1, states.end());
+        EXPECT_EQ(*(finishing + 1), "WaitComplete") << "the finale ends in a win";
+    }
     game::RemoveListener(game::EventID::OnItemPickUp, onPickUp);
     game::RemoveListener(game::EventID::OnDeath, onDeath);
     game::RemoveListener(game::EventID::OnTakeDamage, onHit);
     game::RemoveListener(game::EventID::OnMove, onMove);
     EXPECT_TRUE(game::DataManager::OnLoaded.Remove(reach));
+    EXPECT_TRUE(GameStateManager::OnStateChanged.Remove(atTheLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, EveryStage, ::testing::ValuesIn(CatalogStages()),

@@ -232,6 +232,15 @@ def composed_recipe(sid, index):
     return {"length": length, "beats": beats}
 
 
+# Stages that end in the enemy finale instead of the arch: a finish line, the end point a few
+# metres past it, and the spaceship at the end of the road letting out a grid of `row` lines of
+# `collumn` enemies. The grid stays smaller than the crowd a player brings there, since every
+# enemy takes one ally with it and the last one standing wins the stage.
+FINALES = {"Stage12": (2, 3), "Stage17": (2, 3), "Stage22": (2, 3)}
+FINALE_END_AFTER_LINE = 6.0
+FINALE_SPAWNER_AFTER_END = 7.0
+
+
 def catalog_ids():
     text = (ROOT / "content" / "data" / "StagesAsset.json").read_text()
     doc = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
@@ -504,24 +513,29 @@ def drag_markers():
     }
 
 
-def enemies(length):
+def enemies(length, finale=None):
     """The stage's opposition: its manager keeps the end of the road, which the crowd walks to and
     measures its run by, and plays the enemy finale on the stages that end in one."""
+    fields = {
+        "enemyPrefab": "prefabs/Enemy",
+        "endPoint": "Enemies/EndPoint",
+        "row": 2,
+        "collumn": 5,
+        "playerLayer": 1 << PLAYER,
+    }
+    end = length
+    children = []
+    if finale:
+        end = length + FINALE_END_AFTER_LINE
+        fields["row"], fields["collumn"] = finale
+        fields["spawnPoint"] = "Enemies/Spawner"
+        # Its ramp faces the crowd coming up the road.
+        children.append(instance("Spawner", "Spawner", (0, 0, end + FINALE_SPAWNER_AFTER_END)))
+    children.insert(0, {"name": "EndPoint", "transform": {"position": vec(0, 0, end)}})
     return {
         "name": "Enemies",
-        "components": [
-            {
-                "type": "EnemiesManager",
-                "fields": {
-                    "enemyPrefab": "prefabs/Enemy",
-                    "endPoint": "Enemies/EndPoint",
-                    "row": 2,
-                    "collumn": 5,
-                    "playerLayer": 1 << PLAYER,
-                },
-            }
-        ],
-        "children": [{"name": "EndPoint", "transform": {"position": vec(0, 0, length)}}],
+        "components": [{"type": "EnemiesManager", "fields": fields}],
+        "children": children,
     }
 
 
@@ -586,8 +600,12 @@ def stage_scene(sid, index):
         raise ValueError(f"{sid}: a road of {length} is outside 150..300")
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
-    objects.append(enemies(length))
-    objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
+    finale = FINALES.get(sid)
+    objects.append(enemies(length, finale))
+    if finale:
+        objects.append(instance("FinishZone", "Finish", (0, 0, length)))
+    else:
+        objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}
 
 

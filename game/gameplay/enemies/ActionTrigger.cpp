@@ -28,6 +28,7 @@ void ActionTrigger::OnTriggerEnter(engine::Collider& other) {
 
 void ActionTrigger::OnTriggerStay(engine::Collider& other) {
     if (!triggerUpdate || !OwnerAlive()) return;
+    if (!ActsOn(other.gameObject())) return;
     if (!(engine::Time::time() > lastTriggerTime + kStayInterval)) return;
     // A fighter in the middle of a blow is not interrupted by its own zone.
     if (dynamic_cast<AttackFiniteState*>(character->CurrentState().get())) return;

@@ -34,6 +34,9 @@ public:
 
 protected:
     virtual void TriggerHandle(engine::GameObject* go) = 0;
+    // Whether firing at `go` could do anything. The stay path spends its half-second wait only on
+    // those: in a press of bodies the others would take every turn and starve the one that counts.
+    virtual bool ActsOn(const engine::GameObject* go) const { return go != nullptr; }
 
 private:
     bool OwnerAlive() const;

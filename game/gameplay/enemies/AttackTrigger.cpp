@@ -11,9 +11,15 @@ namespace game {
 
 THRONG_COMPONENT(AttackTrigger, base<ActionTrigger>());
 
+// Only its own opponent: a blow is always one for one.
+bool AttackTrigger::ActsOn(const engine::GameObject* go) const {
+    const Character* self = character.get();
+    return self && go && self->target == go;
+}
+
 void AttackTrigger::TriggerHandle(engine::GameObject* go) {
     Character* self = character.get();
-    if (!self || !go || !(self->target == go)) return;
+    if (!self || !ActsOn(go)) return;
     const float time = GameStateManager::CurrentState() == GameState::Finishing
                            ? static_cast<float>(engine::Random::RangeInclusive(1, 2))
                            : kAttackTime;

@@ -13,6 +13,7 @@ public:
 
 protected:
     void TriggerHandle(engine::GameObject* go) override;
+    bool ActsOn(const engine::GameObject* go) const override;
 };
 
 }  // namespace game

@@ -209,6 +209,38 @@ TEST_F(EnemyRoad, TheStayPathStrikesAnOpponentThatWasInsideAllAlong) {
     EXPECT_EQ(events.Count(EventID::OnDeath), 2);
 }
 
+// A press of bystanders inside the attack zone before its opponent comes: the half-second turns of
+// the stay path are its opponent's, not taken one after another by the bodies it does not fight.
+TEST_F(EnemyRoad, AStayingZoneStrikesItsOpponentThroughAPressOfBystanders) {
+    game::EnemyController& enemy = Enemy({0, 0, 20}, /*attackStays=*/true);
+    std::vector<game::AllyController*> bystanders;
+    for (int i = 0; i < 6; ++i) {
+        const float a = 0.9f * static_cast<float>(i);
+        bystanders.push_back(&Ally({0.9f * std::sin(a), 0.0f, 20.0f + 0.9f * std::cos(a)}));
+    }
+    world.Step(2);
+    ASSERT_TRUE(Strike(enemy).isTrigger) << "the first bystander armed the zone";
+    game::AllyController& opponent = Ally();
+    events.Listen({EventID::OnAttack, EventID::OnDeath});
+    Put(*opponent.gameObject(), {-0.9f, 0.0f, 19.6f});
+    game::MessageAttack pairing;
+    pairing.attacker = enemy.gameObject();
+    pairing.victim = opponent.gameObject();
+    game::PostEvent(EventID::OnAttackInRange, pairing);
+    ASSERT_EQ(enemy.target.get(), opponent.gameObject());
+
+    ASSERT_TRUE(world.RunUntil([&] { return events.Count(EventID::OnDeath) == 2; }, 4.0))
+        << events.Count(EventID::OnAttack) << " blows";
+    for (const auto& blow : events.Of(EventID::OnAttack)) {
+        const auto& m = blow.param.As<game::MessageAttack>();
+        EXPECT_TRUE((m.attacker == enemy.gameObject() && m.victim == opponent.gameObject()) ||
+                    (m.attacker == opponent.gameObject() && m.victim == enemy.gameObject()));
+    }
+    EXPECT_TRUE(enemy.isDead());
+    EXPECT_TRUE(opponent.isDead());
+    for (const auto* b : bystanders) EXPECT_FALSE(b->isDead());
+}
+
 // The whole trade with nothing but the zones: an ally comes near, both run, both strike, both fall.
 TEST_F(EnemyRoad, AnAllyAndAnEnemyTradeOneForOne) {
     game::EnemyController& enemy = Enemy({1, 0, 30});

@@ -8,6 +8,8 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/level/TriggerComplete.h"
 #include "game/data/StagesAsset.h"
+#include "game/gameplay/enemies/EnemiesManager.h"
+#include "game/gameplay/level/InteractFinish.h"
 #include "tests/game/flow/FlowFixture.h"
 
 namespace flow {
@@ -32,8 +34,19 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletio
             // only marks those places is a road a player waits on for ever.
             if (root->GetComponentInChildren<game::AlliesManager>(true)) roles.insert("Start");
             if (root->GetComponentInChildren<game::TriggerComplete>(true)) {
-                roles.insert("Complete");
+                roles.insert("End");
                 EXPECT_EQ(root->name(), "Complete");
+            }
+            // Or a finish line where the enemy finale starts, with a spaceship to let the grid out.
+            if (root->GetComponentInChildren<game::InteractFinish>(true)) {
+                roles.insert("End");
+                EXPECT_EQ(root->name(), "Finish");
+                const game::EnemiesManager* opposition = nullptr;
+                for (engine::GameObject* other : scene->GetRootGameObjects())
+                    if (!opposition) opposition = other->GetComponentInChildren<game::EnemiesManager>(true);
+                ASSERT_NE(opposition, nullptr);
+                EXPECT_GT(opposition->row * opposition->collumn, 0);
+                EXPECT_TRUE(opposition->spawnPoint) << "the grid comes out of the spaceship";
             }
             if (root->name() == "Road") {
                 const glm::vec3 p = root->transform()->position();
@@ -48,9 +61,9 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletio
                 EXPECT_GE(p.z - s.z / 2, -20.0f) << "with no more than a short run-up behind";
             }
         }
-        EXPECT_EQ(roles, (std::set<std::string>{"Start", "Complete"}));
+        EXPECT_EQ(roles, (std::set<std::string>{"Start", "End"}));
         for (engine::GameObject* root : scene->GetRootGameObjects())
-            if (root->name() == "Complete") {
+            if (root->name() == "Complete" || root->name() == "Finish") {
                 EXPECT_GT(root->transform()->position().z, roadEnd - 20.0f) << "at the end of the road";
                 EXPECT_LE(root->transform()->position().z, roadEnd);
             }

@@ -225,7 +225,7 @@ TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
                 const std::string t = c->typeName();
                 kinds[t] += 1;
                 const float z = c->transform()->position().z;
-                if (t == "TriggerComplete") completeZ = z;
+                if (t == "TriggerComplete" || t == "InteractFinish") completeZ = z;
                 if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin")
                     lastPickUpZ = std::max(lastPickUpZ, z);
             }
@@ -240,7 +240,7 @@ TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
         EXPECT_GE(kinds["InteractJump"], 1);
         EXPECT_GE(kinds["DisbleOnTriggerBoost"], 1);
         EXPECT_GE(kinds["TriggerCoin"], 15);
-        EXPECT_EQ(kinds["TriggerComplete"], 1);
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1) << "one end: the arch or the finale's line";
         // The road runs 150 to 300 units and the completion zone is past every pick-up.
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LE(completeZ, 300.0f);
@@ -284,7 +284,7 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
                 const std::string t = c->typeName();
                 kinds[t] += 1;
                 const float z = c->transform()->position().z;
-                if (t == "TriggerComplete") completeZ = z;
+                if (t == "TriggerComplete" || t == "InteractFinish") completeZ = z;
                 if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" || t == "InteractWeapon" ||
                     t == "InteractJump" || t == "DisbleOnTriggerBoost")
                     lastObjectZ = std::max(lastObjectZ, z);
@@ -294,7 +294,7 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
         EXPECT_EQ(kinds["InputManager"], 1);
         EXPECT_GE(kinds["NavWalkable"], 1);
         EXPECT_GE(kinds["InteractAlly"], 8) << "recruits to grow the crowd";
-        EXPECT_EQ(kinds["TriggerComplete"], 1);
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1) << "one end: the arch or the finale's line";
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LT(lastObjectZ + 5.0f, completeZ) << "nothing stands on the finish line";
         for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
