@@ -26,7 +26,7 @@ ROAD_BEFORE_START = 14.0  # road behind the crowd's start, under the camera
 ROAD_AFTER_END = 16.0
 
 # Physics layers. Pick-ups sit on Interact and only the crowd (Player) touches them.
-PLAYER, ENEMY, INTERACT, DEAD = 8, 9, 10, 11
+PLAYER, ENEMY, INTERACT, DEAD, GAME_CORE = 8, 9, 10, 11, 12
 
 # One palette for every stage; the road and grass change shade per stage.
 PALETTE = {
@@ -286,6 +286,7 @@ def settings(index):
                             {"layer": ENEMY, "name": "Enemy"},
                             {"layer": INTERACT, "name": "Interact"},
                             {"layer": DEAD, "name": "DeadBody"},
+                            {"layer": GAME_CORE, "name": "GameCore"},
                         ],
                         # Allies are snapped to their seats, never pushed about by each other;
                         # pick-ups and the enemies' zones feel nothing but the crowd.
@@ -297,6 +298,10 @@ def settings(index):
                             {"a": "Interact", "b": "DeadBody"},
                             {"a": "DeadBody", "b": "Player"},
                             {"a": "DeadBody", "b": "Enemy"},
+                            # Loose bricks at rest, or flying on DeadBody, never block the crowd.
+                            {"a": "GameCore", "b": "Player"},
+                            {"a": "GameCore", "b": "Enemy"},
+                            {"a": "GameCore", "b": "Interact"},
                         ],
                     },
                 }
@@ -513,6 +518,29 @@ def enemies(length):
     }
 
 
+def effects():
+    """The stage's effect manager: the floating count over each group of recruits, the bursts
+    where a coin is taken or a wall breaks, and the gold each coin pays into the run."""
+    return {
+        "name": "Effects",
+        "components": [
+            {
+                "type": "EffectManager",
+                "fields": {
+                    "teamUpInterval": 0.2,
+                    "playerTag": "Ally",
+                    "enemyTag": "Enemy",
+                    "trapTag": "Trap",
+                    "coinTag": "Coin",
+                    "moneyEfxPrefab": "prefabs/EfxMoney",
+                    "deathTrapEfxPrefab": "prefabs/EfxTrap",
+                    "coinEfxPrefab": "prefabs/EfxCoin",
+                },
+            }
+        ],
+    }
+
+
 def beat_objects(beats):
     counts = {}
 
@@ -573,6 +601,7 @@ def stage_scene(sid, index):
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
     objects.append(enemies(length))
+    objects.append(effects())
     objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
     return {"objects": objects}
 

@@ -2,13 +2,18 @@
 
 #include "engine/content/Content.h"
 #include "game/gameplay/level/AgentPointSpread.h"
+#include "game/gameplay/level/BreakManager.h"
+#include "game/gameplay/level/BreakObj.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
+#include "game/gameplay/level/EffectManager.h"
+#include "game/gameplay/level/EfxMoney.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "game/gameplay/level/InteractJump.h"
 #include "game/gameplay/level/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/ParticleSystemAutoRecycle.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
 
@@ -28,6 +33,11 @@ void RegisterLevelTypes() {
     THRONG_USE(InteractFinish);
     THRONG_USE(TriggerComplete);
     THRONG_USE(AgentPointSpread);
+    THRONG_USE(EffectManager);
+    THRONG_USE(EfxMoney);
+    THRONG_USE(ParticleSystemAutoRecycle);
+    THRONG_USE(BreakManager);
+    THRONG_USE(BreakObj);
 }
 
 }  // namespace game
