@@ -535,9 +535,40 @@ def effects():
                     "moneyEfxPrefab": "prefabs/EfxMoney",
                     "deathTrapEfxPrefab": "prefabs/EfxTrap",
                     "coinEfxPrefab": "prefabs/EfxCoin",
+                    "efxConfetti": "Effects/Confetti",
+                    "efxFirework": "Effects/Firework",
                 },
             }
         ],
+        # The win's celebration: hidden on the road, shown over the end of the road at the win.
+        "children": [celebration("Confetti", 0.0, confetti=True), celebration("Firework", 6.0, confetti=False)],
+    }
+
+
+def celebration(name, height, confetti):
+    fields = {
+        "loop": False,
+        "duration": 2.0 if confetti else 1.2,
+        "playOnAwake": True,
+        "maxParticles": 300,
+        "startLifetime": {"min": 1.5, "max": 2.5} if confetti else {"min": 0.8, "max": 1.2},
+        "startSpeed": {"min": 6, "max": 11} if confetti else {"min": 4, "max": 7},
+        "startSize": {"min": 0.15, "max": 0.3},
+        "startColor": "#ffd23f" if confetti else "#ff6ad5",
+        "endColor": "#5ad2ff00" if confetti else "#fff4a000",
+        "colorOverLifetime": True,
+        "gravityModifier": 0.6 if confetti else 0.3,
+        "rateOverTime": 60 if confetti else 0,
+        "bursts": [{"time": 0, "count": 80}] if confetti else [{"time": 0, "count": 60}, {"time": 0.6, "count": 60}],
+        "shape": "Cone" if confetti else "Sphere",
+        "shapeRadius": 2.5 if confetti else 0.5,
+        "shapeAngle": 35,
+    }
+    return {
+        "name": name,
+        "active": False,
+        "transform": {"position": vec(0, height, 0)},
+        "components": [{"type": "ParticleSystem", "fields": fields}],
     }
 
 
