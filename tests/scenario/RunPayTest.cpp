@@ -92,7 +92,8 @@ TEST_F(RunPay, CoinsArePaidOnceByTheResultScreenAndTheWallFallsToBricks) {
                 for (engine::GameObject* root : stage->GetRootGameObjects())
                     for (game::EffectManager* m : root->GetComponentsInChildren<game::EffectManager>())
                         if (engine::GameObject* c = m->efxConfetti.get()) {
-                            if (state == GameState::Play && !confettiOnTheRoad) confettiOnTheRoad = !c->activeSelf();
+                            if (state == GameState::Play && !confettiOnTheRoad)
+                                confettiOnTheRoad = !c->activeSelf();
                             if (state == GameState::WaitComplete && !confettiShown && c->activeSelf()) {
                                 confettiShown = true;
                                 confettiZ = c->transform()->position().z;

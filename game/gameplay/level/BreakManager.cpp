@@ -23,15 +23,20 @@ void BreakManager::Awake() {
     for (BreakObj* piece : gameObject()->GetComponentsInChildren<BreakObj>()) breakObjs.emplace_back(piece);
 }
 
-void BreakManager::OnEnable() { RegisterListener(EventID::OnDeath, engine::Bind<&BreakManager::HandleDeath>(this)); }
+void BreakManager::OnEnable() {
+    RegisterListener(EventID::OnDeath, engine::Bind<&BreakManager::HandleDeath>(this));
+}
 
-void BreakManager::OnDisable() { RemoveListener(EventID::OnDeath, engine::Bind<&BreakManager::HandleDeath>(this)); }
+void BreakManager::OnDisable() {
+    RemoveListener(EventID::OnDeath, engine::Bind<&BreakManager::HandleDeath>(this));
+}
 
 void BreakManager::HandleDeath(const EventParam& param) {
     engine::GameObject* watched = parent.get();
     if (!watched || param.As<MessageAttack>().victim.get() != watched) return;
     // The pieces were cut in the model's frame: face the way the model stands.
-    if (watched->transform()->childCount() > 0) transform()->rotation(watched->transform()->GetChild(0)->rotation());
+    if (watched->transform()->childCount() > 0)
+        transform()->rotation(watched->transform()->GetChild(0)->rotation());
     Break(transform()->position(), -1, kAutoHide, kExplosionForce, kExplosionRadius, true);
 }
 
@@ -40,7 +45,8 @@ void BreakManager::Break(glm::vec3 position, int number, float autoHide, float e
     StopAllRoutines();
     Reset(true);
     if (engine::GameObject* model = gfx.get()) model->SetActive(false);
-    StartRoutine(DOBreak(position, number, autoHide, explosionForce, explosionRadius, useGravity, rigidbodyMass));
+    StartRoutine(
+        DOBreak(position, number, autoHide, explosionForce, explosionRadius, useGravity, rigidbodyMass));
 }
 
 void BreakManager::Reset(bool active) {

@@ -23,7 +23,8 @@ public:
     // Back at rest in the recorded pose, shown or hidden.
     void Reset(bool active);
     // Throws the piece once; a piece already flying is left alone.
-    engine::Routine AddExplosionForce(glm::vec3 centre, float force, float radius, float mass, bool useGravity);
+    engine::Routine AddExplosionForce(glm::vec3 centre, float force, float radius, float mass,
+                                      bool useGravity);
 
     std::string typeName() const override { return "BreakObj"; }
 };

@@ -25,11 +25,14 @@ THRONG_COMPONENT(EffectManager, field("teamUpInterval", &EffectManager::teamUpIn
                  field("deathEnemyEfxPrefab", &EffectManager::deathEnemyEfxPrefab),
                  field("deathTrapEfxPrefab", &EffectManager::deathTrapEfxPrefab),
                  field("coinEfxPrefab", &EffectManager::coinEfxPrefab),
-                 field("efxConfetti", &EffectManager::efxConfetti), field("efxFirework", &EffectManager::efxFirework),
+                 field("efxConfetti", &EffectManager::efxConfetti),
+                 field("efxFirework", &EffectManager::efxFirework),
                  field("efxVisibleBoss2", &EffectManager::efxVisibleBoss2),
-                 field("efxAttackBoss2", &EffectManager::efxAttackBoss2), field("efxHammer", &EffectManager::efxHammer),
-                 field("isTeamUp", &EffectManager::isTeamUp), field("teamUpElapsed", &EffectManager::teamUpElapsed),
-                 field("teamUpCount", &EffectManager::teamUpCount), field("allyPos", &EffectManager::allyPos));
+                 field("efxAttackBoss2", &EffectManager::efxAttackBoss2),
+                 field("efxHammer", &EffectManager::efxHammer), field("isTeamUp", &EffectManager::isTeamUp),
+                 field("teamUpElapsed", &EffectManager::teamUpElapsed),
+                 field("teamUpCount", &EffectManager::teamUpCount),
+                 field("allyPos", &EffectManager::allyPos));
 
 namespace {
 constexpr int kPoolSize = 10;
@@ -84,7 +87,8 @@ void EffectManager::HandleDeath(const EventParam& param) {
         SpawnHere(deathTrapEfxPrefab.get(), glm::vec3(p.x, 0.0f, p.z) + glm::vec3(0.0f, 2.0f, 0.0f));
     } else if (is(coinTag)) {
         SpawnHere(coinEfxPrefab.get(), p);
-        if (GameConfig* config = DataManager::GameConfig()) GameStatisticsManager::goldEarn += config->goldPerCoin();
+        if (GameConfig* config = DataManager::GameConfig())
+            GameStatisticsManager::goldEarn += config->goldPerCoin();
     }
 }
 
@@ -130,7 +134,9 @@ void EffectManager::HandleShowFxImpact(const EventParam& param) {
     SpawnHere(efxAttackBoss2.get(), t->position() + t->forward() + glm::vec3(0.0f, 2.5f, 0.0f));
 }
 
-void EffectManager::HandleShowFxHammer(const EventParam& param) { SpawnHere(efxHammer.get(), PositionOf(param)); }
+void EffectManager::HandleShowFxHammer(const EventParam& param) {
+    SpawnHere(efxHammer.get(), PositionOf(param));
+}
 
 void EffectManager::ShowCelebration(bool show) {
     for (engine::GameObject* g : {efxConfetti.get(), efxFirework.get()}) {
@@ -149,8 +155,11 @@ void EffectManager::OnGameStateChanged(GameState current, GameState, const State
             isTeamUp = false;
             teamUpElapsed = 0.0f;
             break;
-        case GameState::WaitComplete: ShowCelebration(true); break;
-        default: break;
+        case GameState::WaitComplete:
+            ShowCelebration(true);
+            break;
+        default:
+            break;
     }
 }
 

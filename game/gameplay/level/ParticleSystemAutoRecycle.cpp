@@ -22,6 +22,8 @@ void ParticleSystemAutoRecycle::OnDisable() {
         system->stopped.Remove(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
 }
 
-void ParticleSystemAutoRecycle::HandleStopped(engine::ParticleSystem*) { engine::ObjectPool::Recycle(gameObject()); }
+void ParticleSystemAutoRecycle::HandleStopped(engine::ParticleSystem*) {
+    engine::ObjectPool::Recycle(gameObject());
+}
 
 }  // namespace game

@@ -127,10 +127,12 @@ TEST_F(Breakable, ThrowsOneBrickAFrameThenHidesOneAFrame) {
         ASSERT_GE(thrownAt[i], 0) << "brick " << i;
         ASSERT_GE(hiddenAt[i], 0) << "brick " << i;
         if (i > 0) {
-            EXPECT_EQ(thrownAt[i] - thrownAt[i - 1], 1) << "brick " << i << " thrown the frame after the one before";
+            EXPECT_EQ(thrownAt[i] - thrownAt[i - 1], 1)
+                << "brick " << i << " thrown the frame after the one before";
             // The first hide follows the wait within its frame, so the first two may go together.
             EXPECT_GE(hiddenAt[i] - hiddenAt[i - 1], i == 1 ? 0 : 1) << "brick " << i;
-            EXPECT_LE(hiddenAt[i] - hiddenAt[i - 1], 1) << "brick " << i << " hidden by the frame after the one before";
+            EXPECT_LE(hiddenAt[i] - hiddenAt[i - 1], 1)
+                << "brick " << i << " hidden by the frame after the one before";
         }
     }
     EXPECT_LE(thrownAt.back(), 11) << "the tenth brick flies about ten frames after the break";

@@ -70,9 +70,7 @@ struct EffectsRoad {
         g.SetActive(true);
         effects = &m;
     }
-    ~EffectsRoad() {
-        engine::Log::ConsoleEnabled(true);
-    }
+    ~EffectsRoad() { engine::Log::ConsoleEnabled(true); }
 
     engine::GameObject& WaitingAlly(glm::vec3 at) {
         engine::GameObject& g = world.Spawn("WaitingAlly");
@@ -101,7 +99,8 @@ struct EffectsRoad {
             engine::GameObject* g = efx->gameObject();
             const bool active = g->activeInHierarchy();
             if (active && !wasActive[g])
-                shown.push_back({efx->txtMoney->text, g->transform()->localPosition(), engine::Time::frameCount()});
+                shown.push_back(
+                    {efx->txtMoney->text, g->transform()->localPosition(), engine::Time::frameCount()});
             now[g] = active;
         }
         wasActive = std::move(now);
