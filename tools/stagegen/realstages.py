@@ -26,7 +26,7 @@ ROAD_BEFORE_START = 14.0  # road behind the crowd's start, under the camera
 ROAD_AFTER_END = 16.0
 
 # Physics layers. Pick-ups sit on Interact and only the crowd (Player) touches them.
-PLAYER, ENEMY, INTERACT, DEAD = 8, 9, 10, 11
+PLAYER, ENEMY, INTERACT, DEAD, GAME_CORE = 8, 9, 10, 11, 12
 
 # One palette for every stage; the road and grass change shade per stage.
 PALETTE = {
@@ -307,6 +307,7 @@ def settings(index):
                             {"layer": ENEMY, "name": "Enemy"},
                             {"layer": INTERACT, "name": "Interact"},
                             {"layer": DEAD, "name": "DeadBody"},
+                            {"layer": GAME_CORE, "name": "GameCore"},
                         ],
                         # Allies are snapped to their seats, never pushed about by each other;
                         # pick-ups and the enemies' zones feel nothing but the crowd.
@@ -318,6 +319,10 @@ def settings(index):
                             {"a": "Interact", "b": "DeadBody"},
                             {"a": "DeadBody", "b": "Player"},
                             {"a": "DeadBody", "b": "Enemy"},
+                            # Loose bricks at rest, or flying on DeadBody, never block the crowd.
+                            {"a": "GameCore", "b": "Player"},
+                            {"a": "GameCore", "b": "Enemy"},
+                            {"a": "GameCore", "b": "Interact"},
                         ],
                     },
                 }
@@ -539,6 +544,60 @@ def enemies(length, finale=None):
     }
 
 
+def effects():
+    """The stage's effect manager: the floating count over each group of recruits, the bursts
+    where a coin is taken or a wall breaks, and the gold each coin pays into the run."""
+    return {
+        "name": "Effects",
+        "components": [
+            {
+                "type": "EffectManager",
+                "fields": {
+                    "teamUpInterval": 0.2,
+                    "playerTag": "Ally",
+                    "enemyTag": "Enemy",
+                    "trapTag": "Trap",
+                    "coinTag": "Coin",
+                    "moneyEfxPrefab": "prefabs/EfxMoney",
+                    "deathTrapEfxPrefab": "prefabs/EfxTrap",
+                    "coinEfxPrefab": "prefabs/EfxCoin",
+                    "efxConfetti": "Effects/Confetti",
+                    "efxFirework": "Effects/Firework",
+                },
+            }
+        ],
+        # The win's celebration: hidden on the road, shown over the end of the road at the win.
+        "children": [celebration("Confetti", 0.0, confetti=True), celebration("Firework", 6.0, confetti=False)],
+    }
+
+
+def celebration(name, height, confetti):
+    fields = {
+        "loop": False,
+        "duration": 2.0 if confetti else 1.2,
+        "playOnAwake": True,
+        "maxParticles": 300,
+        "startLifetime": {"min": 1.5, "max": 2.5} if confetti else {"min": 0.8, "max": 1.2},
+        "startSpeed": {"min": 6, "max": 11} if confetti else {"min": 4, "max": 7},
+        "startSize": {"min": 0.15, "max": 0.3},
+        "startColor": "#ffd23f" if confetti else "#ff6ad5",
+        "endColor": "#5ad2ff00" if confetti else "#fff4a000",
+        "colorOverLifetime": True,
+        "gravityModifier": 0.6 if confetti else 0.3,
+        "rateOverTime": 60 if confetti else 0,
+        "bursts": [{"time": 0, "count": 80}] if confetti else [{"time": 0, "count": 60}, {"time": 0.6, "count": 60}],
+        "shape": "Cone" if confetti else "Sphere",
+        "shapeRadius": 2.5 if confetti else 0.5,
+        "shapeAngle": 35,
+    }
+    return {
+        "name": name,
+        "active": False,
+        "transform": {"position": vec(0, height, 0)},
+        "components": [{"type": "ParticleSystem", "fields": fields}],
+    }
+
+
 def beat_objects(beats):
     counts = {}
 
@@ -602,6 +661,7 @@ def stage_scene(sid, index):
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
     finale = FINALES.get(sid)
     objects.append(enemies(length, finale))
+    objects.append(effects())
     if finale:
         objects.append(instance("FinishZone", "Finish", (0, 0, length)))
     else:

@@ -2,7 +2,11 @@
 
 #include "engine/content/Content.h"
 #include "game/gameplay/level/AgentPointSpread.h"
+#include "game/gameplay/level/BreakManager.h"
+#include "game/gameplay/level/BreakObj.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
+#include "game/gameplay/level/EffectManager.h"
+#include "game/gameplay/level/EfxMoney.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractFinish.h"
@@ -16,6 +20,7 @@
 #include "game/gameplay/level/TrapNote.h"
 #include "game/gameplay/level/TrapRotate.h"
 #include "game/gameplay/level/TrapScale.h"
+#include "game/gameplay/level/ParticleSystemAutoRecycle.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
 
@@ -42,6 +47,11 @@ void RegisterLevelTypes() {
     THRONG_USE(TrapNote);
     THRONG_USE(TrapJump);
     THRONG_USE(TrapRotate);
+    THRONG_USE(EffectManager);
+    THRONG_USE(EfxMoney);
+    THRONG_USE(ParticleSystemAutoRecycle);
+    THRONG_USE(BreakManager);
+    THRONG_USE(BreakObj);
 }
 
 }  // namespace game

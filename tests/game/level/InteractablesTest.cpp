@@ -338,6 +338,19 @@ TEST_F(LevelWorld, CoinReportsItsOwnDeathWithTheAllyAsAttacker) {
     EXPECT_FALSE(coin.gameObject()->activeSelf());
 }
 
+// Two allies reaching a coin in the same physics step take it once: one death, one coin's pay.
+TEST_F(LevelWorld, CoinIsTakenOnceByTwoAlliesInOneStep) {
+    auto& coin = Zone<game::TriggerCoin>("Coin", glm::vec3(-1, 0, 6));
+    coin.gameObject()->tag("Coin");
+    engine::GameObject& a = Ally("A");
+    engine::GameObject& b = Ally("B");
+    events.Listen({EventID::OnDeath});
+    GameStateManager::Play();
+    Enter({&a, &b}, glm::vec3(-1, 0, 6));
+    ASSERT_EQ(events.Count(EventID::OnDeath), 1);
+    EXPECT_FALSE(coin.gameObject()->activeSelf());
+}
+
 TEST_F(LevelWorld, JumpPadSpringsForTheAllyAndSquashesWhenLeft) {
     auto& pad = Zone<game::InteractJump>("JumpPad", glm::vec3(0, 0, 12), [](auto& j) {
         j.scaleYstart = 0.25f;

@@ -25,6 +25,7 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/level/AgentPointSpread.h"
+#include "game/gameplay/level/BreakManager.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
@@ -124,7 +125,17 @@ TEST_F(ContentWorld, LevelPrefabsBuildWithTheirParts) {
         {"prefabs/BoostWall",
          [&](engine::GameObject& g) {
              auto* c = g.GetComponentInChildren<game::DisbleOnTriggerBoost>();
-             if (!c || c->parentActive.get() != &g || g.tag() != "Trap") return has(false, "wall");
+             engine::GameObject* body = c ? c->parentActive.get() : nullptr;
+             if (!body || body->tag() != "Trap") return has(false, "wall");
+             // The breakable watches the body it hides and stays out of it, so it outlives it.
+             auto* breakable = g.GetComponentInChildren<game::BreakManager>();
+             if (!breakable || breakable->parent.get() != body || !breakable->gfx ||
+                 breakable->gfx->transform()->parent() != body->transform() ||
+                 breakable->gameObject()->transform()->IsChildOf(body->transform()))
+                 return has(false, "breakable");
+             if (breakable->breakObjs.size() < 10) return has(false, "too few bricks");
+             for (auto& piece : breakable->breakObjs)
+                 if (!piece->rigid || !piece->GetComponent<engine::Collider>()) return has(false, "a brick cannot fly");
              return TriggerOnInteractLayer(c);
          }},
         {"prefabs/Coin",

@@ -1,0 +1,29 @@
+#include "game/gameplay/level/ParticleSystemAutoRecycle.h"
+
+#include "engine/content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectPool.h"
+
+namespace game {
+
+THRONG_COMPONENT(ParticleSystemAutoRecycle);
+
+void ParticleSystemAutoRecycle::OnEnable() {
+    system_ = gameObject()->GetComponent<engine::ParticleSystem>();
+    engine::ParticleSystem* system = system_.get();
+    if (!system) return;
+    system->stopped.Add(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
+    // The system plays by itself only on its first start; a reused burst is started here.
+    if (!system->isPlaying()) system->Play();
+}
+
+void ParticleSystemAutoRecycle::OnDisable() {
+    if (engine::ParticleSystem* system = system_.get())
+        system->stopped.Remove(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
+}
+
+void ParticleSystemAutoRecycle::HandleStopped(engine::ParticleSystem*) {
+    engine::ObjectPool::Recycle(gameObject());
+}
+
+}  // namespace game
