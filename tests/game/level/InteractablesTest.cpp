@@ -23,30 +23,9 @@ using game::GameState;
 using game::GameStateManager;
 using game::InteractType;
 using leveltest::LevelWorld;
+using leveltest::SetState;
 
 namespace {
-
-void SetState(GameState s) {
-    switch (s) {
-        case GameState::Play:
-            GameStateManager::Play();
-            break;
-        case GameState::Finishing:
-            GameStateManager::Finishing();
-            break;
-        case GameState::Pause:
-            GameStateManager::Pause();
-            break;
-        case GameState::Idle:
-            GameStateManager::Idle();
-            break;
-        case GameState::Ready:
-            GameStateManager::Ready();
-            break;
-        default:
-            FAIL() << "no setter for " << ToString(s);
-    }
-}
 
 }  // namespace
 

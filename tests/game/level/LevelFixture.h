@@ -121,4 +121,29 @@ private:
     int allies_ = 0;
 };
 
+// Puts the game in a state the way the game's own setters do.
+inline void SetState(game::GameState s) {
+    using game::GameState;
+    using game::GameStateManager;
+    switch (s) {
+        case GameState::Play:
+            GameStateManager::Play();
+            break;
+        case GameState::Finishing:
+            GameStateManager::Finishing();
+            break;
+        case GameState::Pause:
+            GameStateManager::Pause();
+            break;
+        case GameState::Idle:
+            GameStateManager::Idle();
+            break;
+        case GameState::Ready:
+            GameStateManager::Ready();
+            break;
+        default:
+            FAIL() << "no setter for " << ToString(s);
+    }
+}
+
 }  // namespace leveltest

@@ -19,30 +19,9 @@ using game::EventID;
 using game::GameState;
 using game::GameStateManager;
 using leveltest::LevelWorld;
+using leveltest::SetState;
 
 namespace {
-
-void SetState(GameState s) {
-    switch (s) {
-        case GameState::Play:
-            GameStateManager::Play();
-            break;
-        case GameState::Finishing:
-            GameStateManager::Finishing();
-            break;
-        case GameState::Pause:
-            GameStateManager::Pause();
-            break;
-        case GameState::Idle:
-            GameStateManager::Idle();
-            break;
-        case GameState::Ready:
-            GameStateManager::Ready();
-            break;
-        default:
-            FAIL() << "no setter for " << ToString(s);
-    }
-}
 
 // A road with the buff table of a stage, so the speed boost can run.
 struct TrapRoad : LevelWorld {
