@@ -19,12 +19,12 @@ public:
     float timeScaleAtPause = 0.0f;
 
     static bool isLoaded() { return isLoaded_; }
+    static std::string DefaultScene();
 
     // The time scale the run wants. While paused the clock stays at 0 and a new value waits in
     // timeScaleAtPause for the resume, so an effect bending time cannot restart a paused game.
     static float TimeScale();
     static void TimeScale(float v);
-    static std::string DefaultScene();
 
     // Where the LoadGame log line reads the current stage's name; the data layer fills it in.
     static inline std::function<std::string()> currentStageName;
