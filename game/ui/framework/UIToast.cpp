@@ -133,27 +133,31 @@ void UIToast::Show(const std::string& mes, ToastType type, float timeAutoHide, e
     toastType = type;
     elapsedTime = timeAutoHide;
 
+    // The icon of this kind (or the one given); it goes up together with the text.
+    engine::SpriteRef sprite = icon;
     if (!icon && iconImage) {
         switch (type) {
             case ToastType::Loading:
-                if (iconLoading) iconImage->sprite(iconLoading);
+                sprite = iconLoading;
                 break;
             case ToastType::Notification:
-                if (iconNotification) iconImage->sprite(iconNotification);
+                sprite = iconNotification;
                 if (!soundNotification.empty()) soundEffect = soundNotification;
                 break;
             case ToastType::Error:
-                if (iconError) iconImage->sprite(iconError);
+                sprite = iconError;
                 if (!soundError.empty()) soundEffect = soundError;
                 break;
             case ToastType::Unlock:
-                if (iconUnlock) iconImage->sprite(iconUnlock);
+                sprite = iconUnlock;
                 if (!soundUnlock.empty()) soundEffect = soundUnlock;
                 break;
         }
-    } else if (icon && iconImage) {
-        iconImage->sprite(icon);
     }
+    engine::Handle<engine::Image> iconHandle = iconImage;
+    auto showIcon = [iconHandle, sprite] {
+        if (iconHandle && sprite) iconHandle->sprite(sprite);
+    };
     if (!soundEffect.empty()) {
         if (PlaySound)
             PlaySound(soundEffect);
@@ -165,6 +169,7 @@ void UIToast::Show(const std::string& mes, ToastType type, float timeAutoHide, e
     const bool hasText = !text.empty();
     if (Status == UIAnimStatus::IsShow && message && message->text() == text && !slideOut_.IsActive()) {
         engine::Log::Warning("Sample mes... return");
+        showIcon();
         return;
     }
 
@@ -183,8 +188,10 @@ void UIToast::Show(const std::string& mes, ToastType type, float timeAutoHide, e
     if (Status != UIAnimStatus::IsHide) {
         if (contents) {
             engine::Tween::Kill(contents.get(), true);
-            Fade(contents.get(), 0.0f, kSwapFade).OnComplete([self, text, hasText] {
+            // The old icon and text leave together; the new ones come in together.
+            Fade(contents.get(), 0.0f, kSwapFade).OnComplete([self, text, hasText, showIcon] {
                 if (!self) return;
+                showIcon();
                 if (self->message) {
                     self->message->text(text);
                     self->message->enabled(false);
@@ -199,10 +206,12 @@ void UIToast::Show(const std::string& mes, ToastType type, float timeAutoHide, e
                         if (self) self->ShowText(hasText);
                     });
             });
-        } else if (message) {
-            message->text(text);
+        } else {
+            showIcon();
+            if (message) message->text(text);
         }
     } else {
+        showIcon();
         Status = UIAnimStatus::IsAnimationShow;
         if (contentTransform) {
             contentTransform->gameObject()->SetActive(true);

@@ -138,6 +138,18 @@ TEST_F(ToastTest, ADifferentMessageFadesOutAndInWithoutLeavingTheScreen) {
     for (S s : statuses) EXPECT_EQ(s, S::IsShow);
 }
 
+TEST_F(ToastTest, AnotherKindSwapsItsIconTogetherWithItsText) {
+    UIToast::ShowNotice("First");
+    world.RunFor(0.3);
+    UIToast::ShowError("Oops");
+    EXPECT_EQ(icon->sprite()->name, "notice") << "the old icon leaves with the old text";
+    EXPECT_EQ(text->text(), "First");
+    world.RunFor(0.4);
+    EXPECT_EQ(icon->sprite()->name, "error");
+    EXPECT_EQ(text->text(), "Oops");
+    EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_notice", "sfx_error"})) << "each kind is heard at once";
+}
+
 TEST_F(ToastTest, APausedGameKeepsTheToastUp) {
     engine::Time::timeScale(0.0f);
     UIToast::ShowNotice("Paused");
