@@ -1,6 +1,6 @@
-// One seed plays one game: two headless runs of the bot with the same seed leave the same trace
-// (but for what the wall clock measures), and other seeds play other games. The seed reaches
-// the bot's hand and the stage the catalog draws, through the executable's own --seed.
+// One --seed plays one game: two headless runs of the bot given the same number leave the same
+// trace, wall-clock readings aside, and other numbers play other games. The number reaches the
+// bot's hand and the stage the catalog draws, through the executable's own --seed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 struct Played {
     std::vector<std::string> lines;     // the trace without wall-clock readings
-    std::vector<std::string> gameplay;  // its states and events only (the log names the seed)
+    std::vector<std::string> gameplay;  // its states and events only (a log line prints --seed)
     bool reachedPlay = false;
 };
 

@@ -113,12 +113,14 @@ Zone& AddZone(engine::GameObject& enemy, const char* name, float radius, bool tr
     return *zone;
 }
 
-// An enemy as its template builds it, switched on at `at` (nullptr parent: the scene's root).
-inline engine::GameObject* MakeEnemy(engine::Transform* parent, bool attackStays = false) {
-    engine::GameObject* g = engine::GameObject::Create("Enemy");
+// A fighter's body as both templates build it: inactive until its kind is added, a model with the
+// fighter's animator, a body that floats, a capsule and an agent.
+inline engine::GameObject* MakeFighterBody(const char* name, const char* tag, int layer,
+                                           engine::Transform* parent) {
+    engine::GameObject* g = engine::GameObject::Create(name);
     g->SetActive(false);
-    g->tag("Enemy");
-    g->layer(kEnemy);
+    g->tag(tag);
+    g->layer(layer);
     if (parent) g->transform()->SetParent(parent, false);
     engine::GameObject* model = engine::GameObject::Create("Model");
     model->transform()->SetParent(g->transform(), false);
@@ -131,6 +133,12 @@ inline engine::GameObject* MakeEnemy(engine::Transform* parent, bool attackStays
     auto* agent = g->AddComponent<engine::NavMeshAgent>();
     agent->speed = 6.0f;
     agent->stoppingDistance = 0.2f;
+    return g;
+}
+
+// An enemy as its template builds it, switched on at `at` (nullptr parent: the scene's root).
+inline engine::GameObject* MakeEnemy(engine::Transform* parent, bool attackStays = false) {
+    engine::GameObject* g = MakeFighterBody("Enemy", "Enemy", kEnemy, parent);
     g->AddComponent<game::EnemyController>();
     AddZone<game::ChaseTrigger>(*g, "ChaseZone", kChaseRadius, false);
     AddZone<game::AttackTrigger>(*g, "AttackZone", kAttackRadius, attackStays);
@@ -140,22 +148,7 @@ inline engine::GameObject* MakeEnemy(engine::Transform* parent, bool attackStays
 
 // A crowd member as its template builds it.
 inline engine::GameObject* MakeAlly(engine::Transform* parent) {
-    engine::GameObject* g = engine::GameObject::Create("Ally");
-    g->SetActive(false);
-    g->tag("Ally");
-    g->layer(kPlayer);
-    if (parent) g->transform()->SetParent(parent, false);
-    engine::GameObject* model = engine::GameObject::Create("Model");
-    model->transform()->SetParent(g->transform(), false);
-    model->AddComponent<engine::Animator>()->controller = FighterAnimator();
-    g->AddComponent<engine::Rigidbody>()->useGravity = false;
-    auto* capsule = g->AddComponent<engine::CapsuleCollider>();
-    capsule->center = glm::vec3(0.0f, 0.9f, 0.0f);
-    capsule->radius = 0.3f;
-    capsule->height = 1.8f;
-    auto* agent = g->AddComponent<engine::NavMeshAgent>();
-    agent->speed = 6.0f;
-    agent->stoppingDistance = 0.2f;
+    engine::GameObject* g = MakeFighterBody("Ally", "Ally", kPlayer, parent);
     g->AddComponent<game::AllyController>();
     g->SetActive(true);
     return g;
