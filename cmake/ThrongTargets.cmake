@@ -8,6 +8,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(throng_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 target_compile_features(throng_options INTERFACE cxx_std_20)
+# Debug test programs each carry the whole engine's debug information; compressed, the debug
+# tree takes about a third of the disk and gdb reads it as before.
+target_link_options(throng_options INTERFACE $<$<CONFIG:Debug>:-Wl,--compress-debug-sections=zlib>)
 if(THRONG_SANITIZE)
   target_compile_options(throng_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
