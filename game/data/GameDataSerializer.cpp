@@ -7,6 +7,8 @@
 
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/data/GameDataFields.h"
+#include "game/data/SaveStream.h"
 
 namespace game {
 
@@ -26,78 +28,10 @@ struct Field {
     FieldPtr<C> ptr;
 };
 
-// The .NET build's member order: the class's own fields in declaration order, then its base's,
-// then that base's base. Inherited names carry no prefix.
-const Field<UserData> kUserFields[] = {
-    {"live", &UserData::live},
-    {"liveCountDown", &UserData::liveCountDown},
-    {"latencyUser", &UserData::latencyUser},
-    {"level", &UserData::level},
-    {"rewardStep", &UserData::rewardStep},
-    {"rewardCount", &UserData::rewardCount},
-    {"lastTimeUpdate", &UserData::lastTimeUpdate},
-    {"fistTimeOpen", &UserData::fistTimeOpen},
-    {"_isRemovedAds", &UserData::_isRemovedAds},
-    {"_scaleCoin", &UserData::_scaleCoin},
-    {"_limitedDateTime", &UserData::_limitedDateTime},
-    {"limitedPassTimeCountDown", &UserData::limitedPassTimeCountDown},
-    {"coin", &UserData::coin},
-    {"totalCoinEarn", &UserData::totalCoinEarn},
-    {"totalCoinSpend", &UserData::totalCoinSpend},
-    {"diamond", &UserData::diamond},
-    {"totalDiamondEarn", &UserData::totalDiamondEarn},
-    {"totalDiamondSpend", &UserData::totalDiamondSpend},
-    {"star", &UserData::star},
-    {"totalStarEarn", &UserData::totalStarEarn},
-    {"totalStarSpend", &UserData::totalStarSpend},
-    {"totalStageUnlocked", &UserData::totalStageUnlocked},
-    {"totalPurchased", &UserData::totalPurchased},
-    {"versionInstall", &UserAnalysic::versionInstall},
-    {"versionCurrent", &UserAnalysic::versionCurrent},
-    {"session", &UserAnalysic::session},
-    {"totalPlay", &UserAnalysic::totalPlay},
-    {"totalWin", &UserAnalysic::totalWin},
-    {"winStreak", &UserAnalysic::winStreak},
-    {"loseStreak", &UserAnalysic::loseStreak},
-    {"totalTimePlay", &UserAnalysic::totalTimePlay},
-    {"totalAdInterstitial", &UserAnalysic::totalAdInterstitial},
-    {"totalAdRewarded", &UserAnalysic::totalAdRewarded},
-    {"totalAdBanner", &UserAnalysic::totalAdBanner},
-    {"abTesting", &UserAnalysic::abTesting},
-    {"source", &UserAnalysic::source},
-    {"id", &UserBase::id},
-    {"email", &UserBase::email},
-    {"name", &UserBase::name},
-};
-
-const Field<StageSaveData> kStageFields[] = {
-    {"processIndex", &StageSaveData::processIndex},
-    {"totalPlay", &StageSaveData::totalPlay},
-    {"star", &StageSaveData::star},
-    {"process", &StageSaveData::process},
-    {"score", &StageSaveData::score},
-    {"combo", &StageSaveData::combo},
-    {"time", &StageSaveData::time},
-    {"totalTimePlay", &StageSaveData::totalTimePlay},
-    {"totalRestart", &StageSaveData::totalRestart},
-    {"totalReborn", &StageSaveData::totalReborn},
-    {"totalPass", &StageSaveData::totalPass},
-    {"totalFail", &StageSaveData::totalFail},
-    {"totalComplete", &StageSaveData::totalComplete},
-    {"unlockBy", &StageSaveData::unlockBy},
-    {"name", &SaveData::name},
-    {"id", &SaveData::id},
-    {"idThumb", &SaveData::idThumb},
-    {"index", &SaveData::index},
-    {"description", &SaveData::description},
-    {"unlockType", &SaveData::unlockType},
-    {"unlockPrice", &SaveData::unlockPrice},
-    {"isUnlocked", &SaveData::isUnlocked},
-    {"isSelected", &SaveData::isSelected},
-    {"count", &SaveData::count},
-    {"countHit", &SaveData::countHit},
-    {"unlockPay", &SaveData::unlockPay},
-};
+#define THRONG_FIELD(n, C) {#n, &C::n},
+const Field<UserData> kUserFields[] = {THRONG_USER_FIELDS(THRONG_FIELD)};
+const Field<StageSaveData> kStageFields[] = {THRONG_STAGE_FIELDS(THRONG_FIELD)};
+#undef THRONG_FIELD
 
 // The longest array .NET makes, and so the largest list capacity.
 constexpr std::int64_t kMaxArrayLength = 0x7fefffff;
@@ -445,10 +379,22 @@ nrbf::Graph GameDataSerializer::ToGraph(const GameData& data) { return GraphBuil
 GameData GameDataSerializer::FromGraph(const nrbf::Graph& graph) { return GraphMapper(graph).Map(); }
 
 std::vector<std::uint8_t> SaveToBytes(const GameData& data) {
-    return nrbf::Write(GameDataSerializer::ToGraph(data));
+    std::vector<std::uint8_t> out;
+    savestream::Write(data, out);
+    return out;
 }
 
 GameData LoadFromBytes(std::span<const std::uint8_t> bytes) {
+    GameData data;
+    if (savestream::TryRead(bytes, data)) return data;
+    return LoadThroughGraph(bytes);
+}
+
+std::vector<std::uint8_t> SaveThroughGraph(const GameData& data) {
+    return nrbf::Write(GameDataSerializer::ToGraph(data));
+}
+
+GameData LoadThroughGraph(std::span<const std::uint8_t> bytes) {
     return GameDataSerializer::FromGraph(nrbf::Read(bytes));
 }
 

@@ -35,7 +35,13 @@ public:
 
 // What the save file holds for `data`, and back. LoadFromBytes throws engine::nrbf::FormatError
 // for anything it cannot take as a GameData; bytes after the stream's end are ignored.
+// Both go straight between bytes and records (SaveStream.h) and give what the graph path gives;
+// a stream laid out otherwise is read through the graph.
 std::vector<std::uint8_t> SaveToBytes(const GameData& data);
 GameData LoadFromBytes(std::span<const std::uint8_t> bytes);
+
+// The same through the generic record graph: the reference the direct path is held to.
+std::vector<std::uint8_t> SaveThroughGraph(const GameData& data);
+GameData LoadThroughGraph(std::span<const std::uint8_t> bytes);
 
 }  // namespace game
