@@ -102,7 +102,22 @@ void BM_LoadFromBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromBytes)->Unit(benchmark::kMicrosecond);
 
-// The two halves of each: the generic stream alone.
+// The same through the generic record graph, which the direct path replaced: the before figures.
+void BM_SaveThroughGraph(benchmark::State& state) {
+    const game::GameData data = TwoHundredStages();
+    for (auto _ : state) benchmark::DoNotOptimize(game::SaveThroughGraph(data).data());
+    CountMemory(state, [&] { benchmark::DoNotOptimize(game::SaveThroughGraph(data).size()); });
+}
+BENCHMARK(BM_SaveThroughGraph)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadThroughGraph(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = game::SaveToBytes(TwoHundredStages());
+    for (auto _ : state) benchmark::DoNotOptimize(game::LoadThroughGraph(bytes).stages.data());
+    CountMemory(state, [&] { benchmark::DoNotOptimize(game::LoadThroughGraph(bytes).stages.size()); });
+}
+BENCHMARK(BM_LoadThroughGraph)->Unit(benchmark::kMicrosecond);
+
+// The two halves of the graph path: the generic stream alone.
 void BM_StreamWrite(benchmark::State& state) {
     const engine::nrbf::Graph graph = game::GameDataSerializer::ToGraph(TwoHundredStages());
     for (auto _ : state) benchmark::DoNotOptimize(engine::nrbf::Write(graph).data());

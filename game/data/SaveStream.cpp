@@ -1,6 +1,7 @@
 #include "game/data/SaveStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -164,7 +165,12 @@ const Shapes& TheShapes() {
 // negative id and leaves the chain alone. Strings are one object per text.
 class Numbering {
 public:
-    Numbering() { Reset(); }
+    // `texts`: about how many texts will be numbered, to size the table once.
+    explicit Numbering(std::size_t texts) {
+        std::size_t n = 64;
+        while (n < texts * 2) n *= 2;
+        slots_.assign(n, Slot{});
+    }
 
     std::int32_t Object() {
         const std::int32_t id = counter_++;
@@ -183,51 +189,52 @@ public:
         bool fresh;
     };
     StringId String(std::string_view text) {
-        if (previous_ == Previous::String && previousText_ == text) return {previousId_, false};
-        const std::size_t hash = std::hash<std::string_view>{}(text);
-        Slot& slot = Find(text, hash);
-        const bool fresh = slot.id == 0;
-        const std::int32_t id = fresh ? counter_ : slot.id;
-        if (fresh) {
-            slot = Slot{text, hash, id};
-            if (++used_ * 2 > slots_.size()) Grow();
-        }
+        Slot& slot = Find(text, Hash(text));
+        if (slot.id != 0) return Reference(slot.id);
+        const std::int32_t id = counter_++;
+        slot = Slot{text.data(), static_cast<std::uint32_t>(text.size()), id};
+        if (++used_ * 2 > slots_.size()) Grow();
+        previous_ = Previous::String;
+        previousId_ = id;
+        return {id, true};
+    }
+    // A text that is known to be numbered `id` asked for again: texts and their numbers are one
+    // to one, so the number stands for the text.
+    StringId Reference(std::int32_t id) {
+        if (previous_ == Previous::String && previousId_ == id) return {id, false};
         ++counter_;
         previous_ = Previous::String;
-        previousText_ = text;
         previousId_ = id;
-        return {id, fresh};
+        return {id, false};
     }
+
+    static std::size_t Hash(std::string_view t) { return std::hash<std::string_view>{}(t); }
 
 private:
     enum class Previous { None, Object, String };
+    // Kept small (16 bytes) so that the table of a large save stays in a few pages.
     struct Slot {
-        std::string_view text;
-        std::size_t hash = 0;
+        const char* text = nullptr;
+        std::uint32_t size = 0;
         std::int32_t id = 0;  // 0: empty (no object is numbered 0)
     };
 
-    void Reset() {
-        slots_.assign(512, Slot{});
-        used_ = 0;
-    }
     Slot& Find(std::string_view text, std::size_t hash) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (s.id == 0 || (s.hash == hash && s.text == text)) return s;
+            if (s.id == 0 || (s.size == text.size() && std::memcmp(s.text, text.data(), s.size) == 0)) return s;
         }
     }
     void Grow() {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
         for (const Slot& s : old)
-            if (s.id != 0) Find(s.text, s.hash) = s;
+            if (s.id != 0) Find(std::string_view(s.text, s.size), Hash(std::string_view(s.text, s.size))) = s;
     }
 
     std::int32_t counter_ = 1;
     Previous previous_ = Previous::None;
-    std::string_view previousText_;
     std::int32_t previousId_ = 0;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
@@ -246,7 +253,8 @@ public:
     void U8(std::uint8_t b) { *p_++ = b; }
     void I32(std::int32_t v) { Raw(static_cast<std::uint32_t>(v), 4); }
     void Raw(std::uint64_t v, int size) {
-        for (int i = 0; i < size; ++i) *p_++ = static_cast<std::uint8_t>(v >> (8 * i));
+        std::memcpy(p_, &v, static_cast<std::size_t>(size));  // little-endian, as the stream
+        p_ += size;
     }
     void Bytes(const std::vector<std::uint8_t>& b) {
         std::memcpy(p_, b.data(), b.size());
@@ -270,23 +278,27 @@ private:
     std::uint8_t* p_;
 };
 
-// The most bytes a member value can take besides its text.
-constexpr std::size_t kValueBound = 16;
+// The most bytes a member value takes in the stream.
+template <class T>
+std::size_t ValueBound(const T& v) {
+    if constexpr (std::is_same_v<T, NetString>)
+        return 10 + (v ? v->size() : 0);  // record, id, a length of up to five bytes, the text
+    else if constexpr (std::is_same_v<T, UnlockType>)
+        return 13;  // a record with the shape's id, and the value
+    else
+        return sizeof(T) == 8 ? 8 : sizeof(T) == 1 ? 1 : 4;
+}
 
 template <class Record>
 std::size_t RecordBound(const Record& r) {
     std::size_t n = 16;
-    ForEachField(r, [&](const char*, const auto& v) {
-        n += kValueBound;
-        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, NetString>)
-            if (v) n += v->size();
-    });
+    ForEachField(r, [&](const char*, const auto& v) { n += ValueBound(v); });
     return n;
 }
 
 class Writer {
 public:
-    Writer(Out& out, const Shapes& shapes) : out_(out), shapes_(shapes) {}
+    Writer(Out& out, const Shapes& shapes, std::size_t texts) : out_(out), shapes_(shapes), ids_(texts) {}
 
     void Run(const GameData& data, std::int32_t capacity) {
         const auto count = static_cast<std::int32_t>(data.stages.size());
@@ -435,7 +447,10 @@ struct NotCanonical {};
 
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> b, const Shapes& shapes) : b_(b), shapes_(shapes) {}
+    // The tables start small and grow: a large first guess costs more (fresh pages) than growing.
+    Reader(std::span<const std::uint8_t> b, const Shapes& shapes) : b_(b), shapes_(shapes), ids_(32) {
+        texts_.resize(64);
+    }
 
     void Run(GameData& data) {
         Expect(kHeader);
@@ -468,7 +483,9 @@ public:
             Expect(kClassWithMembersAndTypes);
             ExpectI32(user);
             ExpectBytes(shapes_.user);
-            data.user = std::make_shared<UserData>();
+            // Every member is read over, so a record already there serves (making one reads the
+            // clock for its dates).
+            if (!data.user) data.user = std::make_shared<UserData>();
             Members(*data.user);
         } else {
             data.user = nullptr;
@@ -537,9 +554,10 @@ private:
         return b_[pos_++];
     }
     std::uint64_t Raw(int size) {
+        static_assert(std::endian::native == std::endian::little, "the stream is little-endian");
         Need(static_cast<std::size_t>(size));
         std::uint64_t v = 0;
-        for (int i = 0; i < size; ++i) v |= static_cast<std::uint64_t>(b_[pos_ + i]) << (8 * i);
+        std::memcpy(&v, b_.data() + pos_, static_cast<std::size_t>(size));
         pos_ += static_cast<std::size_t>(size);
         return v;
     }
@@ -601,19 +619,20 @@ private:
             const std::string_view text = Lps();
             const Numbering::StringId expected = ids_.String(text);
             if (!expected.fresh || expected.id != id) throw NotCanonical{};
-            texts_.push_back({id, text});
+            // Numbers only grow, and the table is indexed by them.
+            const auto at = static_cast<std::size_t>(id);
+            if (texts_.size() <= at) texts_.resize(at + 1 + at / 2);
+            texts_[at] = Text{static_cast<std::uint32_t>(text.data() - reinterpret_cast<const char*>(b_.data())),
+                              static_cast<std::uint32_t>(text.size())};
             s.emplace(text);
             return;
         }
         if (record != kMemberReference) throw NotCanonical{};
         const std::int32_t id = I32();
-        // Strings are numbered as they appear, so the list is sorted by id.
-        auto it = std::lower_bound(texts_.begin(), texts_.end(), id,
-                                   [](const Text& t, std::int32_t want) { return t.id < want; });
-        if (it == texts_.end() || it->id != id) throw NotCanonical{};
-        const Numbering::StringId expected = ids_.String(it->text);
-        if (expected.fresh || expected.id != id) throw NotCanonical{};
-        s.emplace(it->text);
+        const auto at = static_cast<std::size_t>(id);
+        if (id <= 0 || at >= texts_.size() || texts_[at].size == Text::kNone) throw NotCanonical{};
+        ids_.Reference(id);
+        s.emplace(reinterpret_cast<const char*>(b_.data()) + texts_[at].offset, texts_[at].size);
     }
     void Value(UnlockType& t) {
         const std::int32_t id = ids_.ValueType();
@@ -630,9 +649,11 @@ private:
         t = static_cast<UnlockType>(I32());
     }
 
+    // Where a numbered text lies in the stream.
     struct Text {
-        std::int32_t id;
-        std::string_view text;
+        static constexpr std::uint32_t kNone = 0xffffffff;
+        std::uint32_t offset = 0;
+        std::uint32_t size = kNone;
     };
 
     std::span<const std::uint8_t> b_;
@@ -659,7 +680,7 @@ void Write(const GameData& data, std::vector<std::uint8_t>& out) {
     for (const StageSaveData& s : data.stages) bound += RecordBound(s);
 
     Out o(out, bound);
-    Writer(o, shapes).Run(data, capacity);
+    Writer(o, shapes, 8 + 2 * data.stages.size()).Run(data, capacity);
 }
 
 bool TryRead(std::span<const std::uint8_t> bytes, GameData& data) {
