@@ -195,10 +195,24 @@ void Transform::localRotation(const glm::quat& q) {
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::localEulerAngles(const glm::vec3& d) { localRotation(EulerToQuat(d)); }
 
+void Transform::Refresh() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldScale_ = parent_->lossyScale() * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (stale_) Refresh();
+    return world_;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
@@ -223,7 +237,9 @@ void Transform::position(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (stale_) Refresh();
+    return worldRotation_;
 }
 
 void Transform::rotation(const glm::quat& world) {
@@ -234,7 +250,11 @@ void Transform::rotation(const glm::quat& world) {
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::eulerAngles(const glm::vec3& d) { rotation(EulerToQuat(d)); }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    if (stale_) Refresh();
+    return worldScale_;
+}
 
 void Transform::forward(const glm::vec3& dir) { rotation(LookRotation(dir, glm::vec3(0, 1, 0))); }
 
@@ -271,5 +291,14 @@ unsigned Transform::version() const {
 }  // namespace engine
 
 namespace engine {
-void Transform::Touch() { version_ = ++g_transformClock; }
+void Transform::Touch() {
+    version_ = ++g_transformClock;
+    Invalidate();
+}
+
+void Transform::Invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (Transform* c : children_) c->Invalidate();
+}
 }  // namespace engine

@@ -85,6 +85,10 @@ private:
     friend class GameObject;
     friend class World;
     void Touch();
+    // The world pose is kept until this transform or a parent changes. A transform whose cache
+    // is stale has stale children too, so marking stops at the first one already stale.
+    void Invalidate();
+    void Refresh() const;
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
 
@@ -94,6 +98,11 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     unsigned version_ = 0;
+
+    mutable bool stale_ = true;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
 };
 
 // Euler helpers with the engine's convention (degrees; z, then x, then y).

@@ -1,7 +1,10 @@
 // Transforms: euler angles as engines report them, parenting, directions and LookAt.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
@@ -151,3 +154,66 @@ TEST(Transform, ReparentingAcrossScenesMovesTheObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world pose as it is by definition: the parent chain multiplied out afresh.
+glm::mat4 WorldByChain(const engine::Transform* t) {
+    glm::mat4 m(1.0f);
+    for (; t; t = t->parent())
+        m = glm::translate(glm::mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+            glm::scale(glm::mat4(1.0f), t->localScale()) * m;
+    return m;
+}
+
+void ExpectWorldUpToDate(const engine::Transform* t, const std::string& what) {
+    const glm::mat4 want = WorldByChain(t);
+    const glm::mat4 got = t->localToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << what << " [" << c << "][" << r << "]";
+    ExpectVec(t->position(), glm::vec3(want[3]), 1e-4f, what + ": position");
+}
+
+}  // namespace
+
+// World poses are kept between changes: every kind of change to a transform or to any of its
+// parents must show in its own and its children's world pose on the next read.
+TEST(Transform, AKeptWorldPoseFollowsEveryChangeAboveIt) {
+    World world;
+    auto* a = world.Spawn("A").transform();
+    auto* b = world.Spawn("B").transform();
+    auto* c = world.Spawn("C").transform();
+    auto* other = world.Spawn("Other").transform();
+    b->SetParent(a, false);
+    c->SetParent(b, false);
+    b->localPosition({0, 1, 0});
+    c->localPosition({0, 0, 2});
+    other->position({5, 0, 0});
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"the root moves", [&] { a->position({3, 0, 0}); }},
+        {"the root turns", [&] { a->eulerAngles({0, 90, 0}); }},
+        {"the root scales", [&] { a->localScale({2, 2, 2}); }},
+        {"the middle moves", [&] { b->localPosition({1, 1, 1}); }},
+        {"the middle turns in world space", [&] { b->Rotate({0, 0, 45}, true); }},
+        {"the leaf moves in world space", [&] { c->position({0, 0, 0}); }},
+        {"the middle is parented elsewhere, keeping its pose", [&] { b->SetParent(other, true); }},
+        {"the new parent moves", [&] { other->Translate({0, 0, 4}); }},
+        {"the middle is parented elsewhere, keeping its local values", [&] { b->SetParent(a, false); }},
+        {"the middle leaves its parent", [&] { b->SetParent(nullptr, true); }},
+        {"the old root moves and no longer carries it", [&] { a->position({-9, 0, 0}); }},
+    };
+    for (const Step& s : steps) {
+        // Read everything first, so that every pose is kept when the change comes.
+        for (auto* t : {a, b, c, other}) (void)t->localToWorldMatrix();
+        s.change();
+        for (auto* t : {c, b, a, other}) ExpectWorldUpToDate(t, std::string(s.what) + ", " + t->gameObject()->name());
+        for (const glm::vec3 axis : {glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)})
+            ExpectVec(c->rotation() * axis, glm::normalize(glm::mat3(WorldByChain(c)) * axis), 1e-4f,
+                      std::string(s.what) + ": leaf rotation");
+    }
+}
