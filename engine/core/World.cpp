@@ -33,13 +33,7 @@ inline void Call(const char* what, Component* c, F&& f) {
 }
 }  // namespace
 
-void World::Guard(const char* what, const Component* c, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-        ReportException(what, c);
-    }
-}
+void World::ReportCurrentException(const char* what, const Component* c) { ReportException(what, c); }
 
 void Destroy(Object* object, float delaySeconds) {
     if (!object) return;

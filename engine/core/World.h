@@ -67,8 +67,18 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     int frameComponentCount() const;
 
-    // Calls fn, catching and logging whatever it throws (so no failure stops the game).
-    static void Guard(const char* what, const Component* c, const std::function<void()>& fn);
+    // Calls fn, catching and logging whatever it throws (so no failure stops the game). Takes
+    // the callable as it is: wrapping it in a std::function would allocate for each call.
+    template <class F>
+    static void Guard(const char* what, const Component* c, F&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            ReportCurrentException(what, c);
+        }
+    }
+    // Logs the exception being handled, naming the call and the component.
+    static void ReportCurrentException(const char* what, const Component* c);
 
     // Internal: used by GameObject, Component and the scene manager.
     void OnComponentAdded(Component* c);
