@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -337,7 +338,11 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
             side[s][i] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
         }
         for (std::uint32_t i : m->triangles) {
-            if (i >= pos[s].size()) return std::nullopt;  // a damaged mesh is not cut
+            if (i >= pos[s].size()) {
+                Log::Warning("[Slice] Mesh \"" + m->name() + "\" has a triangle corner past its " +
+                             std::to_string(pos[s].size()) + " vertices: not cut");
+                return std::nullopt;
+            }
             above = above || side[s][i] > 0;
             below = below || side[s][i] < 0;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/slice/MeshSlicer.h"
 #include "tests/engine/slice/SliceTestKit.h"
@@ -166,10 +167,31 @@ TEST(MeshSlicer, APlaneThatMissesGivesNothing) {
         {"touching the sphere's pole", Mesh::CreateSphere(), {{0, 0.5f, 0}, {0, 1, 0}}},
         {"just above the ring", Torus(1.0f, 0.3f, 24, 12), {{0, 0.31f, 0}, {0, 1, 0}}},
         {"between two boxes", TwoBoxes(), {{0, 0, 0}, {1, 0, 0}}},
+        {"a plane through no point", Mesh::CreateBox(), {{std::nanf(""), 0, 0}, {0, 1, 0}}},
         {"a normal of zero", Mesh::CreateBox(), {{0, 0, 0}, {0, 0, 0}}},
         {"an empty mesh", std::make_shared<Mesh>(), {{0, 0, 0}, {0, 1, 0}}},
     };
     for (const Case& c : cases) EXPECT_FALSE(engine::Slice(*c.mesh, c.plane).has_value()) << c.name;
+}
+
+TEST(MeshSlicer, ADamagedMeshIsLeftWholeWithAWarning) {
+    engine::ScopedLogCapture log;
+    Mesh damaged("Broken");
+    damaged.vertices = {{0, -1, 0}, {1, 1, 0}, {0, 1, 1}};
+    damaged.triangles = {0, 1, 2, 0, 2, 7};
+    EXPECT_FALSE(engine::Slice(damaged, {{0, 0, 0}, {0, 1, 0}}).has_value());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "[Slice] Mesh \"Broken\" has a triangle corner past its 3 vertices"))
+        << log->Dump();
+
+    // Streams shorter than the positions are left out of the halves, not read past their end.
+    Mesh partial("Partial");
+    partial.Append(*Mesh::CreateBox());
+    partial.uv.resize(5);
+    partial.normals.clear();
+    auto hull = engine::Slice(partial, {{0, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(hull);
+    EXPECT_TRUE(hull->lower.pieces.front().mesh->uv.empty());
+    EXPECT_EQ(OpenEdges(hull->lower), 0);
 }
 
 TEST(MeshSlicer, CutEdgesCarryInterpolatedNormalsAndUvs) {

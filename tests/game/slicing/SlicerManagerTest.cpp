@@ -2,8 +2,12 @@
 // segments posted as OnSlideDetected, with the trail shown while swiping and cleared after.
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
+#include "engine/content_types/EngineContentTypes.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/core/GameContentTypes.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/level/InteractType.h"
@@ -179,6 +183,53 @@ TEST_F(Swipes, ADisabledSlicerHearsNoFinger) {
     slicer->enabled(true);
     Swipe(Line({-6, 0}, {1, 0}, 0.3f, 40));
     EXPECT_EQ(events.Count(EventID::OnSlideDetected), 2);
+}
+
+}  // namespace
+}  // namespace slicingtest
+
+namespace slicingtest {
+namespace {
+
+// The shipped rig: its tracker finds its trail and touch point, and without a camera of its
+// own follows the scene's main camera.
+struct SwipeRig : Swipes {
+    SlicerManager* rigSlicer = nullptr;
+    engine::TrailRenderer* rigTrail = nullptr;
+
+    SwipeRig() {
+        engine::RegisterEngineContentTypes();
+        game::RegisterGameContentTypes();
+        engine::InstallContent(world, THRONG_CONTENT_DIR);
+        slicer->enabled(false);
+        std::string error;
+        auto prefab = engine::Resources::LoadPrefab("prefabs/SwipeSlicer", &error);
+        EXPECT_TRUE(prefab) << error;
+        if (!prefab) return;
+        engine::GameObject* rig = engine::Instantiate(*prefab);
+        rigSlicer = rig->GetComponent<SlicerManager>();
+        rigTrail = rig->GetComponentInChildren<engine::TrailRenderer>();
+        world.Step(1);
+    }
+};
+
+TEST_F(SwipeRig, TracksSwipesWithItsOwnTrailThroughTheMainCamera) {
+    ASSERT_TRUE(rigSlicer && rigTrail);
+    EXPECT_EQ(rigSlicer->trail.get(), rigTrail);
+    EXPECT_EQ(rigSlicer->touchPoint.get(), rigTrail->transform());
+    EXPECT_EQ(rigSlicer->touchCamera.get(), nullptr);
+    EXPECT_FLOAT_EQ(rigSlicer->trailTime, rigTrail->time);
+    ASSERT_EQ(engine::Camera::main(), cam);
+
+    GameStateManager::Finishing(game::InteractType::FinishBoss);
+    Swipe(Line({-6, 0}, {1, 0}, 0.3f, 30), false);
+    EXPECT_TRUE(rigTrail->enabled());
+    EXPECT_TRUE(Near(rigTrail->transform()->position(), glm::vec3(3, 0, 10), 2e-3f));
+    SyntheticInput::Release(Pixel({3, 0}));
+    world.Step(1);
+    EXPECT_FALSE(rigTrail->enabled());
+    ASSERT_EQ(Segments().size(), 1u);
+    EXPECT_TRUE(Near(Segments()[0].begin, glm::vec3(-4.8f, 0, 10), 2e-3f));
 }
 
 }  // namespace
