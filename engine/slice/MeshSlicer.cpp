@@ -28,7 +28,8 @@ constexpr int kLower = 0, kUpper = 1;
 // larger than the tolerance: a point looks only into the cells its tolerance box touches.
 class Welder {
 public:
-    explicit Welder(float tolerance) : tol_(tolerance), cell_(tolerance * 16.0f) {}
+    // Cells count from `origin` (a corner of the bounds), so cell numbers stay small.
+    Welder(float tolerance, glm::vec3 origin) : tol_(tolerance), cell_(tolerance * 16.0f), origin_(origin) {}
 
     std::uint32_t Weld(const glm::vec3& p) {
         const glm::ivec3 lo = CellOf(p - glm::vec3(tol_)), hi = CellOf(p + glm::vec3(tol_));
@@ -52,7 +53,7 @@ public:
     const std::vector<glm::vec3>& points() const { return points_; }
 
 private:
-    glm::ivec3 CellOf(const glm::vec3& p) const { return glm::ivec3(glm::floor(p / cell_)); }
+    glm::ivec3 CellOf(const glm::vec3& p) const { return glm::ivec3(glm::floor((p - origin_) / cell_)); }
     static std::uint64_t Key(const glm::ivec3& c) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x) & 0x1FFFFF) << 42) |
                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y) & 0x1FFFFF) << 21) |
@@ -60,6 +61,7 @@ private:
     }
 
     float tol_, cell_;
+    glm::vec3 origin_;
     std::vector<glm::vec3> points_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
 };
@@ -358,7 +360,7 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
     if (!above || !below) return std::nullopt;
 
     SlicedHull hull;
-    Welder welder(weldTolerance);
+    Welder welder(weldTolerance, lo);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;  // boundary candidates of the lower side
     std::unordered_map<std::uint64_t, int> net;  // (min, max) -> count of min->max minus max->min
     bool split = false;
@@ -496,6 +498,7 @@ GameObject* CreateHalf(const Hull& hull, const GameObject& original,
         std::shared_ptr<Material> material;
         Color color;
         std::shared_ptr<Mesh> mesh;
+        bool own = false;  // a merged copy, not the hull's piece itself
     };
     std::vector<Group> groups;
     for (const HullPiece& p : hull.pieces) {
@@ -504,12 +507,13 @@ GameObject* CreateHalf(const Hull& hull, const GameObject& original,
         auto g = std::find_if(groups.begin(), groups.end(),
                               [&](const Group& x) { return x.material == material && x.color == p.color; });
         if (g == groups.end()) {
-            groups.push_back(Group{material, p.color, p.mesh});
+            groups.push_back(Group{material, p.color, p.mesh, false});
         } else {
-            if (g->mesh.use_count() > 1 || g->mesh == p.mesh) {
+            if (!g->own) {
                 auto copy = std::make_shared<Mesh>(g->mesh->name());
                 copy->Append(*g->mesh);
                 g->mesh = copy;
+                g->own = true;
             }
             g->mesh->Append(*p.mesh);
         }

@@ -21,6 +21,13 @@ struct Solid {
     std::vector<int> missedPlanes = {};  // planes of the list that pass it by (or only touch it)
 };
 
+std::shared_ptr<Mesh> FarSphere() {
+    auto m = std::make_shared<Mesh>("FarSphere");
+    m->Append(*Mesh::CreateSphere(0.5f, 16, 12),
+              glm::translate(glm::mat4(1.0f), glm::vec3(3000, -2000, 500)));
+    return m;
+}
+
 std::vector<Solid> Solids() {
     return {{"box (a vertex per face corner)", Mesh::CreateBox()},
             {"cube sharing its corners", WeldedCube()},
@@ -30,7 +37,8 @@ std::vector<Solid> Solids() {
             {"U prism", UPrism()},
             {"L prism", LPrism()},
             {"torus", Torus(1.0f, 0.3f, 24, 12)},
-            {"two boxes", TwoBoxes(), {1, 3}}};
+            {"two boxes", TwoBoxes(), {1, 3}},
+            {"a sphere far from its origin", FarSphere()}};
 }
 
 // Planes through a point near the middle of each solid's bounds, in many directions; some
