@@ -9,6 +9,9 @@ const FontMetrics& FontMetrics::current() {
     return installed_ ? *installed_ : fallback;
 }
 
-void FontMetrics::Install(std::shared_ptr<const FontMetrics> metrics) { installed_ = std::move(metrics); }
+void FontMetrics::Install(std::shared_ptr<const FontMetrics> metrics) {
+    installed_ = std::move(metrics);
+    ++generation_;
+}
 
 }  // namespace engine

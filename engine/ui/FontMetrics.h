@@ -20,9 +20,12 @@ public:
     static const FontMetrics& current();
     // Null goes back to the fallback.
     static void Install(std::shared_ptr<const FontMetrics> metrics);
+    // Changes with every Install, so layouts kept for the old metrics know they are stale.
+    static unsigned generation() { return generation_; }
 
 private:
     static inline std::shared_ptr<const FontMetrics> installed_;
+    static inline unsigned generation_ = 0;
 };
 
 }  // namespace engine

@@ -24,7 +24,32 @@ TextSettings Text::settings() const {
     return s;
 }
 
-TextLayout Text::layout() const { return TextGenerator::Generate(text_, settings(), rectTransform()->rect()); }
+namespace {
+bool SameSettings(const TextSettings& a, const TextSettings& b) {
+    return a.font == b.font && a.style == b.style && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
+           a.richText == b.richText && a.wrap == b.wrap && a.truncate == b.truncate && a.bestFit == b.bestFit &&
+           a.minSize == b.minSize && a.maxSize == b.maxSize;
+}
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+}  // namespace
+
+const TextLayout& Text::layout() const {
+    TextSettings now = settings();
+    const Rect rect = rectTransform()->rect();
+    const unsigned metrics = FontMetrics::generation();
+    if (kept_.valid && kept_.metrics == metrics && SameRect(kept_.rect, rect) && kept_.text == text_ &&
+        SameSettings(kept_.settings, now))
+        return kept_.layout;
+    kept_.layout = TextGenerator::Generate(text_, now, rect);
+    kept_.text = text_;
+    kept_.settings = std::move(now);
+    kept_.rect = rect;
+    kept_.metrics = metrics;
+    kept_.valid = true;
+    return kept_.layout;
+}
 
 float Text::preferredWidth() const { return TextGenerator::PreferredWidth(text_, settings()); }
 
@@ -33,7 +58,7 @@ float Text::preferredHeight() const {
 }
 
 void Text::PopulateDrawItems(const DrawContext& ctx, DrawList& out) const {
-    const TextLayout l = layout();
+    const TextLayout& l = layout();
     // One canvas unit of font size is this many screen pixels (the element's own scale included).
     const float pixelScale = glm::length(glm::vec3(ctx.localToScreen[0]));
     for (const TextLine& line : l.lines)

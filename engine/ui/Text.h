@@ -47,8 +47,10 @@ public:
     void resizeTextMaxSize(int v) { maxSize_ = v; }
 
     TextSettings settings() const;
-    // The text laid out in the element's rectangle as it is now.
-    TextLayout layout() const;
+    // The text laid out in the element's rectangle as it is now. Kept until the text, a
+    // setting, the rectangle or the installed font metrics change: a label is drawn every frame
+    // but rarely changes.
+    const TextLayout& layout() const;
 
     float preferredWidth() const override;
     float preferredHeight() const override;
@@ -70,6 +72,16 @@ private:
     bool bestFit_ = false;
     int minSize_ = 10;
     int maxSize_ = 40;
+
+    struct KeptLayout {
+        bool valid = false;
+        std::string text;
+        TextSettings settings;
+        Rect rect;
+        unsigned metrics = 0;
+        TextLayout layout;
+    };
+    mutable KeptLayout kept_;
 };
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 // Text layout with the fallback metrics (a glyph is half an em, lines 1.2 em): wrapping,
 // alignment, truncation, preferred sizes, best fit and what reaches the draw list.
 #include "UiFixture.h"
+#include <functional>
+#include <memory>
+
+#include "engine/ui/FontMetrics.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
 
@@ -12,6 +17,14 @@ using engine::Rect;
 using engine::TextAnchor;
 using engine::TextGenerator;
 using engine::TextSettings;
+
+// Metrics twice as wide as the fallback's, to tell a layout made with them from one made without.
+struct Wide : engine::FontMetrics {
+    float Advance(const std::string&, float size, bool, char32_t) const override { return size; }
+    float Ascent(const std::string&, float size) const override { return size * 0.8f; }
+    float Descent(const std::string&, float size) const override { return size * 0.2f; }
+    float LineHeight(const std::string&, float size) const override { return size * 1.2f; }
+};
 
 TextSettings At20() {
     TextSettings s;
@@ -124,6 +137,49 @@ TEST_F(UiFixture, TextReportsPreferredSizesAndDrawsRunsInScreenPixels) {
     EXPECT_FLOAT_EQ(list[1].fontSize, 10.0f) << "20 canvas units at half scale";
     // The box's top-left is at (270 - 28.75, 480 + 25); the second baseline is 24 + 16 below it.
     EXPECT_TRUE(uitest::Near(list[1].baseline, {270.0f - 28.75f, 480.0f + 25.0f - 20.0f}));
+}
+
+// A label keeps its layout between frames; whatever changes what it would look like must show
+// on the next read, exactly as a fresh layout.
+TEST_F(UiFixture, AKeptLayoutFollowsEveryChangeOfTextSettingsBoxAndFont) {
+    auto& g = Box("Label", {0, 0}, {115, 100});
+    auto& text = g.Add<engine::Text>();
+    text.fontSize(20);
+    text.text("hello world foo");
+    auto* rect = g.GetComponent<engine::RectTransform>();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the text", [&] { text.text("a much longer line of words"); }},
+        {"the size", [&] { text.fontSize(12); }},
+        {"the colour", [&] { text.color(glm::vec4(0, 1, 0, 1)); }},
+        {"the style", [&] { text.fontStyle(engine::FontStyle::Bold); }},
+        {"the alignment", [&] { text.alignment(TextAnchor::LowerRight); }},
+        {"the wrap", [&] { text.horizontalOverflow(engine::HorizontalWrapMode::Overflow); }},
+        {"the box", [&] { rect->sizeDelta({300, 40}); }},
+        {"the font metrics", [&] { engine::FontMetrics::Install(std::make_shared<Wide>()); }},
+        {"the font metrics back", [&] { engine::FontMetrics::Install(nullptr); }},
+    };
+    for (const Step& s : steps) {
+        (void)text.layout();
+        s.change();
+        const engine::TextLayout fresh = TextGenerator::Generate(text.text(), text.settings(), rect->rect());
+        const engine::TextLayout& kept = text.layout();
+        EXPECT_EQ(LineTexts(kept), LineTexts(fresh)) << s.what;
+        ASSERT_EQ(kept.lines.size(), fresh.lines.size()) << s.what;
+        for (std::size_t i = 0; i < kept.lines.size(); ++i) {
+            EXPECT_FLOAT_EQ(kept.lines[i].baseline, fresh.lines[i].baseline) << s.what;
+            for (std::size_t r = 0; r < kept.lines[i].runs.size(); ++r) {
+                EXPECT_FLOAT_EQ(kept.lines[i].runs[r].x, fresh.lines[i].runs[r].x) << s.what;
+                EXPECT_EQ(kept.lines[i].runs[r].style, fresh.lines[i].runs[r].style) << s.what;
+            }
+        }
+        EXPECT_FLOAT_EQ(kept.fontSize, fresh.fontSize) << s.what;
+    }
 }
 
 }  // namespace
