@@ -222,8 +222,9 @@ TEST_F(ContentWorld, TrapPrefabsMoveTheirKillZones) {
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }
 
+// The stages of the ordered run that bring every lesson together.
 TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
-    for (const char* id : {"Stage1", "Stage2", "Stage3"}) {
+    for (const char* id : {"Stage14", "Stage16", "Stage18"}) {
         SCOPED_TRACE(id);
         engine::Scene* scene = engine::SceneManager::LoadScene(id, engine::LoadSceneMode::Single);
         ASSERT_NE(scene, nullptr);
