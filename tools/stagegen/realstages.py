@@ -119,47 +119,54 @@ def stage(pieces, finale=None, boss_slot=False):
     return {"pieces": pieces, "finale": finale, "boss_slot": boss_slot}
 
 
-# The ordered stages teach one thing at a time, then combine them on longer, denser roads.
+# The ordered stages teach one thing at a time (each brings at most one the player has not met),
+# then combine them on longer, denser roads.
 ORDERED = {
     # Recruits: the crowd grows by running into waiting allies.
     "Stage1": stage([("recruits", 3), "coinLanes", ("recruits", 4), ("recruits", 5), "coinLanes",
-                          ("recruits", 4)]),
+                     ("recruits", 4)]),
     # A first trap, with recruits around it and coins luring the crowd away from it.
     "Stage2": stage([("recruits", 4), ("trap", "TrapBlade"), ("recruits", 5), "coinLanes",
-                          ("trap", "TrapBlade"), ("recruits", 4)]),
+                     ("trap", "TrapBlade"), ("recruits", 4)]),
     # A first enemy group: small, after a good haul of recruits.
     "Stage3": stage([("recruits", 5), ("recruits", 4), ("enemies", 2), ("recruits", 5), "coinLanes",
-                          ("enemies", 3), ("recruits", 3)]),
+                     ("enemies", 3), ("recruits", 3)]),
     # A first finale: the grid out of the spaceship at the finish line.
     "Stage4": stage([("recruits", 5), "coinLanes", ("recruits", 5), ("recruits", 6), "coinLanes", ("recruits", 4),
                      "coinLanes"],
                     finale=(2, 2)),
-    "Stage5": stage([("recruits", 5), ("weapon", "Hammer"), ("trap", "TrapDoor"), ("recruits", 6),
-                          ("enemies", 3), ("recruits", 5)], finale=(2, 3), boss_slot=True),
-    # Jump pads, and the crusher.
-    "Stage6": stage([("recruits", 5), "jump", ("trap", "TrapCrusher"), ("recruits", 5), "jump",
-                          ("enemies", 3), ("recruits", 4)]),
+    # Weapons on the road, among what the first four taught.
+    "Stage5": stage([("recruits", 5), ("weapon", "Hammer"), ("trap", "TrapBlade"), ("recruits", 6),
+                     ("enemies", 3), ("weapon", "Baseball_bat"), ("recruits", 5)],
+                    finale=(2, 3), boss_slot=True),
+    # Jump pads.
+    "Stage6": stage([("recruits", 5), "jump", ("trap", "TrapBlade"), ("recruits", 5), "jump",
+                     ("enemies", 3), ("recruits", 4)]),
     # The speed boost and the wall only a boosted crowd breaks.
-    "Stage7": stage([("recruits", 5), "boostWall", ("recruits", 5), ("trap", "TrapDoor"), "boostWall",
-                          ("recruits", 4)]),
-    # The shield boost and the swinging hammer.
-    "Stage8": stage([("recruits", 6), "shield", ("trap", "TrapHammer"), ("recruits", 5),
-                          ("weapon", "Shield"), ("enemies", 3), ("recruits", 4)]),
+    "Stage7": stage([("recruits", 5), "boostWall", ("recruits", 5), ("enemies", 3), "boostWall",
+                     ("recruits", 4)]),
+    # The sliding door.
+    "Stage8": stage([("recruits", 6), ("trap", "TrapDoor"), ("recruits", 5), "jump", ("trap", "TrapDoor"),
+                     ("enemies", 3), ("recruits", 4)]),
     # Armed enemies: gunners behind a few fighters.
     "Stage9": stage([("recruits", 6), ("recruits", 5), ("enemies", 3, 2), ("recruits", 5), ("trap", "TrapDoor"),
-                          ("enemies", 4, 2), ("recruits", 4)]),
+                     ("enemies", 4, 2), ("recruits", 4)]),
     "Stage10": stage([("recruits", 6), "boostWall", ("enemies", 3, 1), ("recruits", 6),
-                           ("trap", "TrapCrusher"), ("recruits", 5), "jump"], finale=(2, 3), boss_slot=True),
-    # The hopping block.
-    "Stage11": stage([("recruits", 6), ("trap", "TrapHopper"), ("recruits", 5), "jump",
-                           ("trap", "TrapHopper"), ("enemies", 3), ("recruits", 5)]),
-    # The pressure plate that swings its trap.
-    "Stage12": stage([("recruits", 6), ("trap", "TrapPlate"), ("recruits", 5), ("weapon", "Baseball_bat"),
-                           ("enemies", 4, 1), ("trap", "TrapPlate"), ("recruits", 5)]),
+                      ("trap", "TrapBlade"), ("recruits", 5), "jump"],
+                     finale=(2, 3), boss_slot=True),
+    # The shield boost.
+    "Stage11": stage([("recruits", 6), "shield", ("trap", "TrapDoor"), ("recruits", 5), ("weapon", "Shield"),
+                      ("enemies", 3), "shield", ("recruits", 5)]),
+    # The crusher.
+    "Stage12": stage([("recruits", 6), ("trap", "TrapCrusher"), ("recruits", 5), ("weapon", "Baseball_bat"),
+                      ("enemies", 4, 1), ("trap", "TrapCrusher"), ("recruits", 5)]),
 }
 
-# From here on every stage mixes everything; its own seeded generator draws the pieces, and the
-# roads get longer and the pieces closer together further into the catalog.
+# From here on the stages are composed: each draws its pieces from its own seeded generator,
+# among what the player has met, and the ordered run still brings its last few traps in one at
+# a time: the stage that brings one opens with it.
+TRAP_FROM = {"TrapBlade": 1, "TrapDoor": 7, "TrapCrusher": 11, "TrapHammer": 12, "TrapHopper": 13,
+             "TrapPlate": 15}
 COMPOSED = {
     "Stage13": dict(finale=(2, 3)),
     "Stage14": dict(everything=True),
@@ -190,10 +197,14 @@ def composed_recipe(sid, index, everything=False, finale=None, boss_slot=False):
     rng.shuffle(tests)
     if not everything:
         tests = tests[: rng.randint(4, 5)]
-    pieces = [("recruits", 6)]
+    traps = [k for k in TRAPS if TRAP_FROM[k] <= index]
+    newest = [k for k in TRAPS if TRAP_FROM[k] == index]
+    if newest and "trap" in tests:
+        tests.remove("trap")  # the new trap is this stage's trap
+    pieces = [("recruits", 6)] + [("trap", k) for k in newest]
     for i, t in enumerate(tests):
         if t == "trap":
-            pieces.append(("trap", rng.choice(TRAPS)))
+            pieces.append(("trap", rng.choice(traps)))
         elif t == "enemies":
             pieces.append(("enemies", rng.randint(3, 4 if index < 25 else 5)))
         elif t == "armed":
