@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Writes the designed stages: a full road with the crowd, its managers and camera, and the level
-objects placed along it (waiting allies, weapons, boosts, a jump pad, coins, a wall only a
-boosted crowd breaks, the completion zone).
+objects placed along it (waiting allies, coins, traps, enemy groups with their gunners, weapons,
+boosts, jump pads, walls only a boosted crowd breaks, and the arch or the enemy finale at the end).
 
     python3 tools/stagegen/realstages.py            # writes content/scenes/<id>.json for the catalog
     python3 tools/stagegen/realstages.py --check    # fails if a written stage differs
 
-Each stage is a list of beats (what stands where on the road): the first ones are written out by
-hand below, every other stage of the catalog is composed from set pieces by its own seeded
-generator. Everything else, from the road's kerbs to the physics layers, is the same recipe for
-every stage so they look like one game.
+Each stage is a recipe of set pieces laid out along the road: the first twelve are written out
+below in order, each bringing one new thing; every other stage of the catalog is composed from
+the set pieces by its own seeded generator. A recipe with boss_slot=True is a stage that becomes
+a boss fight; until then it is a full stage of its own. Everything else, from the road's kerbs to
+the physics layers, is the same recipe for every stage so they look like one game.
 """
 import argparse
 import json
