@@ -144,7 +144,7 @@ ORDERED = {
     "Stage6": stage([("recruits", 5), "jump", ("trap", "TrapBlade"), ("recruits", 5), "jump",
                      ("enemies", 3), ("recruits", 4)]),
     # The speed boost and the wall only a boosted crowd breaks.
-    "Stage7": stage([("recruits", 5), "boostWall", ("recruits", 5), ("enemies", 3), "boostWall",
+    "Stage7": stage([("recruits", 5), "boostWall", ("recruits", 5), "coinLanes", "boostWall",
                      ("recruits", 4)]),
     # The sliding door.
     "Stage8": stage([("recruits", 6), ("trap", "TrapDoor"), ("recruits", 5), "jump", ("trap", "TrapDoor"),
