@@ -84,7 +84,8 @@ TEST(StageCheck, RefusesAStageAPlayerCouldNotFinishNamingItsFileAndTheFault) {
              s["objects"].push_back(twin);
          },
          "2 crowds"},
-        {"CrowdWithoutAllies", [](Json& s) { Root(s, "Crowd")["components"][0]["fields"].erase("allyPrefab"); },
+        {"CrowdWithoutAllies",
+         [](Json& s) { Root(s, "Crowd")["components"][0]["fields"].erase("allyPrefab"); },
          "the crowd has no allyPrefab"},
         {"NoEnemiesManager", [](Json& s) { Drop(s, "Enemies"); }, "no enemies manager"},
         {"NoEndPoint", [](Json& s) { Root(s, "Enemies")["components"][0]["fields"].erase("endPoint"); },
@@ -106,10 +107,15 @@ TEST(StageCheck, RefusesAStageAPlayerCouldNotFinishNamingItsFileAndTheFault) {
          "the completion zone 'Complete' has no live trigger collider"},
         {"HiddenArch", [](Json& s) { Root(s, "Complete")["active"] = false; },
          "the completion zone 'Complete' has no live trigger collider"},
-        {"ArchBehindTheCrowd", [](Json& s) { Root(s, "Complete")["transform"]["position"] = {0, 0, -5}; },
+        {"ArchBehindTheCrowd",
+         [](Json& s) {
+             Root(s, "Complete")["transform"]["position"] = {0, 0, -5};
+         },
          "the completion zone 'Complete' at z -5.0 is not ahead of the crowd"},
         {"EndOffTheRoad",
-         [](Json& s) { Root(s, "Enemies")["children"][0]["transform"]["position"] = {0, 0, 80}; },
+         [](Json& s) {
+             Root(s, "Enemies")["children"][0]["transform"]["position"] = {0, 0, 80};
+         },
          "the end point at (0.0, 80.0) is off the navmesh"},
         {"NoWalkableGround", [](Json& s) { Root(s, "Road")["components"] = Json::array(); },
          "no navmesh: nothing walkable (NavWalkable) under the road"},
@@ -127,22 +133,27 @@ TEST(StageCheck, RefusesAStageAPlayerCouldNotFinishNamingItsFileAndTheFault) {
          },
          "no path on the navmesh from the crowd to the end point"},
         // Walkable only down the middle, while the crowd is steered four metres to either side.
-        {"NarrowRoad", [](Json& s) { Root(s, "Road")["transform"]["scale"] = {3, 0.5, 70}; },
+        {"NarrowRoad",
+         [](Json& s) {
+             Root(s, "Road")["transform"]["scale"] = {3, 0.5, 70};
+         },
          "the navmesh does not cover the road at (-4.0, 0.0)"},
         {"MissingPrefab", [](Json& s) { Root(s, "Complete")["prefab"] = "prefabs/NoSuchArch.json"; },
          "does not load: "},
         {"FinaleWithoutSpaceship",
          [](Json& s) {
              Drop(s, "Complete");
-             s["objects"].push_back(
-                 {{"prefab", "prefabs/FinishZone.json"}, {"name", "Finish"}, {"transform", {{"position", {0, 0, 44}}}}});
+             s["objects"].push_back({{"prefab", "prefabs/FinishZone.json"},
+                                     {"name", "Finish"},
+                                     {"transform", {{"position", {0, 0, 44}}}}});
          },
          "the finale has no spawnPoint"},
         {"FinaleWithoutGrid",
          [](Json& s) {
              Drop(s, "Complete");
-             s["objects"].push_back(
-                 {{"prefab", "prefabs/FinishZone.json"}, {"name", "Finish"}, {"transform", {{"position", {0, 0, 44}}}}});
+             s["objects"].push_back({{"prefab", "prefabs/FinishZone.json"},
+                                     {"name", "Finish"},
+                                     {"transform", {{"position", {0, 0, 44}}}}});
              Json& fields = Root(s, "Enemies")["components"][0]["fields"];
              fields["row"] = 0;
              fields["spawnPoint"] = "Enemies/EndPoint";
@@ -183,15 +194,18 @@ TEST(StageCheck, ACatalogStageWithoutItsSceneIsRefused) {
     fs::create_directories(content / "scenes");
     for (const char* shared : {"prefabs", "anim", "builtin"})
         fs::create_directory_symlink(fs::path(THRONG_CONTENT_DIR) / shared, content / shared);
-    fs::copy_file(fs::path(THRONG_FIXTURES_DIR) / "stages" / "Playable.json", content / "scenes" / "Road1.json");
+    fs::copy_file(fs::path(THRONG_FIXTURES_DIR) / "stages" / "Playable.json",
+                  content / "scenes" / "Road1.json");
     std::ofstream(content / "data" / "StagesAsset.json") << R"({"type": "StagesAsset", "fields": {
         "allSceneStages": ["scenes/Road1.json", "scenes/Road2.json"],
         "list": [{"name": "Road 1", "id": "Road1", "index": 0}, {"name": "Road 2", "id": "Road2", "index": 1}]}})";
     const Outcome r = Check({"--content", content.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("allSceneStages names scenes/Road2.json, which does not exist"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find((content / "scenes" / "Road2.json").string() + ": no such scene file for stage Road2"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("allSceneStages names scenes/Road2.json, which does not exist"), std::string::npos)
+        << r.err;
+    EXPECT_NE(
+        r.err.find((content / "scenes" / "Road2.json").string() + ": no such scene file for stage Road2"),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("Road1"), std::string::npos) << "the playable stage passes\n" << r.err;
     EXPECT_NE(r.out.find("2 stages checked"), std::string::npos) << r.out;

@@ -33,9 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kOnMesh = 1.0f;        // how far off the mesh a start or an end may stand
-constexpr float kRoadStep = 2.0f;      // metres between the road's samples
-constexpr float kRoadTolerance = 0.5f; // a sample must find ground this close beside it
+constexpr float kOnMesh = 1.0f;         // how far off the mesh a start or an end may stand
+constexpr float kRoadStep = 2.0f;       // metres between the road's samples
+constexpr float kRoadTolerance = 0.5f;  // a sample must find ground this close beside it
 
 std::string Num(float v) {
     char buf[32];
@@ -75,35 +75,46 @@ std::vector<std::string> Problems(engine::Scene& scene) {
 
     const game::AlliesManager* crowd = crowds.size() == 1 ? crowds.front() : nullptr;
     if (crowds.empty()) out.push_back("no crowd: nothing carries an AlliesManager");
-    if (crowds.size() > 1) out.push_back(std::to_string(crowds.size()) + " crowds: one AlliesManager is the rule");
+    if (crowds.size() > 1)
+        out.push_back(std::to_string(crowds.size()) + " crowds: one AlliesManager is the rule");
     if (crowd && (!crowd->allyPrefab || !crowd->agentPointPrefab))
-        out.push_back("the crowd has no " + std::string(!crowd->allyPrefab ? "allyPrefab" : "agentPointPrefab"));
+        out.push_back("the crowd has no " +
+                      std::string(!crowd->allyPrefab ? "allyPrefab" : "agentPointPrefab"));
 
     const game::EnemiesManager* opposition = oppositions.size() == 1 ? oppositions.front() : nullptr;
     if (oppositions.empty()) out.push_back("no enemies manager: nothing carries an EnemiesManager");
     if (oppositions.size() > 1)
-        out.push_back(std::to_string(oppositions.size()) + " enemies managers: one EnemiesManager is the rule");
+        out.push_back(std::to_string(oppositions.size()) +
+                      " enemies managers: one EnemiesManager is the rule");
     const engine::Transform* endPoint = opposition ? opposition->endPoint.get() : nullptr;
-    if (opposition && !endPoint) out.push_back("the enemies manager has no endPoint: the road has no end to walk to");
+    if (opposition && !endPoint)
+        out.push_back("the enemies manager has no endPoint: the road has no end to walk to");
 
     // The ends a crowd can really run into; an object that only marks the place does not count.
     std::vector<const engine::Component*> ends;
     for (const auto* c : arches) {
-        if (IsLiveTrigger(c)) ends.push_back(c);
-        else out.push_back("the completion zone '" + c->gameObject()->name() + "' has no live trigger collider");
+        if (IsLiveTrigger(c))
+            ends.push_back(c);
+        else
+            out.push_back("the completion zone '" + c->gameObject()->name() +
+                          "' has no live trigger collider");
     }
     for (const auto* c : lines) {
-        if (IsLiveTrigger(c)) ends.push_back(c);
-        else out.push_back("the finish line '" + c->gameObject()->name() + "' has no live trigger collider");
+        if (IsLiveTrigger(c))
+            ends.push_back(c);
+        else
+            out.push_back("the finish line '" + c->gameObject()->name() + "' has no live trigger collider");
     }
     if (arches.empty() && lines.empty())
-        out.push_back("no end: neither a completion zone (TriggerComplete) nor a finish line (InteractFinish)");
+        out.push_back(
+            "no end: neither a completion zone (TriggerComplete) nor a finish line (InteractFinish)");
     if (!lines.empty() && opposition) {
         if (opposition->row * opposition->collumn <= 0)
             out.push_back("the finale has no grid: row x collumn is " +
                           std::to_string(opposition->row * opposition->collumn));
         if (!opposition->enemyPrefab) out.push_back("the finale has no enemyPrefab to let out");
-        if (!opposition->spawnPoint) out.push_back("the finale has no spawnPoint for its grid to come out of");
+        if (!opposition->spawnPoint)
+            out.push_back("the finale has no spawnPoint for its grid to come out of");
     }
     if (!crowd) return out;
 
@@ -137,9 +148,10 @@ std::vector<std::string> Problems(engine::Scene& scene) {
     };
     if (endPoint) reach(endPoint->position(), "the end point");
     for (const auto* end : ends)
-        reach(end->transform()->position(), (dynamic_cast<const game::TriggerComplete*>(end) ? "the completion zone '"
-                                                                                              : "the finish line '") +
-                                                 end->gameObject()->name() + "'");
+        reach(end->transform()->position(),
+              (dynamic_cast<const game::TriggerComplete*>(end) ? "the completion zone '"
+                                                               : "the finish line '") +
+                  end->gameObject()->name() + "'");
 
     // The whole width the crowd is steered over, every few metres from the start to the end.
     const float xs[] = {crowd->minDragX, 0.0f, crowd->maxDragX};
@@ -225,7 +237,8 @@ std::vector<StageFile> CatalogStages(const fs::path& contentDir, std::vector<std
         if (!stage) continue;
         const std::string id = stage->id.value_or("");
         if (id.empty()) {
-            problems.push_back(catalogFile.string() + ": stage " + std::to_string(stage->index) + " has no id");
+            problems.push_back(catalogFile.string() + ": stage " + std::to_string(stage->index) +
+                               " has no id");
             continue;
         }
         out.push_back({id, contentDir / "scenes" / (id + ".json")});
@@ -233,7 +246,8 @@ std::vector<StageFile> CatalogStages(const fs::path& contentDir, std::vector<std
     for (const std::string& scene : catalog->allSceneStages) {
         std::error_code ec;
         if (!fs::is_regular_file(contentDir / scene, ec))
-            problems.push_back(catalogFile.string() + ": allSceneStages names " + scene + ", which does not exist");
+            problems.push_back(catalogFile.string() + ": allSceneStages names " + scene +
+                               ", which does not exist");
     }
     if (out.empty()) problems.push_back(catalogFile.string() + ": no stages");
     return out;
@@ -293,8 +307,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     for (std::string& p : CheckStages(contentDir, stages)) problems.push_back(std::move(p));
     for (const auto& p : problems) err << "stagecheck: " << p << "\n";
-    out << stages.size() << " stages checked, " << (problems.empty() ? "all playable" : std::to_string(problems.size()) + " problems")
-        << "\n";
+    out << stages.size() << " stages checked, "
+        << (problems.empty() ? "all playable" : std::to_string(problems.size()) + " problems") << "\n";
     return problems.empty() ? 0 : 1;
 }
 

@@ -17,11 +17,13 @@ struct StageFile {
 
 // Every stage of the catalog <contentDir>/data/StagesAsset.json, with its scene file. Problems of
 // the catalog itself (unreadable, a scene it lists that does not exist) go to `problems`.
-std::vector<StageFile> CatalogStages(const std::filesystem::path& contentDir, std::vector<std::string>& problems);
+std::vector<StageFile> CatalogStages(const std::filesystem::path& contentDir,
+                                     std::vector<std::string>& problems);
 
 // What is wrong with each stage, one line each; empty when every stage can be played to its end.
 // Prefabs and assets are read from `contentDir`; each stage's scene from its own file.
-std::vector<std::string> CheckStages(const std::filesystem::path& contentDir, const std::vector<StageFile>& stages);
+std::vector<std::string> CheckStages(const std::filesystem::path& contentDir,
+                                     const std::vector<StageFile>& stages);
 
 // The program: stagecheck [--content DIR] [SCENE.json ...]. Without scene files it checks the
 // whole catalog. Returns the exit code: 0 every stage passes, 1 a stage is refused, 2 a command
