@@ -83,7 +83,8 @@ struct BotRun : ::testing::Test, scenario::GameWorld {
     ~BotRun() override { engine::Trace::Close(); }
 };
 
-TEST_F(BotRun, PlaysTheFirstStageFromTheMainScreenToItsEnd) {
+TEST_F(BotRun, PlaysTheWallStageFromTheMainScreenToItsEnd) {
+    const scenario::ReachedStage wallStage(scenario::kWallStageIndex);
     ASSERT_NE(engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Single), nullptr) << log->Dump();
     game::AutoPilot* bot = game::AutoPilot::Install();
     ASSERT_NE(bot, nullptr);
@@ -109,7 +110,7 @@ TEST_F(BotRun, PlaysTheFirstStageFromTheMainScreenToItsEnd) {
     const int startingAllies = crowd->numOfAllies;
     // Every figure waiting on the road, to see how many the bot went and got.
     int waiting = 0;
-    engine::Scene* stage = engine::SceneManager::GetSceneByName("Stage1");
+    engine::Scene* stage = engine::SceneManager::GetSceneByName(scenario::kWallStage);
     ASSERT_NE(stage, nullptr);
     for (engine::GameObject* root : stage->GetRootGameObjects())
         waiting += static_cast<int>(root->GetComponentsInChildren<game::InteractAlly>().size());

@@ -16,6 +16,7 @@
 #include "engine/ui/InstallUI.h"
 #include "game/core/InstallGame.h"
 #include "game/data/DataManager.h"
+#include "game/data/GameData.h"
 #include "tests/support/ScratchForThisTest.h"
 
 namespace scenario {
@@ -45,5 +46,19 @@ struct GameWorld {
     }
     ~GameWorld() { engine::Log::ConsoleEnabled(true); }
 };
+
+// A returning player whose level has reached the ordered stage at catalog position `index`: set
+// on the data as it loads, so the first LoadGame picks that stage.
+struct ReachedStage {
+    explicit ReachedStage(int index) : reach([index](game::GameData& data) { data.user->level = index; }) {
+        game::DataManager::OnLoaded.Add(reach);
+    }
+    ~ReachedStage() { game::DataManager::OnLoaded.Remove(reach); }
+    engine::Notification<game::GameData&>::Handler reach;
+};
+
+// The first stage with the speed boost and the wall only a boosted crowd breaks.
+inline constexpr int kWallStageIndex = 6;
+inline constexpr const char* kWallStage = "Stage7";
 
 }  // namespace scenario

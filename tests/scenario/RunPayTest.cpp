@@ -35,6 +35,7 @@ struct RunPay : ::testing::Test, scenario::GameWorld {};
 
 TEST_F(RunPay, CoinsArePaidOnceByTheResultScreenAndTheWallFallsToBricks) {
     Stats::goldEarn = 0;
+    const scenario::ReachedStage wallStage(scenario::kWallStageIndex);
     ASSERT_NE(engine::SceneManager::LoadScene("Main", engine::LoadSceneMode::Single), nullptr) << log->Dump();
     ASSERT_NE(game::AutoPilot::Install(), nullptr);
     std::multiset<std::uint64_t> coinsTaken;
@@ -65,7 +66,7 @@ TEST_F(RunPay, CoinsArePaidOnceByTheResultScreenAndTheWallFallsToBricks) {
     int counted = 0, texts = 0;
     std::set<engine::GameObject*> up;
     auto watchCounts = [&] {
-        engine::Scene* stage = engine::SceneManager::GetSceneByName("Stage1");
+        engine::Scene* stage = engine::SceneManager::GetSceneByName(scenario::kWallStage);
         if (!stage) return;
         std::set<engine::GameObject*> now;
         for (engine::GameObject* root : stage->GetRootGameObjects())
@@ -88,7 +89,7 @@ TEST_F(RunPay, CoinsArePaidOnceByTheResultScreenAndTheWallFallsToBricks) {
             watchCounts();
             // The celebration, hidden on the road and up from the win on.
             const GameState state = GameStateManager::CurrentState();
-            if (engine::Scene* stage = engine::SceneManager::GetSceneByName("Stage1"))
+            if (engine::Scene* stage = engine::SceneManager::GetSceneByName(scenario::kWallStage))
                 for (engine::GameObject* root : stage->GetRootGameObjects())
                     for (game::EffectManager* m : root->GetComponentsInChildren<game::EffectManager>())
                         if (engine::GameObject* c = m->efxConfetti.get()) {

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Writes the designed stages: a full road with the crowd, its managers and camera, and the level
-objects placed along it (waiting allies, weapons, boosts, a jump pad, coins, a wall only a
-boosted crowd breaks, the completion zone).
+objects placed along it (waiting allies, coins, traps, enemy groups with their gunners, weapons,
+boosts, jump pads, walls only a boosted crowd breaks, and the arch or the enemy finale at the end).
 
     python3 tools/stagegen/realstages.py            # writes content/scenes/<id>.json for the catalog
     python3 tools/stagegen/realstages.py --check    # fails if a written stage differs
 
-Each stage is a list of beats (what stands where on the road): the first ones are written out by
-hand below, every other stage of the catalog is composed from set pieces by its own seeded
-generator. Everything else, from the road's kerbs to the physics layers, is the same recipe for
-every stage so they look like one game.
+Each stage is a recipe of set pieces laid out along the road: the first twelve are written out
+below in order, each bringing one new thing; every other stage of the catalog is composed from
+the set pieces by its own seeded generator. A recipe with boss_slot=True is a stage that becomes
+a boss fight; until then it is a full stage of its own. Everything else, from the road's kerbs to
+the physics layers, is the same recipe for every stage so they look like one game.
 """
 import argparse
 import json
@@ -41,139 +42,59 @@ PALETTE = {
 # ---------------------------------------------------------------------------------------------
 # The stages. A beat is (kind, z, x, extra): kinds are allies (a group of `extra` waiting allies),
 # coins (a line of `extra` coins going forward), weapon (extra = the kind), speed, shield, jump,
-# wall (only a crowd on the speed boost gets through), enemies (a group of `extra` enemies).
-STAGES = {
-    "Stage1": {
-        "length": 160,
-        "beats": [
-            ("allies", 16, -2.5, 3),
-            ("coins", 24, 2.5, 5),
-            ("allies", 36, 2.5, 4),
-            ("weapon", 46, -3.0, "Hammer"),
-            ("coins", 48, 0.0, 4),
-            ("speed", 58, 0.0, None),
-            ("wall", 72, 0.0, None),
-            ("coins", 76, 0.0, 5),
-            ("allies", 92, -2.0, 5),
-            ("jump", 102, 2.5, None),
-            ("coins", 108, 2.5, 4),
-            ("shield", 118, -2.5, None),
-            ("allies", 128, 2.0, 3),
-            ("weapon", 138, 0.0, "Shield"),
-            ("coins", 140, -3.0, 5),
-        ],
-    },
-    "Stage2": {
-        "length": 210,
-        "beats": [
-            ("allies", 16, 2.5, 4),
-            ("coins", 22, -2.5, 6),
-            ("allies", 34, -2.5, 4),
-            ("jump", 46, 0.0, None),
-            ("coins", 52, 0.0, 4),
-            ("weapon", 62, 3.0, "Baseball_bat"),
-            ("allies", 70, -2.0, 5),
-            ("speed", 84, -2.0, None),
-            ("wall", 98, -1.5, None),
-            ("coins", 102, -1.5, 5),
-            ("allies", 116, 2.5, 6),
-            ("shield", 128, 0.0, None),
-            ("coins", 134, 3.0, 6),
-            ("allies", 148, -2.5, 4),
-            ("speed", 160, 2.5, None),
-            ("wall", 174, 2.0, None),
-            ("coins", 178, 2.0, 5),
-            ("weapon", 190, -3.0, "Hammer"),
-        ],
-    },
-    "Stage3": {
-        "length": 260,
-        "beats": [
-            ("allies", 16, 0.0, 5),
-            ("coins", 26, -3.0, 6),
-            ("coins", 26, 3.0, 6),
-            ("allies", 42, 2.5, 4),
-            ("weapon", 52, -2.5, "Shield"),
-            ("jump", 62, -2.5, None),
-            ("coins", 68, -2.5, 4),
-            ("allies", 80, 2.0, 6),
-            ("speed", 94, 0.0, None),
-            ("wall", 108, 0.0, None),
-            ("coins", 112, 0.0, 6),
-            ("allies", 128, -2.5, 5),
-            ("shield", 140, 2.5, None),
-            ("coins", 146, 2.5, 5),
-            ("allies", 160, 2.0, 4),
-            ("jump", 172, 0.0, None),
-            ("coins", 178, 0.0, 4),
-            ("weapon", 188, 3.0, "Baseball_bat"),
-            ("speed", 200, -2.0, None),
-            ("wall", 214, -2.0, None),
-            ("coins", 218, -2.0, 5),
-            ("allies", 230, 0.0, 6),
-            ("coins", 240, 3.0, 5),
-        ],
-    },
-}
-
-
-# ---------------------------------------------------------------------------------------------
-# The rest of the catalog is composed from set pieces, so every stage is a real road with a crowd
-# and an end. Each stage draws its pieces from its own seeded generator (same id, same stage), and
-# later stages get longer roads, more pieces and tighter spacing; the pool of random stages at the
-# end of the catalog mixes everything.
+# wall (only a crowd on the speed boost gets through), trap (extra = the trap's prefab) and
+# enemies (extra = (fighters, of them armed)).
 #
-# A piece is a function (z, side) -> (beats, metres used); side is -1 or 1, the half of the road it
-# leans to.
+# Beats are laid out from set pieces. A piece is a function (z, side, rng, *args) -> (beats,
+# metres used); side is -1 or 1, the half of the road it leans to.
 
-def piece_recruits(z, side, rng, level):
-    n = rng.randint(3, 6 if level < 10 else 8)
+def piece_recruits(z, side, rng, n=None):
+    n = n if n is not None else rng.randint(4, 7)
     return [("allies", z, side * rng.choice([1.5, 2.5]), n), ("coins", z + 6, -side * 2.5, 4)], 18
 
 
-def piece_coin_lanes(z, side, rng, level):
+def piece_coin_lanes(z, side, rng):
     return [("coins", z, -3.0, 5), ("coins", z, 3.0, 5)], 14
 
 
-def piece_weapon(z, side, rng, level):
-    kind = rng.choice(["Hammer", "Baseball_bat", "Shield"])
+def piece_weapon(z, side, rng, kind=None):
+    kind = kind or rng.choice(["Hammer", "Baseball_bat", "Shield"])
     return [("weapon", z, side * 3.0, kind), ("coins", z + 2, -side * 1.0, 4)], 14
 
 
-def piece_boost_wall(z, side, rng, level):
+def piece_boost_wall(z, side, rng):
     x = side * rng.choice([0.0, 1.5, 2.0])
-    return [("speed", z, x, None), ("wall", z + 14, x, None), ("coins", z + 18, x, 5)], 30
+    return [("speed", z, x, None), ("wall", z + 14, x, None), ("coins", z + 18, x, 5)], 27
 
 
-def piece_jump(z, side, rng, level):
+def piece_jump(z, side, rng):
     x = side * rng.choice([0.0, 2.5])
     return [("jump", z, x, None), ("coins", z + 6, x, 4)], 18
 
 
-def piece_shield(z, side, rng, level):
+def piece_shield(z, side, rng):
     return [("shield", z, side * 2.5, None), ("coins", z + 6, side * 2.5, 5)], 16
 
 
-def piece_zigzag(z, side, rng, level):
+def piece_zigzag(z, side, rng, gap=12):
     # Two small groups on opposite sides close together: the crowd has to swing across.
-    gap = 12 if level < 12 else 9
     return [("allies", z, side * 2.5, 3), ("allies", z + gap, -side * 2.5, 3)], gap + 12
 
 
-def piece_enemy_group(z, side, rng, level, recruits_before=4):
-    # A small group of enemies standing in the crowd's way: each takes one ally with it, so it is
-    # always smaller than the recruits just before it.
-    n = max(1, min(rng.randint(2, 3), recruits_before - 1))
-    return [("enemies", z, side * rng.choice([1.5, 2.5]), n)], 16
+def piece_enemy_group(z, side, rng, n=None, armed=0):
+    # A group of enemies standing in the crowd's way: each takes one ally with it, so it is always
+    # smaller than the crowd that meets it. Armed ones stand at the back and shoot.
+    n = n if n is not None else rng.randint(2, 4)
+    return [("enemies", z, side * rng.choice([1.0, 2.0]), (n, armed))], 16
 
 
-def piece_traps(z, side, rng, level):
+TRAPS = ["TrapBlade", "TrapDoor", "TrapCrusher", "TrapHammer", "TrapHopper", "TrapPlate"]
+
+
+def piece_trap(z, side, rng, kind=None):
     # A trap working one half of the road and coins luring the crowd to the other: a crowd that
     # steers clear loses a straggler or two at most.
-    kinds = ["TrapBlade", "TrapDoor", "TrapCrusher"]
-    if level >= 9:
-        kinds += ["TrapHammer", "TrapHopper", "TrapPlate"]
-    kind = rng.choice(kinds)
+    kind = kind or rng.choice(TRAPS)
     x = side * (3.0 if kind == "TrapHammer" else 2.6)  # the hammer's swing reaches furthest in
     return [("trap", z, x, kind), ("coins", z - 2, -side * 2.5, 4)], 16
 
@@ -186,57 +107,155 @@ PIECES = {
     "jump": piece_jump,
     "shield": piece_shield,
     "zigzag": piece_zigzag,
-    "enemyGroup": piece_enemy_group,
-    "traps": piece_traps,
+    "enemies": piece_enemy_group,
+    "trap": piece_trap,
 }
 
-# What a stage may draw from, by its place in the catalog: a new piece every few stages, then all.
-UNLOCKS = [(0, ["recruits", "coinLanes", "weapon"]), (5, ["jump", "traps"]), (7, ["boostWall"]),
-           (9, ["shield"]), (11, ["zigzag"]), (19, ["enemyGroup"])]
+
+def stage(pieces, finale=None, boss_slot=False):
+    """A stage's recipe: its set pieces in order (a name, or a name and its arguments), and how it
+    ends: at the arch, or in the enemy finale of `finale` = (row, collumn). The road is as long as
+    its pieces need. boss_slot marks a stage that becomes a boss fight; until then it is a full
+    stage of its own."""
+    return {"pieces": pieces, "finale": finale, "boss_slot": boss_slot}
 
 
-def composed_recipe(sid, index):
+# The ordered stages teach one thing at a time (each brings at most one the player has not met),
+# then combine them on longer, denser roads.
+ORDERED = {
+    # Recruits: the crowd grows by running into waiting allies.
+    "Stage1": stage([("recruits", 3), "coinLanes", ("recruits", 4), ("recruits", 5), "coinLanes",
+                     ("recruits", 4)]),
+    # A first trap, with recruits around it and coins luring the crowd away from it.
+    "Stage2": stage([("recruits", 4), ("trap", "TrapBlade"), ("recruits", 5), "coinLanes",
+                     ("trap", "TrapBlade"), ("recruits", 4)]),
+    # A first enemy group: small, after a good haul of recruits.
+    "Stage3": stage([("recruits", 5), ("recruits", 4), ("enemies", 2), ("recruits", 5), "coinLanes",
+                     ("enemies", 3), ("recruits", 3)]),
+    # A first finale: the grid out of the spaceship at the finish line.
+    "Stage4": stage([("recruits", 5), "coinLanes", ("recruits", 5), ("recruits", 6), "coinLanes", ("recruits", 4),
+                     "coinLanes"],
+                    finale=(2, 2)),
+    # Weapons on the road, among what the first four taught.
+    "Stage5": stage([("recruits", 5), ("weapon", "Hammer"), ("trap", "TrapBlade"), ("recruits", 6),
+                     ("enemies", 3), ("weapon", "Baseball_bat"), ("recruits", 5)],
+                    finale=(2, 3), boss_slot=True),
+    # Jump pads.
+    "Stage6": stage([("recruits", 5), "jump", ("trap", "TrapBlade"), ("recruits", 5), "jump",
+                     ("enemies", 3), ("recruits", 4)]),
+    # The speed boost and the wall only a boosted crowd breaks.
+    "Stage7": stage([("recruits", 5), "boostWall", ("recruits", 5), "coinLanes", "boostWall",
+                     ("recruits", 4)]),
+    # The sliding door.
+    "Stage8": stage([("recruits", 6), ("trap", "TrapDoor"), ("recruits", 5), "jump", ("trap", "TrapDoor"),
+                     ("enemies", 3), ("recruits", 4)]),
+    # Armed enemies: gunners behind a few fighters.
+    "Stage9": stage([("recruits", 6), ("recruits", 5), ("enemies", 3, 2), ("recruits", 5), ("trap", "TrapDoor"),
+                     ("enemies", 4, 2), ("recruits", 4)]),
+    "Stage10": stage([("recruits", 6), "boostWall", ("enemies", 3, 1), ("recruits", 6),
+                      ("trap", "TrapBlade"), ("recruits", 5), "jump"],
+                     finale=(2, 3), boss_slot=True),
+    # The shield boost.
+    "Stage11": stage([("recruits", 6), "shield", ("trap", "TrapDoor"), ("recruits", 5), ("weapon", "Shield"),
+                      ("enemies", 3), "shield", ("recruits", 5)]),
+    # The crusher.
+    "Stage12": stage([("recruits", 6), ("trap", "TrapCrusher"), ("recruits", 5), ("weapon", "Baseball_bat"),
+                      ("enemies", 4, 1), ("trap", "TrapCrusher"), ("recruits", 5)]),
+}
+
+# From here on the stages are composed: each draws its pieces from its own seeded generator,
+# among what the player has met, and the ordered run still brings its last few traps in one at
+# a time: the stage that brings one opens with it.
+TRAP_FROM = {"TrapBlade": 1, "TrapDoor": 7, "TrapCrusher": 11, "TrapHammer": 12, "TrapHopper": 13,
+             "TrapPlate": 15}
+COMPOSED = {
+    "Stage13": dict(finale=(2, 3)),
+    "Stage14": dict(everything=True),
+    "Stage15": dict(finale=(2, 4), boss_slot=True),
+    "Stage16": dict(everything=True),
+    "Stage17": dict(finale=(2, 4)),
+    "Stage18": dict(everything=True),
+    "Stage19": dict(),
+    "Stage20": dict(finale=(2, 4), boss_slot=True),
+    # The random pool.
+    "Stage23": dict(finale=(2, 3)),
+    "Stage25": dict(finale=(2, 4), boss_slot=True),
+    "Stage28": dict(finale=(2, 4)),
+    "Stage30": dict(finale=(2, 4), boss_slot=True),
+    "Stage33": dict(finale=(2, 5)),
+    "Stage35": dict(finale=(2, 4), boss_slot=True),
+    "Stage38": dict(finale=(2, 5)),
+}
+
+# The pieces that test the crowd, besides the recruits that grow it; a stage with `everything`
+# holds each kind at least once.
+TESTS = ["trap", "enemies", "armed", "boostWall", "jump", "shield", "weapon"]
+
+
+def composed_recipe(sid, index, everything=False, finale=None, boss_slot=False):
     rng = random.Random(sid)
-    kinds = [k for at, ks in UNLOCKS if index >= at for k in ks]
-    grow = [k for k in ("recruits", "zigzag") if k in kinds]
-    other = [k for k in kinds if k not in grow]
-    length = min(270, 170 + 5 * index)
+    tests = TESTS + ["weapon"] if everything else list(TESTS)  # a second weapon to choose from
+    rng.shuffle(tests)
+    if not everything:
+        tests = tests[: rng.randint(4, 5)]
+    traps = [k for k in TRAPS if TRAP_FROM[k] <= index]
+    newest = [k for k in TRAPS if TRAP_FROM[k] == index]
+    if newest and "trap" in tests:
+        tests.remove("trap")  # the new trap is this stage's trap
+    pieces = [("recruits", 6)] + [("trap", k) for k in newest]
+    for i, t in enumerate(tests):
+        if t == "trap":
+            pieces.append(("trap", rng.choice(traps)))
+        elif t == "enemies":
+            pieces.append(("enemies", rng.randint(3, 4 if index < 25 else 5)))
+        elif t == "armed":
+            pieces.append(("enemies", rng.randint(3, 5), rng.randint(1, 2 if index < 25 else 3)))
+        else:
+            pieces.append(t)
+        # A few tests, then a haul of recruits to make up for them.
+        if i % (3 if everything else 2) == 1 or i == len(tests) - 1:
+            pieces.append(rng.choice([("recruits", rng.randint(5, 7)), ("zigzag", 12 if index < 25 else 9)]))
+    return {"pieces": pieces, "finale": finale, "boss_slot": boss_slot, "tight": True}
+
+
+def recipe(sid, index):
+    if sid in ORDERED:
+        return ORDERED[sid]
+    return composed_recipe(sid, index, **COMPOSED.get(sid, {}))
+
+
+def lay_out(sid, rec):
+    """The recipe's pieces in order along the road, each leaning to the other half than the last,
+    after a first group of recruits where the crowd starts. A recipe too long for its road, or an
+    enemy group or finale the crowd could not outnumber, is the designer's error."""
+    rng = random.Random(sid + "/layout")
     beats = [("allies", 16, 0.0, 4)]
-    z, side, last = 30.0, rng.choice([-1, 1]), None
-    recruits_before = 4  # the starting group's
-    # The crowd grows and is tested in turn: a piece that adds recruits, then one of the others,
-    # never the same other piece twice running. The newest piece of the stage comes first.
-    newest = kinds[-1]
-    plan = [newest]
-    turn = 0 if newest in grow else 1
-    while z < length - 30:
-        if plan:
-            kind = plan.pop()
-        elif turn % 2 == 0:
-            kind = rng.choice(grow)
-        else:
-            kind = rng.choice([k for k in other if k != last] or other)
-        if kind == "enemyGroup":
-            placed, used = piece_enemy_group(z, side, rng, index, recruits_before)
-        else:
-            placed, used = PIECES[kind](z, side, rng, index)
-        if z + used > length - 10:
-            break
+    z, side = 30.0, rng.choice([-1, 1])
+    crowd = 5 + 4  # the crowd a stage starts with and the group in front of it
+    for p in rec["pieces"]:
+        name, args = (p, ()) if isinstance(p, str) else (p[0], p[1:])
+        placed, used = PIECES[name](z, side, rng, *args)
+        for kind, _, _, extra in placed:
+            if kind == "allies":
+                crowd += extra
+            elif kind == "enemies":
+                if crowd < extra[0] + 4:
+                    raise ValueError(f"{sid}: {extra[0]} enemies at {z:.0f} for a crowd of about {crowd}")
+                crowd -= extra[0]
+            elif kind == "trap":
+                crowd -= 1  # a straggler at most
         beats += placed
-        if kind in grow:
-            recruits_before = min(n for k, _, _, n in placed if k == "allies")
-        z += used + rng.choice([0, 2, 4])
-        side, turn = -side, turn + 1
-        if kind in other:
-            last = kind
-    return {"length": length, "beats": beats}
+        z += used + (rng.choice([0, 1]) if rec.get("tight") else rng.choice([2, 4, 6]))
+        side = -side
+    finale = rec["finale"]
+    if finale and crowd < finale[0] * finale[1] + 4:
+        raise ValueError(f"{sid}: a finale of {finale[0]} x {finale[1]} for a crowd of about {crowd}")
+    # The end a little past the last piece. A finale's road is longer: the crowd stops at the
+    # line, short of the end point past it, and the run should still read as nearly done there.
+    return beats, max(180 if finale else 150, int(z + 8))
 
 
-# Stages that end in the enemy finale instead of the arch: a finish line, the end point a few
-# metres past it, and the spaceship at the end of the road letting out a grid of `row` lines of
-# `collumn` enemies. The grid stays smaller than the crowd a player brings there, since every
-# enemy takes one ally with it and the last one standing wins the stage.
-FINALES = {"Stage12": (2, 3), "Stage17": (2, 3), "Stage22": (2, 3)}
+# How far past the finish line the finale's end point and spaceship stand.
 FINALE_END_AFTER_LINE = 6.0
 FINALE_SPAWNER_AFTER_END = 7.0
 
@@ -245,10 +264,6 @@ def catalog_ids():
     text = (ROOT / "content" / "data" / "StagesAsset.json").read_text()
     doc = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
     return [s["id"] for s in doc["fields"]["list"]]
-
-
-def recipe(sid, index):
-    return STAGES[sid] if sid in STAGES else composed_recipe(sid, index)
 
 
 # Seats of a waiting group: a small wedge pointing at the crowd.
@@ -640,8 +655,10 @@ def beat_objects(beats):
                 "components": [{"type": "GroupEnermyAttack"}],
                 "children": [],
             }
-            for i, (sx, sz) in enumerate(GROUP_SEATS[:extra]):
-                group["children"].append(instance("Enemy", f"Enemy{i + 1}", (sx, 0, sz), rotation_y=180))
+            fighters, armed = extra
+            for i, (sx, sz) in enumerate(GROUP_SEATS[:fighters]):
+                prefab = "EnemyGunner" if i >= fighters - armed else "Enemy"
+                group["children"].append(instance(prefab, f"{prefab}{i + 1}", (sx, 0, sz), rotation_y=180))
             out.append(group)
         elif kind == "trap":
             out.append(instance(extra, name(extra), (x, 0, z)))
@@ -654,12 +671,13 @@ def beat_objects(beats):
 
 def stage_scene(sid, index):
     recipe_ = recipe(sid, index)
-    length = recipe_["length"]
-    if not 150 <= length <= 300:
-        raise ValueError(f"{sid}: a road of {length} is outside 150..300")
+    beats, length = lay_out(sid, recipe_)
+    # With its run-up and run-out the whole road stays within 300.
+    if not 150 <= length <= 300 - ROAD_BEFORE_START - ROAD_AFTER_END:
+        raise ValueError(f"{sid}: a road of {length} is outside 150..{300 - ROAD_BEFORE_START - ROAD_AFTER_END:.0f}")
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
-    objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
-    finale = FINALES.get(sid)
+    objects.append({"name": "Level", "children": beat_objects(beats)})
+    finale = recipe_["finale"]
     objects.append(enemies(length, finale))
     objects.append(effects())
     if finale:
@@ -678,16 +696,41 @@ def main():
     parser.add_argument("--check", action="store_true", help="only check that the stages are up to date")
     args = parser.parse_args()
     ids = catalog_ids()
-    missing = [sid for sid in STAGES if sid not in ids]
+    missing = [sid for sid in list(ORDERED) + list(COMPOSED) if sid not in ids]
     if missing:
         print("designed stages missing from the catalog: " + ", ".join(missing), file=sys.stderr)
+        return 1
+    thin = [f"{m} in {n} stages" for m, n in mechanics_by_stage(ids).items() if n < 3]
+    if thin:
+        print("too rare to be learnt: " + ", ".join(thin), file=sys.stderr)
         return 1
     files = []
     for index, sid in enumerate(ids):
         r_ = recipe(sid, index)
+        beats, length = lay_out(sid, r_)
         files.append((SCENES / f"{sid}.json", render(sid, index),
-                      f"{r_['length']} m road, {len(r_['beats'])} beats"))
+                      f"{length} m road, {len(beats)} beats" + (", boss slot" if r_["boss_slot"] else "")))
     return write_or_check(files, args.check)
+
+
+def mechanics_by_stage(ids):
+    """How many stages hold each thing a player learns: every trap kind, enemy groups, armed
+    enemies, the finale, the wall with its boost, coins, each boost, weapons and jump pads."""
+    count = {m: 0 for m in TRAPS + ["enemies", "armed", "finale", "wall", "speed", "shield", "coins",
+                                     "weapon", "jump"]}
+    for index, sid in enumerate(ids):
+        rec = recipe(sid, index)
+        seen = {"finale"} if rec["finale"] else set()
+        for kind, _, _, extra in lay_out(sid, rec)[0]:
+            if kind == "trap":
+                seen.add(extra)
+            elif kind == "enemies":
+                seen.add("armed" if extra[1] else "enemies")
+            elif kind in count:
+                seen.add(kind)
+        for m in seen:
+            count[m] += 1
+    return count
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -11,6 +11,7 @@ void RegisterEnemyTypes() {
     THRONG_USE(AttackTrigger);
     THRONG_USE(ActionTriggerNotWeapon);
     THRONG_USE(GunController);
+    THRONG_USE(GunFireHelper);
     THRONG_USE(GroupEnermyAttack);
     THRONG_USE(EnemiesManager);
     THRONG_USE(AnimatorHelper);

@@ -24,6 +24,8 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/EnemyController.h"
+#include "game/gameplay/enemies/GunController.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAnimator.h"
 #include "game/gameplay/events/MessageAttack.h"
@@ -118,6 +120,78 @@ TEST_F(ShippedEnemies, AnEnemyOnAStageFightsTheFirstAllyThatComesNear) {
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
     game::RemoveListener(game::EventID::OnDeath, onDeath);
     game::RemoveListener(game::EventID::OnAnimatorTrigger, onSwing);
+}
+
+// The armed enemy trades one for one like any other, and its blow is a shot: the gun fires at the
+// ally it is paired with, from further off than a fist reaches, and the muzzle flashes.
+TEST_F(ShippedEnemies, AnArmedEnemyShootsTheAllyItIsPairedWithAndBothFall) {
+    ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr) << log->Dump();
+    world.Spawn("GameState").Add<game::GameStateManager>();
+    game::GameStateManager::Play();
+    auto* crowd = game::AlliesManager::instance.get();
+    ASSERT_NE(crowd, nullptr);
+    crowd->StartRoutine(crowd->DoInit());
+    world.Step(12);
+
+    engine::GameObject* gunnerObject = Make("prefabs/EnemyGunner", {0, 0, 60});
+    engine::GameObject* allyObject = Make("prefabs/Ally", {0, 0, 50});
+    ASSERT_TRUE(gunnerObject && allyObject);
+    auto* gunner = gunnerObject->GetComponent<game::EnemyController>();
+    auto* ally = allyObject->GetComponent<game::AllyController>();
+    auto* gun = gunnerObject->GetComponent<game::GunController>();
+    ASSERT_TRUE(gunner && ally && gun);
+    EXPECT_EQ(gunnerObject->tag(), "Enemy") << "counted with the other enemies";
+    ASSERT_EQ(gun->character.get(), gunner);
+    engine::ParticleSystem* flash = gun->gunEfx.get();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FALSE(flash->isPlaying()) << "no flash before a shot";
+    ally->Init();
+    int shots = 0, flashes = 0, deaths = 0;
+    float shotFrom = 0.0f;
+    std::vector<const engine::GameObject*> aimedAt;
+    game::EventListener onFire = [&](const game::EventParam& p) {
+        const auto& m = p.As<game::MessageAttack>();
+        if (m.attacker.get() != gunnerObject) return;
+        ++shots;
+        aimedAt.push_back(m.victim.get());
+        glm::vec3 d = allyObject->transform()->position() - gunnerObject->transform()->position();
+        d.y = 0.0f;
+        shotFrom = glm::length(d);
+    };
+    game::EventListener onDeath = [&](const game::EventParam& p) {
+        const std::string& tag = p.As<game::MessageAttack>().victim->tag();
+        if (tag == "Ally" || tag == "Enemy") ++deaths;
+    };
+    game::RegisterListener(game::EventID::OnFire, onFire);
+    game::RegisterListener(game::EventID::OnDeath, onDeath);
+    for (float z = 50; z <= 57.5f && !gunner->target; z += 0.25f) {
+        allyObject->transform()->position({0, 0, z});
+        world.Step(1);
+    }
+    ASSERT_EQ(gunner->target.get(), allyObject);
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            if (flash->particleCount() > 0) ++flashes;
+            return deaths == 2;
+        },
+        5.0))
+        << shots << " shots, " << deaths << " deaths\n" << log->Dump();
+    EXPECT_GE(shots, 1) << "the attack fired the gun";
+    EXPECT_EQ(aimedAt, std::vector<const engine::GameObject*>(shots, allyObject)) << "aimed at its opponent";
+    EXPECT_GT(flashes, 0) << "the muzzle flashed";
+    EXPECT_GT(shotFrom, 1.0f) << "a shot, not a blow at arm's length";
+    EXPECT_TRUE(gunner->isDead());
+    EXPECT_TRUE(ally->isDead());
+    // A dead gunner's gun stays dark, even when told it fired.
+    ASSERT_TRUE(world.RunUntil([&] { return flash->isStopped(); }, 2.0));
+    game::MessageAttack late;
+    late.attacker = engine::Handle<engine::GameObject>(gunnerObject);
+    game::PostEvent(game::EventID::OnFire, late);
+    world.Step(1);
+    EXPECT_FALSE(flash->isPlaying()) << "no flash from a dead gunner";
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+    game::RemoveListener(game::EventID::OnFire, onFire);
+    game::RemoveListener(game::EventID::OnDeath, onDeath);
 }
 
 TEST_F(ShippedEnemies, TheSpaceshipOpensOnFinishAndClosesOnHide) {

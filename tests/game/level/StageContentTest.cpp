@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@
 #include "game/gameplay/level/TrapController.h"
 #include "game/gameplay/level/TrapDoRotate.h"
 #include "game/gameplay/level/TrapNote.h"
+#include "game/gameplay/level/TrapJump.h"
+#include "game/gameplay/level/TrapMove.h"
+#include "game/gameplay/level/TrapRotate.h"
+#include "game/gameplay/level/TrapScale.h"
+#include "game/gameplay/level/InteractFinish.h"
+#include "game/gameplay/enemies/EnemyController.h"
+#include "game/gameplay/enemies/GunController.h"
 #include "engine/tween/TweenManager.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
@@ -222,8 +230,9 @@ TEST_F(ContentWorld, TrapPrefabsMoveTheirKillZones) {
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }
 
+// The stages of the ordered run that bring every lesson together.
 TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
-    for (const char* id : {"Stage1", "Stage2", "Stage3"}) {
+    for (const char* id : {"Stage14", "Stage16", "Stage18"}) {
         SCOPED_TRACE(id);
         engine::Scene* scene = engine::SceneManager::LoadScene(id, engine::LoadSceneMode::Single);
         ASSERT_NE(scene, nullptr);
@@ -313,5 +322,109 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
     }
     for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
         EXPECT_GE(stagesWith[k], 3) << k << " appears in too few stages to be learnt";
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
+}
+
+// What a player learns on a stage, by what stands on its road: recruits, coins, each kind of trap
+// by the way it moves, enemy groups, armed enemies, the finale, the wall with its speed boost,
+// the shield, weapons and jump pads.
+static std::set<std::string> Lessons(engine::Scene& scene) {
+    std::set<std::string> out;
+    auto trapKind = [](engine::GameObject* placed) -> std::string {
+        if (placed->GetComponentInChildren<game::TrapNote>(true)) return "TrapPlate";
+        if (placed->GetComponentInChildren<game::TrapJump>(true)) return "TrapHopper";
+        if (placed->GetComponentInChildren<game::TrapDoRotate>(true)) return "TrapHammer";
+        if (placed->GetComponentInChildren<game::TrapMove>(true)) return "TrapDoor";
+        if (placed->GetComponentInChildren<game::TrapScale>(true)) return "TrapCrusher";
+        if (placed->GetComponentInChildren<game::TrapRotate>(true)) return "TrapBlade";
+        return "a trap that does not move";
+    };
+    for (engine::GameObject* root : scene.GetRootGameObjects()) {
+        if (!root->GetComponentsInChildren<game::InteractAlly>(true).empty()) out.insert("recruits");
+        if (!root->GetComponentsInChildren<game::TriggerCoin>(true).empty()) out.insert("coins");
+        if (!root->GetComponentsInChildren<game::InteractFinish>(true).empty()) out.insert("finale");
+        if (!root->GetComponentsInChildren<game::InteractWeapon>(true).empty()) out.insert("weapon");
+        if (!root->GetComponentsInChildren<game::InteractJump>(true).empty()) out.insert("jump");
+        if (!root->GetComponentsInChildren<game::DisbleOnTriggerBoost>(true).empty()) out.insert("boostWall");
+        for (auto* b : root->GetComponentsInChildren<game::InteractBoost>(true))
+            out.insert(b->eventOn == game::EventID::OnBoostSpeed ? "boostWall" : "shield");
+        for (auto* e : root->GetComponentsInChildren<game::EnemyController>(true))
+            out.insert(e->GetComponent<game::GunController>() ? "armed" : "enemies");
+        for (auto* t : root->GetComponentsInChildren<game::TrapController>(true)) {
+            engine::Transform* placed = t->transform();
+            while (placed->parent() && placed->parent()->parent()) placed = placed->parent();
+            out.insert(trapKind(placed->gameObject()));
+        }
+    }
+    return out;
+}
+
+// The catalog is a curve: the first stage is recruits and coins, each ordered stage after it
+// brings at most one thing the player has not met (a trap, then enemies, then the finale first),
+// the later ordered stages are longer and denser than the first ones, every stage of the random
+// pool mixes several lessons, and each lesson comes back in at least three stages.
+TEST_F(ContentWorld, TheCatalogTeachesOneThingAtATimeThenBringsEachBack) {
+    std::string error;
+    auto catalog = engine::Resources::Load<game::StagesAsset>(game::StagesAsset::kPath, &error);
+    ASSERT_TRUE(catalog) << error;
+    ASSERT_EQ(catalog->list.size(), 40u);
+    std::set<std::string> met;
+    std::vector<std::string> firstNew;
+    std::map<std::string, int> stagesWith;
+    struct Road {
+        float length;
+        int pieces;
+    };
+    std::vector<Road> roads;
+    for (const auto& stage : catalog->list) {
+        const std::string id = stage->id.value_or("");
+        SCOPED_TRACE(id);
+        engine::Scene* scene = engine::SceneManager::LoadScene(id, engine::LoadSceneMode::Single);
+        ASSERT_NE(scene, nullptr) << log->Dump();
+        const std::set<std::string> lessons = Lessons(*scene);
+        EXPECT_FALSE(lessons.count("a trap that does not move"));
+        for (const auto& l : lessons) stagesWith[l] += 1;
+        Road road{0.0f, 0};
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            if (root->name() == "Level") road.pieces = static_cast<int>(root->transform()->childCount());
+            if (root->GetComponentInChildren<game::TriggerComplete>(true) ||
+                root->GetComponentInChildren<game::InteractFinish>(true))
+                road.length = root->transform()->position().z;
+        }
+        roads.push_back(road);
+        if (stage->index >= 20) {
+            std::set<std::string> tests = lessons;
+            tests.erase("recruits");
+            tests.erase("coins");
+            EXPECT_GE(tests.size(), 4u) << "a stage of the pool mixes what the player has learnt";
+            continue;
+        }
+        std::vector<std::string> fresh;
+        for (const auto& l : lessons)
+            if (!met.count(l)) fresh.push_back(l);
+        if (stage->index == 0) {
+            EXPECT_EQ(lessons, (std::set<std::string>{"recruits", "coins"})) << "the first stage: grow the crowd";
+        } else {
+            EXPECT_LE(fresh.size(), 1u) << "one new thing at a time, not " << ::testing::PrintToString(fresh);
+        }
+        if (stage->index > 0 && !fresh.empty()) firstNew.push_back(fresh.front());
+        met.insert(lessons.begin(), lessons.end());
+    }
+    ASSERT_GE(firstNew.size(), 3u);
+    EXPECT_EQ(firstNew[0].rfind("Trap", 0), 0u) << "a first trap, then " << firstNew[0];
+    EXPECT_EQ(firstNew[1], "enemies");
+    EXPECT_EQ(firstNew[2], "finale");
+    auto mean = [&](int from, int to, auto f) {
+        float sum = 0.0f;
+        for (int i = from; i < to; ++i) sum += f(roads[i]);
+        return sum / static_cast<float>(to - from);
+    };
+    const auto length = [](const Road& r) { return r.length; };
+    const auto density = [](const Road& r) { return r.pieces / r.length; };
+    EXPECT_GT(mean(12, 20, length), mean(0, 5, length) + 20.0f) << "the later stages are longer";
+    EXPECT_GT(mean(12, 20, density), mean(0, 5, density)) << "and more crowded with things";
+    for (const char* lesson : {"recruits", "coins", "TrapBlade", "TrapDoor", "TrapCrusher", "TrapHammer", "TrapHopper",
+                               "TrapPlate", "enemies", "armed", "finale", "boostWall", "shield", "weapon", "jump"})
+        EXPECT_GE(stagesWith[lesson], 3) << lesson << " comes back too rarely to be learnt";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }
