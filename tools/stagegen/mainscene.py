@@ -605,6 +605,9 @@ def managers():
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         # Counts the run: score, streaks, and the level a win raises (which picks the next stage).
         {"name": "GameStatisticsManager", "components": [{"type": "GameStatisticsManager"}]},
+        # The run's score: recruits, beaten enemies and coins are worth points; a better one is the stage's best.
+        {"name": "ScoreManager", "components": [{"type": "ScoreManager", "fields": {
+            "enemyTag": "Enemy", "coinTag": "Coin", "scorePerRecruit": 10, "scorePerEnemy": 25, "scorePerCoin": 5}}]},
         {"name": "CoinManager", "components": [{"type": "CoinManager", "fields": {
             "number": f"{ui}/MainScreen/Coins/Amount", "defaultTarget": f"{ui}/MainScreen/Coins/Icon"}}]},
         {"name": "MusicManager", "components": [
