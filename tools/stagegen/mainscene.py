@@ -270,7 +270,9 @@ def main_screen():
         node("Coins", rect((1, 1), (-40, -40), (300, 90), pivot=(1, 1)), [image(PANEL)], [
             node("Icon", rect((0, 0.5), (14, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
             node("Amount", rect((1, 0.5), (-20, 0), (200, 70), pivot=(1, 0.5)),
-                 [text("0", 48, GOLD, "MiddleRight", True), {"type": "UITextNumber", "fields": {"text": f"{root}/Coins/Amount"}}]),
+                 [text("0", 48, GOLD, "MiddleRight", True), {"type": "UITextNumber", "fields": {"text": f"{root}/Coins/Amount"}},
+                  # Coins paid while the screen was away are counted in when it shows again.
+                  {"type": "UIPurse"}]),
         ]),
         label("Title", "Throng", rect((0.5, 1), (0, -200), (900, 160), pivot=(0.5, 1)), 136, GOLD, bold=True),
         node("Level", rect((0.5, 1), (0, -370), (480, 100), pivot=(0.5, 1)), [image(PANEL)], [

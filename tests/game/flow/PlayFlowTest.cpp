@@ -10,6 +10,7 @@
 #include "game/core/GameUIManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
+#include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/MessageGSReady.h"
 #include "game/ui/framework/PopupMes.h"
@@ -297,6 +298,39 @@ TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
     EXPECT_FALSE(Find(kPanel + "/Outcome/Lose")->activeSelf());
     EXPECT_TRUE(Find(kPanel + "/NextButton")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+// The coins a win pays are counted on the main screen's purse where the player sees them: not
+// while the screen waits behind the result, but once it is back in view.
+TEST_F(PlayFlow, TheMainScreensPurseCountsTheWinsCoinsWhenItIsBackInView) {
+    ToPlay();
+    engine::Text* purse = Find(std::string(kUI) + "/MainScreen/Coins/Amount")->GetComponent<engine::Text>();
+    ASSERT_NE(purse, nullptr);
+    const int before = game::DataManager::UserData()->totalCoin();
+    ASSERT_EQ(purse->text(), std::to_string(before));
+    game::GameStatisticsManager::goldEarn = 200;
+    GameStateManager::WaitComplete();
+    ASSERT_TRUE(UntilState(GameState::Complete, 4.0));
+    world.RunFor(2.0);
+    const int after = game::DataManager::UserData()->totalCoin();
+    ASSERT_EQ(after, before + 200) << "the result paid the coins";
+    EXPECT_EQ(purse->text(), std::to_string(before)) << "nobody saw that count";
+
+    ASSERT_TRUE(Click(kPanel + "/BackButton"));
+    ASSERT_TRUE(Until([] { return GameUIManager::MainScreen()->anim->gameObject()->activeInHierarchy(); }, 10.0))
+        << log->Dump();
+    std::vector<int> seen;
+    for (int f = 0; f < 120; ++f) {
+        const int v = std::stoi(purse->text());
+        if (seen.empty() || seen.back() != v) seen.push_back(v);
+        world.Step(1);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), before) << "it starts from what it showed";
+    EXPECT_EQ(seen.back(), after) << "and ends at the purse";
+    EXPECT_GE(seen.size(), 5u) << "counting up in view, not jumping";
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 
