@@ -13,6 +13,7 @@
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/MessageGSReady.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIInGame.h"
@@ -331,6 +332,31 @@ TEST_F(PlayFlow, TheMainScreensPurseCountsTheWinsCoinsWhenItIsBackInView) {
     EXPECT_EQ(seen.back(), after) << "and ends at the purse";
     EXPECT_GE(seen.size(), 5u) << "counting up in view, not jumping";
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+// The stage's name on the in-game strip is in the player's language.
+TEST_F(PlayFlow, TheStripNamesTheStageInThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* name;
+    };
+    const Case cases[] = {{"fr", "Étape 1"}, {"es", "Etapa 1"}, {"en", "Stage 1"}};
+    ToIdle();
+    engine::Text* label = Find(std::string(kUI) + "/InGameScreen/LevelStrip/StageName")->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(game::LocalizedManager::language(c.language));
+        if (GameStateManager::CurrentState() != GameState::Idle) {
+            GameStateManager::LoadGame();
+            ASSERT_TRUE(UntilState(GameState::Idle, 10.0)) << log->Dump();
+        }
+        ASSERT_TRUE(Until([] { return GameUIManager::MainScreen()->Status() == UIAnimStatus::IsShow; }, 3.0));
+        ASSERT_TRUE(Click(kPlay));
+        ASSERT_TRUE(UntilState(GameState::Play, 3.0));
+        EXPECT_EQ(label->text(), c.name);
+    }
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 
