@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -35,6 +37,8 @@ public:
     engine::Animator* animator() const { return animator_.get(); }
     const std::shared_ptr<engine::RenderTexture>& texture() const { return texture_; }
     const std::string& textureId() const { return textureId_; }
+    // The middle of the hero's body in the world: the centre of its parts' bounds.
+    glm::vec3 BodyCentre() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -46,8 +50,6 @@ public:
 private:
     void BuildHero();
     void Show(bool on);
-    // The middle of the hero's body in the world: the centre of its parts' bounds.
-    glm::vec3 BodyCentre() const;
 
     engine::Handle<engine::GameObject> hero_;
     engine::Handle<engine::Animator> animator_;
