@@ -31,6 +31,7 @@
 #include "game/core/GameStateManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/level/AutoRecycleObject.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/LevelTypes.h"
@@ -145,6 +146,43 @@ TEST(EffectTemplates, BossEffectsComeOutWhereCalledPlayGoBackAndPlayAgain) {
             EXPECT_EQ(engine::ObjectPool::spawnedCount(*prefab), 0);
         }
         EXPECT_EQ(stage.log->Count(engine::LogLevel::Error, ""), 0) << stage.log->Dump();
+    }
+}
+
+TEST(EffectTemplates, EachVictimShowsItsOwnBurstOrNothing) {
+    struct Case {
+        const char* tag;
+        std::shared_ptr<const engine::Prefab> game::EffectManager::*prefab;  // nullptr: nothing shows
+        glm::vec3 offset;                                                      // from the victim, at y 0
+    };
+    const Case cases[] = {
+        {"Trap", &game::EffectManager::deathTrapEfxPrefab, glm::vec3(0.0f, 2.0f, 0.0f)},
+        {"Coin", &game::EffectManager::coinEfxPrefab, glm::vec3(0.0f, 0.7f, 0.0f)},
+        {"Ally", nullptr, glm::vec3(0.0f)},
+        {"Enemy", nullptr, glm::vec3(0.0f)},
+        {"Untagged", nullptr, glm::vec3(0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        StageEffects stage;
+        ASSERT_NE(stage.effects, nullptr);
+        engine::GameObject& victim = stage.world.Spawn("Victim");
+        victim.tag(c.tag);
+        victim.transform()->position(glm::vec3(-1.5f, 0.7f, 40.0f));
+        game::MessageAttack m;
+        m.victim = &victim;
+        game::PostEvent(game::EventID::OnDeath, m);
+        std::vector<engine::GameObject*> out = stage.Spawned();
+        if (!c.prefab) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u);
+        const engine::Prefab* prefab = (stage.effects->*c.prefab).get();
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_EQ(engine::ObjectPool::spawnedCount(*prefab), 1) << "the burst the stage set for it";
+        const glm::vec3 expected = glm::vec3(-1.5f, 0.0f, 40.0f) + c.offset;
+        EXPECT_NEAR(glm::length(out[0]->transform()->position() - expected), 0.0f, 1e-3f);
     }
 }
 
