@@ -473,6 +473,34 @@ AutoPilot::Plan AutoPilot::PlanRoad(const Crowd& crowd) const {
         return clear <= 0.0f;
     };
 
+    // Each enemy group ahead: where its living members stand, and whether the crowd takes it on.
+    struct Judged {
+        float centreX = 0.0f, minX = 0.0f, maxX = 0.0f, near = 1.0f, reach = 4.0f;
+        bool take = false;
+    };
+    std::vector<Judged> judged;
+    for (const EnemyGroup& group : groups_) {
+        int alive = 0;
+        float sumX = 0.0f, lo = 1e30f, hi = -1e30f, nearZ = 1e30f;
+        for (const auto& m : group.members) {
+            engine::GameObject* g = m.get();
+            if (!g || !g->activeInHierarchy()) continue;
+            auto* e = g->GetComponent<EnemyController>();
+            if (!e || e->isDead()) continue;
+            const glm::vec3 p = g->transform()->position();
+            ++alive;
+            sumX += p.x;
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+            nearZ = std::min(nearZ, p.z);
+        }
+        if (alive == 0) continue;
+        const float dz = nearZ - crowd.z;
+        if (dz < -2.0f || dz > lookAhead) continue;
+        judged.push_back({sumX / static_cast<float>(alive), lo, hi, nearness(dz), group.reach,
+                          lose || !TooMany(alive, crowd.size)});
+    }
+
     Plan plan;
     plan.targetX = std::clamp(crowd.x, minX, maxX);
     float bestScore = -1e30f;
@@ -511,36 +539,16 @@ AutoPilot::Plan AutoPilot::PlanRoad(const Crowd& crowd) const {
             if (hit && p.moves && p.soon < kWaitWithin) anyHit = true;
             score += w * p.near * (hit ? 1.0f : std::exp(-(clear * clear) / (2.0f * 0.5f * 0.5f)));
         }
-        for (const EnemyGroup& group : groups_) {
-            int alive = 0;
-            glm::vec3 sum(0.0f);
-            float lo = 1e30f, hi = -1e30f, nearZ = 1e30f;
-            for (const auto& m : group.members) {
-                engine::GameObject* g = m.get();
-                if (!g || !g->activeInHierarchy()) continue;
-                auto* e = g->GetComponent<EnemyController>();
-                if (!e || e->isDead()) continue;
-                const glm::vec3 p = g->transform()->position();
-                ++alive;
-                sum += p;
-                lo = std::min(lo, p.x);
-                hi = std::max(hi, p.x);
-                nearZ = std::min(nearZ, p.z);
-            }
-            if (alive == 0) continue;
-            const float dz = nearZ - crowd.z;
-            if (dz < -2.0f || dz > lookAhead) continue;
-            const float cx = sum.x / static_cast<float>(alive);
-            if (lose || !TooMany(alive, crowd.size)) {
+        for (const Judged& g : judged) {
+            if (g.take) {
                 // A group it outnumbers: into its middle, so every enemy finds an opponent.
-                const float gap = std::abs(x - cx);
-                score +=
-                    (lose ? 5.0f : 2.5f) * nearness(dz) * std::exp(-(gap * gap) / (2.0f * sigma * sigma));
+                const float gap = std::abs(x - g.centreX);
+                score += (lose ? 5.0f : 2.5f) * g.near * std::exp(-(gap * gap) / (2.0f * sigma * sigma));
             } else {
                 // Too many: keep out of every chase zone's reach.
-                const float gap = x < lo ? lo - x : x > hi ? x - hi : 0.0f;
-                const float clear = gap - (group.reach + crowd.halfWidth);
-                score += -10.0f * nearness(dz) *
+                const float gap = x < g.minX ? g.minX - x : x > g.maxX ? x - g.maxX : 0.0f;
+                const float clear = gap - (g.reach + crowd.halfWidth);
+                score += -10.0f * g.near *
                          (clear <= 0.0f ? 1.0f : std::exp(-(clear * clear) / (2.0f * 0.7f * 0.7f)));
             }
         }

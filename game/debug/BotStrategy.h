@@ -5,9 +5,14 @@
 // is a strategy of its own in a file of its own, added to the list in BotStrategies.cpp.
 //
 //   class BossFightStrategy : public BotStrategy {
-//       bool Plays(GameState s, const StateData& d) const override { return IsBossFinish(s, d); }
-//       void Frame(AutoPilot& bot) override { bot.TapAt(...); }
+//       const char* name() const override { return "boss fight"; }
+//       bool Plays(GameState s, const StateData& d) const override {
+//           const auto* kind = std::any_cast<InteractType>(&d);
+//           return s == GameState::Finishing && kind && *kind == InteractType::FinishBoss;
+//       }
+//       void Frame(AutoPilot& bot) override { /* taps and swipes through bot.Hold(), DragBy() ... */ }
 //   };
+//   // BotStrategies.cpp: Make<BossFightStrategy>(),
 #include <functional>
 #include <memory>
 #include <string>
