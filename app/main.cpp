@@ -84,15 +84,17 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", "throng 0.1.0");
 
     bool headless = false;
-    bool autoplay = false;
+    std::string autoplay;
     std::optional<long> frames;
     std::uint32_t seed = 1;
     std::string dataDir, traceFile, contentDir, screenshot;
     cli.add_flag("--headless", headless,
                  "Run without a window, sound device or GPU, on a fixed 1/60 s step (until interrupted "
                  "unless --frames is given)");
-    cli.add_flag("--autoplay", autoplay,
-                 "Let the bot play: it taps play and steers the crowd with a held finger");
+    CLI::Option* autoplayOption = cli.add_flag(
+        "--autoplay{win}", autoplay,
+        "Let the bot play: it taps play and steers the crowd with a held finger; --autoplay=lose plays "
+        "to lose, into traps and enemy groups, and restarts from the result screen");
     cli.add_option("--frames", frames, "Play this many frames, then quit the normal way")
         ->check(CLI::Validator(
             [](std::string& v) {
@@ -124,6 +126,14 @@ int main(int argc, char** argv) {
     engine::QuitSignals::Install();
 
     // Everything that can be checked before playing is, so a run never plays for nothing.
+    std::optional<game::BotGoal> botGoal;
+    if (autoplayOption->count() > 0) {
+        botGoal = game::ParseBotGoal(autoplay);
+        if (!botGoal) {
+            Fail("--autoplay=" + autoplay + ": no such way to play (win or lose)");
+            return 2;
+        }
+    }
     if (!contentDir.empty()) {
         if (!fs::exists(fs::path(contentDir) / "scenes" / "Main.json")) {
             Fail("--content " + contentDir + ": no game content there (scenes/Main.json is missing)");
@@ -196,7 +206,7 @@ int main(int argc, char** argv) {
             failure = "the start-up scene did not load (the errors above say why); nothing was played";
             code = 1;
         } else {
-            if (autoplay) game::AutoPilot::Install();
+            if (botGoal) game::AutoPilot::Install(*botGoal);
             engine::Application application(world, std::move(backend), {frames});
             code = application.Run();
             if (code != 0) failure = "the platform did not start (the error above says why)";

@@ -21,13 +21,18 @@ struct Pools {
     std::unordered_map<const Prefab*, Pool> byPrefab;
     std::unordered_map<std::uint64_t, const Prefab*> owner;  // instance id -> its template
 };
-Pools& P() {
+Pools& Storage() {
     static Pools p;
+    return p;
+}
+Pools& P() {
+    Pools& p = Storage();
     // Pools belong to one world; a new world (a restart, a test) starts with none.
     if (p.world != World::Current()) {
         p = Pools{};
         p.world = World::Current();
-        if (p.world) p.world->OnTeardown([] { P() = Pools{}; });
+        // Straight to the storage: asking P() here would tie the pools to the dying world again.
+        if (p.world) p.world->OnTeardown([] { Storage() = Pools{}; });
     }
     return p;
 }
@@ -140,6 +145,11 @@ bool ObjectPool::IsPooled(const GameObject* instance) {
     return instance && P().owner.count(instance->GetInstanceID()) > 0;
 }
 
-void ObjectPool::Clear() { P() = Pools{}; }
+// Empty, but still this world's: its teardown hook is already there.
+void ObjectPool::Clear() {
+    World* world = Storage().world;
+    Storage() = Pools{};
+    Storage().world = world;
+}
 
 }  // namespace engine

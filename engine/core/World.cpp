@@ -58,7 +58,12 @@ World::~World() {
             for (GameObject* g : std::vector<GameObject*>(scene->roots_)) DestroyNow(g);
         while (!objects_.empty()) DestroyNow(objects_.back().get());
     }
-    for (auto it = teardown_.rbegin(); it != teardown_.rend(); ++it) Guard("teardown", nullptr, *it);
+    // Newest first; a hook may add another (a module touched again while it clears), which runs too.
+    while (!teardown_.empty()) {
+        std::function<void()> fn = std::move(teardown_.back());
+        teardown_.pop_back();
+        Guard("teardown", nullptr, fn);
+    }
     routines_.clear();
     SceneManager::sceneLoaded.Clear();
     SceneManager::sceneUnloaded.Clear();

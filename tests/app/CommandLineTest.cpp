@@ -50,6 +50,15 @@ TEST(CommandLine, EachCommandLineEndsWithItsExitCodeAndOneClearLine) {
     };
     const Case cases[] = {
         {"a short headless run", {"--headless", "--frames", "20", "--data-dir", "@/data"}, 0, nullptr},
+        {"the bot playing to lose",
+         {"--headless", "--autoplay=lose", "--frames", "20", "--data-dir", "@/data"},
+         0,
+         nullptr},
+        {"the bot playing some other way",
+         {"--headless", "--autoplay=fly", "--frames", "20", "--data-dir", "@/data"},
+         2,
+         "--autoplay=fly: no such way to play (win or lose)",
+         keepsSave},
         {"content folder without the game",
          {"--headless", "--frames", "20", "--content", "@/empty", "--data-dir", "@/data"},
          2,

@@ -3,6 +3,7 @@
 // bot's hand and the stage the catalog draws, through the executable's own --seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -56,14 +57,15 @@ Played ReadTrace(const fs::path& trace, const fs::path& runDir) {
 
 // Several bot runs at once, each in a folder of its own; returns their traces.
 std::vector<Played> PlayAll(const apptest::TestFolder& dir, const std::vector<std::uint32_t>& seeds,
-                            int frames, const std::function<void(const fs::path& data)>& prepare = {}) {
+                            int frames, const std::function<void(const fs::path& data)>& prepare = {},
+                            const std::string& autoplay = "--autoplay") {
     std::vector<std::unique_ptr<apptest::GameProcess>> games;
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const fs::path run = dir / ("run" + std::to_string(i));
         fs::create_directories(run / "data");
         if (prepare) prepare(run / "data");
         games.push_back(std::make_unique<apptest::GameProcess>(
-            apptest::Launch{{"--headless", "--autoplay", "--frames", std::to_string(frames), "--seed",
+            apptest::Launch{{"--headless", autoplay, "--frames", std::to_string(frames), "--seed",
                              std::to_string(seeds[i]), "--data-dir", (run / "data").string(), "--trace",
                              (run / "t.jsonl").string()}},
             run));
@@ -132,4 +134,38 @@ TEST(SameSeed, TheSeedDrawsTheStageOnceThePlayerIsPastTheDesignedOnes) {
     EXPECT_EQ(stages.front(), stages.back()) << "seed 1 twice";
     EXPECT_GE(std::set<std::string>(stages.begin(), stages.end()).size(), 2u)
         << "six seeds, one stage each time";
+}
+
+// The bot that plays to lose, through the executable's own --autoplay=lose: a player's save at
+// the first stage with traps, lost the same way twice for one seed, then restarted.
+TEST(SameSeed, TheBotPlayingToLoseLosesTheSameWayForTheSameSeed) {
+    apptest::TestFolder dir;
+    {
+        const std::vector<Played> first = PlayAll(dir, {1}, 10);
+        ASSERT_EQ(first.size(), 1u);
+    }
+    const std::string bytes = apptest::ReadText(dir / "run0" / "data" / "GameData.gd");
+    game::GameData save =
+        game::LoadFromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(save.user);
+    save.user->level = 5;  // the sixth stage: a sliding door over half the road
+    const std::vector<std::uint8_t> player = game::SaveToBytes(save);
+    auto withSave = [&](const fs::path& data) {
+        std::ofstream(data / "GameData.gd", std::ios::binary)
+            .write(reinterpret_cast<const char*>(player.data()), static_cast<std::streamsize>(player.size()));
+    };
+    const std::vector<Played> runs = PlayAll(dir, {4, 4}, 3600, withSave, "--autoplay=lose");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].lines == runs[1].lines)
+        << "first difference at " << FirstDifference(runs[0], runs[1]);
+    std::vector<std::string> states;
+    for (const std::string& line : runs[0].gameplay) {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        if (j.value("kind", "") == "state") states.push_back(j.value("state", ""));
+    }
+    const auto lost = std::find(states.begin(), states.end(), "WaitGameOver");
+    ASSERT_NE(lost, states.end()) << "the bot lost the stage";
+    ASSERT_GE(states.end() - lost, 4);
+    EXPECT_EQ(std::vector<std::string>(lost, lost + 4),
+              (std::vector<std::string>{"WaitGameOver", "GameOver", "Restart", "LoadGame"}));
 }

@@ -10,6 +10,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/ui/UIEvent.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/gameplay/level/TrapPose.h"
 
 namespace game {
 
@@ -26,6 +27,14 @@ public:
     // Called each time a swing reaches minRotate.
     engine::UIEvent<> onComplete;
 
+    // The part's rotation `seconds` of game time from now. A plate's trap that has not swung yet
+    // stays where it is until its plate is pressed: see armed() and SwungPose().
+    TrapPose PoseIn(float seconds) const;
+    // A plate's trap that has not swung yet.
+    bool armed() const { return isAction && phase_ == Phase::Idle; }
+    // Where a plate's trap ends its one swing.
+    TrapPose SwungPose() const;
+
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
@@ -36,6 +45,13 @@ private:
     void SwingToMin();
     engine::Routine RestThenSwing();
     void OnTrapNote(const EventParam& param);
+    void BeginPhase(int phase);
+
+    // The cycle as it runs: which swing (or the rest), when it began, and from where.
+    enum Phase { Idle, ToMin, ToMax, Rest, Swung };
+    int phase_ = Idle;
+    float phaseStart_ = 0.0f;
+    glm::quat swingFrom_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

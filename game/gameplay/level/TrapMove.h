@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
+#include "game/gameplay/level/TrapPose.h"
 
 namespace game {
 
@@ -19,6 +20,9 @@ public:
     engine::Ease typeEase = engine::Ease::InOutSine;
     glm::vec3 tempX{0.0f};  // where the current leg goes
 
+    // The part's pose `seconds` of game time from now, following the legs and rests ahead.
+    TrapPose PoseIn(float seconds) const;
+
     void Start() override;
     void OnDisable() override;
     bool wantsFrameCalls() const override { return false; }
@@ -27,6 +31,12 @@ public:
 private:
     void Leg();
     engine::Routine RestThenTurn();
+
+    // The cycle as it runs: where the current leg began, when, and whether it is resting.
+    glm::vec3 legFrom_{0.0f};
+    float phaseStart_ = 0.0f;
+    bool resting_ = false;
+    bool started_ = false;
 };
 
 }  // namespace game

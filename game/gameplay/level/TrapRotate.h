@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "game/gameplay/level/TrapPose.h"
 
 namespace game {
 
@@ -13,6 +14,9 @@ public:
     engine::Handle<engine::Transform> tfRotate;
     glm::vec3 velocity{0.0f};  // degrees per second about each axis, before speedRotate
     float speedRotate = 0.0f;
+
+    // The part's pose `seconds` of game time from now, spun on at its steady rate.
+    TrapPose PoseIn(float seconds) const;
 
     void OnEnable() override;
     void Update() override;

@@ -1,6 +1,7 @@
 #include "game/gameplay/level/TrapScale.h"
 
 #include "engine/content/Content.h"
+#include "engine/core/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 
@@ -27,7 +28,15 @@ void TrapScale::Start() {
 void TrapScale::Leg() {
     engine::Transform* tf = tfScale.get();
     if (!tf) return;
-    engine::ScaleTo(*tf, temp, speed).SetEase(typeEase).OnComplete([this] { StartRoutine(RestThenTurn()); });
+    legFrom_ = tf->localScale();
+    phaseStart_ = engine::Time::time();
+    resting_ = false;
+    started_ = true;
+    engine::ScaleTo(*tf, temp, speed).SetEase(typeEase).OnComplete([this] {
+        resting_ = true;
+        phaseStart_ = engine::Time::time();
+        StartRoutine(RestThenTurn());
+    });
 }
 
 engine::Routine TrapScale::RestThenTurn() {
@@ -36,6 +45,38 @@ engine::Routine TrapScale::RestThenTurn() {
     temp = shrink ? minScale : maxScale;
     if (engine::Collider* c = mesh.get()) c->enabled(!shrink);
     Leg();
+}
+
+TrapPose TrapScale::PoseIn(float seconds) const {
+    TrapPose pose;
+    const engine::Transform* tf = tfScale.get();
+    if (!tf) return pose;
+    pose.localPosition = tf->localPosition();
+    pose.localRotation = tf->localRotation();
+    pose.localScale = tf->localScale();
+    const engine::Collider* collider = mesh.get();
+    pose.harmful = !collider || collider->enabled();
+    if (!started_ || !enabled() || speed + timeLoop <= 0.0f) return pose;
+    glm::vec3 from = legFrom_, to = temp;
+    bool resting = resting_;
+    float t = engine::Time::time() - phaseStart_ + seconds;
+    for (int step = 0; step < 64; ++step) {
+        if (!resting) {
+            if (t < speed) break;
+            t -= speed;
+            resting = true;
+        }
+        if (t < timeLoop) break;
+        t -= timeLoop;
+        from = to;
+        to = Same(to, maxScale) ? minScale : maxScale;
+        resting = false;
+    }
+    pose.localScale =
+        resting || speed <= 0.0f ? to : from + (to - from) * engine::EvaluateEase(typeEase, t / speed);
+    // Growing and large it hurts; shrinking and small it does not (when it has a switched collider).
+    if (collider) pose.harmful = Same(to, maxScale);
+    return pose;
 }
 
 void TrapScale::OnDisable() {

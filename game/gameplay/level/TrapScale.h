@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Ease.h"
+#include "game/gameplay/level/TrapPose.h"
 
 namespace game {
 
@@ -22,6 +23,9 @@ public:
     engine::Ease typeEase = engine::Ease::InOutSine;
     glm::vec3 temp{0.0f};  // the scale the current leg goes to
 
+    // The part's scale `seconds` of game time from now, and whether its collider is live then.
+    TrapPose PoseIn(float seconds) const;
+
     void Start() override;
     void OnDisable() override;
     bool wantsFrameCalls() const override { return false; }
@@ -30,6 +34,12 @@ public:
 private:
     void Leg();
     engine::Routine RestThenTurn();
+
+    // The cycle as it runs: the scale the current leg began at, when, and whether it rests.
+    glm::vec3 legFrom_{0.0f};
+    float phaseStart_ = 0.0f;
+    bool resting_ = false;
+    bool started_ = false;
 };
 
 }  // namespace game

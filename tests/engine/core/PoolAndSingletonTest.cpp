@@ -1,6 +1,8 @@
 // Object pools and self-creating single-instance components.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/LazySingleton.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
@@ -137,3 +139,32 @@ TEST(LazySingleton, AfterShutdownReturnsNothingAndWarns) {
 }
 
 }  // namespace
+
+// A module touched again while it clears itself (the pools, cleared during the world's life and
+// used again) adds a hook while the hooks run: it runs too, after the one that added it.
+TEST(WorldTeardown, AHookAddedWhileTheHooksRunRunsToo) {
+    std::vector<int> ran;
+    {
+        World world;
+        world.OnTeardown([&] { ran.push_back(1); });
+        world.OnTeardown([&] {
+            ran.push_back(2);
+            engine::World::Current()->OnTeardown([&] { ran.push_back(3); });
+        });
+    }
+    EXPECT_EQ(ran, (std::vector<int>{2, 3, 1}));
+}
+
+TEST(ObjectPool, APoolClearedAndUsedAgainLeavesWithItsWorld) {
+    int made = 0;
+    auto prefab = MakeBulletPrefab(&made);
+    {
+        World world;
+        ObjectPool::CreatePool(prefab, 2);
+        ObjectPool::Clear();
+        ObjectPool::CreatePool(prefab, 1);
+        EXPECT_EQ(ObjectPool::pooledCount(prefab), 1);
+    }
+    World next;
+    EXPECT_EQ(ObjectPool::pooledCount(prefab), 0) << "a new world starts with no pools";
+}
