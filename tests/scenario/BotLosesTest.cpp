@@ -44,17 +44,19 @@ struct Stage {
     int index = -1;
 };
 
-// The first stage of the shipped catalog whose scene the test asks for.
-Stage FirstStageWhere(bool (*wanted)(const std::string& scene)) {
+// The first (or the last, the hardest) stage of the shipped catalog whose scene the test asks for.
+Stage StageWhere(bool (*wanted)(const std::string& scene), bool last) {
     const nlohmann::json doc = nlohmann::json::parse(
         Plain(fs::path(THRONG_CONTENT_DIR) / "data" / "StagesAsset.json"), nullptr, false);
     if (doc.is_discarded()) return {};
+    Stage found;
     for (const auto& s : doc["fields"]["list"]) {
         const std::string id = s.value("id", "");
-        if (wanted(Plain(fs::path(THRONG_CONTENT_DIR) / "scenes" / (id + ".json"))))
-            return {id, s.value("index", -1)};
+        if (!wanted(Plain(fs::path(THRONG_CONTENT_DIR) / "scenes" / (id + ".json")))) continue;
+        found = {id, s.value("index", -1)};
+        if (!last) break;
     }
-    return {};
+    return found;
 }
 
 bool Has(const std::string& scene, const char* what) { return scene.find(what) != std::string::npos; }
@@ -114,7 +116,9 @@ struct LosingRun : ::testing::TestWithParam<Loss>, scenario::GameWorld {
 
 TEST_P(LosingRun, TheBotLosesTheStageAndRestartsItFromTheResultScreen) {
     const Loss loss = GetParam();
-    const Stage stage = FirstStageWhere(loss.pick);
+    // The first trap stage is made to forgive (two blades beside the road); traps are lost to on
+    // the hardest one. Enemies take a crowd that runs into them from the first group on.
+    const Stage stage = StageWhere(loss.pick, loss.byTraps);
     ASSERT_FALSE(stage.id.empty()) << "the catalog has " << loss.what;
     // A player whose level reaches the stage; the bot plays to lose from the main screen.
     reach = [stage](game::GameData& data) {
@@ -203,7 +207,7 @@ TEST_P(LosingRun, TheBotLosesTheStageAndRestartsItFromTheResultScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Defeats, LosingRun,
-    ::testing::Values(Loss{"a stage of traps and no enemies",
+    ::testing::Values(Loss{"the hardest stage of traps and no enemies",
                            [](const std::string& s) {
                                return Has(s, "\"prefabs/Trap") && !Has(s, "\"prefabs/Enemy.json\"") &&
                                       !Has(s, "FinishZone");
