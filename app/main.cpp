@@ -192,8 +192,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "throng: headless with no --frames: playing until interrupted (Ctrl-C or SIGTERM "
                          "quits and saves)\n");
-        if (!app::Boot(world, {backend->headless()})) {
-            failure = "the start-up scene did not load (the errors above say why); nothing was played";
+        std::string bootError;
+        if (!app::Boot(world, {backend->headless()}, &bootError)) {
+            failure = "the start-up scene did not load, nothing was played: " + bootError;
             code = 1;
         } else {
             if (autoplay) game::AutoPilot::Install();
