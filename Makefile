@@ -11,6 +11,7 @@
 # make run, e.g. make run ARGS="--seed 7 --frames 600".
 
 SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=

@@ -4,6 +4,7 @@
 // cached by name for the whole run. Each sound plays as a one-shot on its own short-lived
 // object, which goes when the clip has played. The settings' sound switch silences them all.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     static bool Muted();
 
     static inline engine::Handle<SoundManager> instance_;
+    // Names that found no playable clip: reported the first time only.
+    static inline std::set<std::string> unplayable_;
     bool listening_ = false;
 };
 
