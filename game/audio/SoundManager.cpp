@@ -73,6 +73,7 @@ void SoundManager::LoadAllSounds(const std::string& path) {
 
 void SoundManager::Play(const std::string& fileName) {
     if (!instance_ || fileName.empty() || Muted()) return;
+    OnPlay.Invoke(fileName);
     auto it = allSounds.find(fileName);
     if (it == allSounds.end()) {
         if (auto clip = FileExtend::LoadAudioResource(instance_->soundPath + "/" + fileName))

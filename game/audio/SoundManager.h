@@ -14,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -44,6 +45,10 @@ public:
     // The clip cache and the reusable sound objects, kept for the whole run.
     static inline std::map<std::string, std::shared_ptr<engine::AudioClip>> allSounds;
     static inline std::vector<SoundObj> soundObjList;
+
+    // Every sound asked for while sounds are on, found or not: the debug overlay's and the
+    // tests' ear, now that a missing sound is reported only once.
+    static inline engine::Notification<std::string> OnPlay;
 
     static SoundManager* instance() { return instance_.get(); }
     // "[SoundManager] ", or "" without an instance; it starts the manager's log lines.
