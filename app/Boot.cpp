@@ -1,6 +1,9 @@
 #include "app/Boot.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Content.h"
@@ -42,7 +45,20 @@ std::string StartupScene(const std::filesystem::path& contentDir) {
     return std::filesystem::exists(contentDir / "scenes" / "Main.json") ? "Main" : "Demo";
 }
 
-bool Boot(engine::World& world, const BootOptions& options) {
+namespace {
+
+// Keeps the last error logged while it is installed: the scene manager's reason for a load.
+class LastError : public engine::LogSink {
+public:
+    void Write(engine::LogLevel level, std::string_view text) override {
+        if (level == engine::LogLevel::Error) last = std::string(text);
+    }
+    std::string last;
+};
+
+}  // namespace
+
+bool Boot(engine::World& world, const BootOptions& options, std::string* error) {
     engine::RegisterEngineContentTypes();
     engine::demo::RegisterDemoContentTypes();
     const std::filesystem::path contentDir = engine::Paths::ContentDir();
@@ -66,8 +82,13 @@ bool Boot(engine::World& world, const BootOptions& options) {
     game::InstallGame(world);  // before the start-up scene, which may name the game's components
     if (options.loadStartupScene) {
         const std::string scene = StartupScene(contentDir);
-        if (!engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single)) {
+        auto why = std::make_shared<LastError>();
+        engine::Log::AddSink(why);
+        const bool loaded = engine::SceneManager::LoadScene(scene, engine::LoadSceneMode::Single) != nullptr;
+        engine::Log::RemoveSink(why);
+        if (!loaded) {
             engine::Log::Error("Boot: the start-up scene \"" + scene + "\" did not load");
+            if (error) *error = why->last.empty() ? "the start-up scene \"" + scene + "\" did not load" : why->last;
             return false;
         }
     }

@@ -21,8 +21,9 @@ struct BootOptions {
 // must still draw (`drawOffscreen`, for --screenshot) gets the window backend on SDL's offscreen
 // driver with the headless fixed step.
 std::unique_ptr<engine::Backend> MakeBackend(bool headless, bool drawOffscreen = false);
-// Installs the engine modules and loads the start-up scene; false when that scene did not load.
-bool Boot(engine::World& world, const BootOptions& options = {});
+// Installs the engine modules and loads the start-up scene; false when that scene did not load,
+// with why in `error` (the scene manager's own message, naming the file and what is wrong).
+bool Boot(engine::World& world, const BootOptions& options = {}, std::string* error = nullptr);
 // The scene a run starts in: "Main" when <contentDir>/scenes/Main.json exists, else "Demo".
 std::string StartupScene(const std::filesystem::path& contentDir);
 

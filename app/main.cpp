@@ -2,7 +2,8 @@
 //
 // Exit codes: 0 a run that ended the normal way (its frames played, the window closed, Ctrl-C
 // or SIGTERM); 1 a run that went wrong (the start-up scene did not load, the progress, the trace
-// or the screenshot could not be written); 2 a command line that cannot be played as asked,
+// or the screenshot or the recording could not be written); 2 a command line that cannot be
+// played as asked (a replay that is damaged or does not match this game's content included),
 // refused before anything is loaded, so nothing is lost. Every failure ends with one line
 // "throng: ..." on stderr that says why.
 #include <CLI/CLI.hpp>
@@ -13,6 +14,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <map>
+#include <fstream>
+#include <iterator>
+#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -29,6 +34,9 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlBackend.h"
+#include "engine/replay/ReplayFile.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/data/FileExtend.h"
 #include "game/debug/AutoPilot.h"
@@ -38,7 +46,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kGameVersion = "throng 0.1.0";
+
 void Fail(const std::string& line) { std::fprintf(stderr, "throng: %s\n", line.c_str()); }
+
+// The data folder as a run finds it, for a recording: every plain file at its top.
+std::map<std::string, std::string> DataFiles(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") || !entry.is_regular_file(ec)) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name].assign(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// Why a replay's data cannot go into `dir` ("" when it can): it must not cover anyone's progress.
+std::string CannotReplayIn(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) return "";
+    if (!fs::is_directory(dir, ec)) return "it is not a folder";
+    if (!fs::is_empty(dir, ec))
+        return "it is not empty, and a replay starts from the data it recorded; give it an empty folder "
+               "(or none: a replay plays in a folder of its own)";
+    return "";
+}
 
 // Why a file cannot be written in `dir` ("" when it can): a real file is made and removed,
 // because permission bits say nothing about read-only mounts or a root user.
@@ -81,13 +115,13 @@ public:
 
 int main(int argc, char** argv) {
     CLI::App cli{"Throng: a crowd-runner action game. Hold and drag to steer your crowd down the road."};
-    cli.set_version_flag("--version", "throng 0.1.0");
+    cli.set_version_flag("--version", kGameVersion);
 
     bool headless = false;
     std::string autoplay;
     std::optional<long> frames;
     std::uint32_t seed = 1;
-    std::string dataDir, traceFile, contentDir, screenshot;
+    std::string dataDir, traceFile, contentDir, screenshot, recordFile, replayFile;
     cli.add_flag("--headless", headless,
                  "Run without a window, sound device or GPU, on a fixed 1/60 s step (until interrupted "
                  "unless --frames is given)");
@@ -107,7 +141,8 @@ int main(int argc, char** argv) {
                 return "must be a whole number of frames above 0, not \"" + v + "\"";
             },
             "FRAMES"));
-    cli.add_option("--seed", seed, "Seed of every random choice (the same seed plays the same game)");
+    CLI::Option* seedOption =
+        cli.add_option("--seed", seed, "Seed of every random choice (the same seed plays the same game)");
     cli.add_option("--data-dir", dataDir,
                    "Folder for the save file and preferences (default: $XDG_DATA_HOME/throng)");
     cli.add_option("--trace", traceFile, "Write a JSON-lines trace of states, events and log lines to FILE");
@@ -116,6 +151,13 @@ int main(int argc, char** argv) {
     cli.add_option(
         "--screenshot", screenshot,
         "Write the last frame drawn to FILE (PNG); with --headless it draws with SDL's offscreen driver");
+
+    cli.add_option("--record", recordFile,
+                   "Record the run to FILE: its seed, content and data, and every input by frame (see --replay)");
+    CLI::Option* replayOption = cli.add_option(
+        "--replay", replayFile,
+        "Play a recorded run again, exactly as it went, in a data folder of its own (or an empty --data-dir)");
+    replayOption->excludes("--record")->excludes("--autoplay")->excludes(seedOption);
 
     try {
         cli.parse(argc, argv);
@@ -141,6 +183,60 @@ int main(int argc, char** argv) {
         }
         engine::Paths::SetContentDir(contentDir);
     }
+    // A replay is checked whole before anything else happens: it either plays exactly or not at all.
+    std::optional<engine::ReplayData> replay;
+    fs::path replayFolder;  // the folder of its own a replay plays in, removed at the end
+    if (!replayFile.empty()) {
+        std::string why;
+        replay = engine::ReadReplay(replayFile, &why);
+        if (!replay) {
+            Fail("--replay " + replayFile + ": " + why);
+            return 2;
+        }
+        if (replay->game != kGameVersion) {
+            Fail("--replay " + replayFile + ": it was recorded by " + replay->game + "; this is " + kGameVersion);
+            return 2;
+        }
+        const std::string content = engine::FolderFingerprint(engine::Paths::ContentDir());
+        if (replay->content != content) {
+            Fail("--replay " + replayFile + ": it was recorded with other content (" + replay->content +
+                 "; the content here is " + content + ")");
+            return 2;
+        }
+        if (frames && *frames > replay->frames) {
+            Fail("--replay " + replayFile + ": it holds " + std::to_string(replay->frames) + " frames, not " +
+                 std::to_string(*frames));
+            return 2;
+        }
+        if (!frames) frames = replay->frames;
+        seed = replay->seed;
+        if (dataDir.empty()) {
+            std::string made = (fs::temp_directory_path() / "throng-replay-XXXXXX").string();
+            if (!::mkdtemp(made.data())) {
+                Fail("--replay: cannot make a data folder for it (" + std::string(std::strerror(errno)) + ")");
+                return 2;
+            }
+            replayFolder = made;
+            dataDir = made;
+        } else if (const std::string why = CannotReplayIn(dataDir); !why.empty()) {
+            Fail("--data-dir " + dataDir + ": " + why);
+            return 2;
+        }
+    }
+    if (!recordFile.empty()) {
+        if (const std::string why = CannotWriteFile(recordFile); !why.empty()) {
+            Fail("--record " + recordFile + ": cannot write it (" + why + ")");
+            return 2;
+        }
+    }
+    // Gone however the run ends, so replays leave no folders behind.
+    struct RemoveFolder {
+        fs::path dir;
+        ~RemoveFolder() {
+            std::error_code ec;
+            if (!dir.empty()) fs::remove_all(dir, ec);
+        }
+    } removeReplayFolder{replayFolder};
     if (!screenshot.empty()) {
         if (!headless && !engine::SdlBackend::DisplayAvailable()) {
             Fail(
@@ -164,6 +260,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         engine::Paths::SetPersistentDataPath(data);
+        if (replay) {
+            for (const auto& [name, bytes] : replay->files) {
+                std::ofstream out(data / name, std::ios::binary);
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                if (!out) {
+                    Fail("--replay: cannot put its data into " + (data / name).string());
+                    return 2;
+                }
+            }
+        }
     }
     if (!traceFile.empty()) {
         std::string err;
@@ -186,6 +292,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    engine::ReplayRecorder recorder;
+    if (!recordFile.empty()) {
+        engine::ReplayData header;
+        header.game = kGameVersion;
+        header.seed = seed;
+        header.content = engine::FolderFingerprint(engine::Paths::ContentDir());
+        header.files = DataFiles(engine::Paths::PersistentDataPath());
+        std::string why;
+        if (!recorder.Start(recordFile, header, &why)) {
+            Fail("--record " + recordFile + ": " + why);
+            return 2;
+        }
+    }
+    std::optional<engine::ReplayPlayer> player;
+    if (replay) {
+        std::fprintf(stderr, "Replaying %s: %ld frames, seed %u\n", replayFile.c_str(), replay->frames, seed);
+        player.emplace(std::move(*replay));
+        player->Install();
+    }
+
     auto saveFailures = std::make_shared<SaveFailureSink>();
     engine::Log::AddSink(saveFailures);
     engine::Random::InitState(seed);
@@ -194,6 +320,8 @@ int main(int argc, char** argv) {
     {
         engine::World world("Main");
         std::unique_ptr<engine::Backend> backend = app::MakeBackend(headless, !screenshot.empty());
+        if (player) backend = player->Wrap(std::move(backend));
+        if (!recordFile.empty()) backend = recorder.Wrap(std::move(backend));
         if (!screenshot.empty()) engine::ScreenCapture::keepLastFrame(true);
         engine::Log::Info(std::string("Throng starting (") + backend->name() + ", seed " +
                           std::to_string(seed) + ", data in " + engine::Paths::PersistentDataPath().string() +
@@ -202,8 +330,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "throng: headless with no --frames: playing until interrupted (Ctrl-C or SIGTERM "
                          "quits and saves)\n");
-        if (!app::Boot(world, {backend->headless()})) {
-            failure = "the start-up scene did not load (the errors above say why); nothing was played";
+        std::string bootError;
+        if (!app::Boot(world, {backend->headless()}, &bootError)) {
+            failure = "the start-up scene did not load, nothing was played: " + bootError;
             code = 1;
         } else {
             if (botGoal) game::AutoPilot::Install(*botGoal);
@@ -227,6 +356,10 @@ int main(int argc, char** argv) {
         engine::Log::Info("Throng quit after " + std::to_string(engine::Time::frameCount()) + " frames");
     }
     engine::Log::RemoveSink(saveFailures);
+    if (const std::string why = recorder.Finish(); code == 0 && !why.empty()) {
+        failure = "--record " + recordFile + ": " + why;
+        code = 1;
+    }
     if (code == 0 && !saveFailures->last.empty()) {
         failure = "the progress was not saved: " + saveFailures->last;
         code = 1;

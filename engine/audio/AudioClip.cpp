@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -18,6 +19,13 @@ std::atomic<std::uint64_t> g_nextClipId{1};
 std::map<std::string, std::shared_ptr<AudioClip>>& Cache() {
     static std::map<std::string, std::shared_ptr<AudioClip>> cache;
     return cache;
+}
+
+// Paths that failed to load: told once, then quietly nothing, so a game that asks for a broken
+// sound again and again neither floods its log nor reads the file every time.
+std::set<std::string>& Failed() {
+    static std::set<std::string> failed;
+    return failed;
 }
 
 const char* const kExtensions[] = {".ogg", ".wav", ".flac"};
@@ -119,12 +127,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadUncached(const std::filesystem::path& 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path) {
     // Keyed by the file found, so "Sounds/sfx_click" and "Sounds/sfx_click.ogg" share a clip.
     std::filesystem::path file = Resolve(path);
-    if (file.empty()) return LoadUncached(path);  // logs the miss
-    std::string key = file.lexically_normal().string();
+    std::string key = (file.empty() ? path : file).lexically_normal().string();
+    if (Failed().contains(key)) return nullptr;
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    auto clip = LoadUncached(file);
-    if (clip) cache.emplace(key, clip);
+    auto clip = LoadUncached(file.empty() ? path : file);  // logs a miss or a damaged file
+    if (clip)
+        cache.emplace(key, clip);
+    else
+        Failed().insert(key);
     return clip;
 }
 
@@ -149,7 +160,9 @@ std::optional<std::vector<std::shared_ptr<AudioClip>>> AudioClip::LoadResourceFo
 
 void AudioClip::Release(const std::filesystem::path& path) {
     std::filesystem::path file = Resolve(path);
-    Cache().erase((file.empty() ? path : file).lexically_normal().string());
+    const std::string key = (file.empty() ? path : file).lexically_normal().string();
+    Cache().erase(key);
+    Failed().erase(key);
 }
 
 int AudioClip::ReleaseUnused() {
@@ -166,7 +179,10 @@ int AudioClip::ReleaseUnused() {
     return released;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+    Failed().clear();
+}
 
 int AudioClip::cachedCount() { return static_cast<int>(Cache().size()); }
 

@@ -21,7 +21,8 @@ public:
 
     // Loads a file by its path. A path without an extension tries .ogg, .wav and .flac in that
     // order, so content can name "Sounds/sfx_click". A missing or damaged file logs an error
-    // naming the file and returns null. Loaded clips are cached by path; a second load of the
+    // naming the file and returns null; later loads of that path return null without a word
+    // (until Release or ClearCache). Loaded clips are cached by path; a second load of the
     // same path returns the same clip.
     static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path);
     // The same without the cache: always reads the file again.
@@ -37,7 +38,7 @@ public:
     // The file a path resolves to (the extension search above); empty when there is none.
     static std::filesystem::path Resolve(const std::filesystem::path& path);
 
-    // Cache control. Release drops one path; ReleaseUnused drops every clip that nothing else
+    // Cache control. Release drops one path (and forgets that it failed); ReleaseUnused drops every clip that nothing else
     // holds (a music track that is no longer current), and returns how many went.
     static void Release(const std::filesystem::path& path);
     static int ReleaseUnused();

@@ -69,6 +69,7 @@ void Input::Inject(const InputEvent& e) {
 void Input::CancelAll() {
     // Presses still waiting never reach the game; what it holds now is let go.
     queue_.clear();
+    heldBack_ = 0;
     for (auto& p : pointers_)
         if (p.held) queue_.push_back({Type::PointerCancel, p.id, p.position, Key::None, -1.0});
     for (int k = 0; k < kKeyCount; ++k)
@@ -149,6 +150,13 @@ int Input::ApplyQueuedEvents() {
 
     auto pending = std::move(queue_);
     queue_.clear();
+    if (frameTap) {
+        const std::size_t held = std::min(heldBack_, pending.size());
+        std::vector<InputEvent> fresh(pending.begin() + static_cast<std::ptrdiff_t>(held), pending.end());
+        frameTap(fresh);
+        pending.resize(held);
+        pending.insert(pending.end(), fresh.begin(), fresh.end());
+    }
     std::vector<InputEvent> later;
     std::vector<long> waiting;  // subjects with an event held back: their later events wait too
     int applied = 0;
@@ -162,6 +170,7 @@ int Input::ApplyQueuedEvents() {
         ++applied;
     }
     // Events injected while applying (none today) go after the held-back ones.
+    heldBack_ = later.size();
     later.insert(later.end(), queue_.begin(), queue_.end());
     queue_ = std::move(later);
 
@@ -240,6 +249,7 @@ bool Input::anyKeyDown() {
 
 void Input::Reset() {
     queue_.clear();
+    heldBack_ = 0;
     pointers_.clear();
     touches_.clear();
     keys_ = {};

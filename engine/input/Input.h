@@ -12,6 +12,7 @@
 // key changes at most once each way per frame: a press that follows a release in the same frame
 // waits for the next one, so no press or release is ever lost to a fast finger.
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -98,6 +99,10 @@ public:
     static const std::vector<PointerState>& pointers() { return pointers_; }
     static const PointerState* GetPointer(int id);
 
+    // Sees, and may change, the events that arrived for this frame just before they apply: how a
+    // run is recorded and replayed. Events held back from an earlier frame are not among them.
+    static inline std::function<void(std::vector<InputEvent>& fresh)> frameTap;
+
     // ---- The frame loop's side.
     // Applies the queued events (input phase). Returns the number applied.
     static int ApplyQueuedEvents();
@@ -111,6 +116,7 @@ private:
     static void UpdateMouse();
 
     static inline std::vector<InputEvent> queue_;
+    static inline std::size_t heldBack_ = 0;  // the first events of queue_ waited from a frame before
     static inline std::vector<PointerState> pointers_;
     static inline std::vector<Touch> touches_;
     static inline std::array<KeyState, kKeyCount> keys_{};

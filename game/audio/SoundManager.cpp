@@ -2,6 +2,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/World.h"
 #include "game/audio/MusicManager.h"
 #include "game/data/FileExtend.h"
@@ -72,6 +73,7 @@ void SoundManager::LoadAllSounds(const std::string& path) {
 
 void SoundManager::Play(const std::string& fileName) {
     if (!instance_ || fileName.empty() || Muted()) return;
+    OnPlay.Invoke(fileName);
     auto it = allSounds.find(fileName);
     if (it == allSounds.end()) {
         if (auto clip = FileExtend::LoadAudioResource(instance_->soundPath + "/" + fileName))
@@ -81,6 +83,11 @@ void SoundManager::Play(const std::string& fileName) {
         PlayTemp(it->second);
         return;
     }
+    // Told once per name; the game plays on without it. A file that is there but cannot be
+    // read has been named by the clip loader already.
+    if (!unplayable_.insert(fileName).second) return;
+    if (!engine::AudioClip::Resolve(engine::Paths::ContentDir() / (instance_->soundPath + "/" + fileName)).empty())
+        return;
     engine::Log::Warning(TAG() + " There is no sound file with the name [" + fileName +
                          "] in any of the Resources folders.\n Check that the spelling of the fileName (without the "
                          "extension) is correct or if the file exists in under a Resources folder");
@@ -132,6 +139,7 @@ void SoundManager::TestComboSound() {
 
 void SoundManager::ClearCache() {
     allSounds.clear();
+    unplayable_.clear();
     soundObjList.clear();
 }
 

@@ -4,6 +4,7 @@
 // cached by name for the whole run. Each sound plays as a one-shot on its own short-lived
 // object, which goes when the clip has played. The settings' sound switch silences them all.
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -44,6 +46,10 @@ public:
     static inline std::map<std::string, std::shared_ptr<engine::AudioClip>> allSounds;
     static inline std::vector<SoundObj> soundObjList;
 
+    // Every sound asked for while sounds are on, found or not: the debug overlay's and the
+    // tests' ear, now that a missing sound is reported only once.
+    static inline engine::Notification<std::string> OnPlay;
+
     static SoundManager* instance() { return instance_.get(); }
     // "[SoundManager] ", or "" without an instance; it starts the manager's log lines.
     static std::string TAG();
@@ -71,6 +77,8 @@ private:
     static bool Muted();
 
     static inline engine::Handle<SoundManager> instance_;
+    // Names that found no playable clip: reported the first time only.
+    static inline std::set<std::string> unplayable_;
     bool listening_ = false;
 };
 

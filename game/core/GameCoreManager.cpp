@@ -72,7 +72,12 @@ void GameCoreManager::OnSceneUnloaded(engine::Scene* scene) {
 void GameCoreManager::OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
     Log::Info("loaded: " + scene->name());
     isLoaded_ = false;
-    StartRoutine(WaitForLOad());
+    setUp_ = StartRoutine(WaitForLOad());
+}
+
+bool GameCoreManager::isSettingUp() {
+    GameCoreManager* m = instance.get();
+    return m && m->setUp_.running();
 }
 
 engine::Routine GameCoreManager::WaitForLOad() {

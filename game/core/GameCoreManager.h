@@ -19,6 +19,9 @@ public:
     float timeScaleAtPause = 0.0f;
 
     static bool isLoaded() { return isLoaded_; }
+    // The crowd's start-of-stage routine is still under way. Once it has ended without the stage
+    // becoming loaded, its set-up failed (the log says why) and nothing will come of waiting.
+    static bool isSettingUp();
     static std::string DefaultScene();
 
     // The time scale the run wants. While paused the clock stays at 0 and a new value waits in
@@ -57,6 +60,7 @@ private:
     engine::Routine WaitForLOad();
 
     static inline bool isLoaded_ = false;
+    engine::RoutineHandle setUp_;
     bool listening_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameContentTypes.h"
+#include "game/core/StageCatalogCheck.h"
 #include "game/ui/framework/UIToast.h"
 #include "game/core/GameStateManager.h"
 #include "game/data/DataManager.h"
@@ -51,6 +52,18 @@ void EnsureManagers(engine::World& world) {
     if (!AnyInWorld<FileExtend>(world)) managers->AddComponent<FileExtend>();
 }
 
+// The designed catalog against the scenes there are, whoever placed the data manager.
+void CheckCatalog(engine::World& world) {
+    for (const auto& object : world.objects()) {
+        const DataManager* data = object->GetComponent<DataManager>();
+        if (!data || !data->stagesAsset.get()) continue;
+        const std::string& path = data->stagesAsset.path();
+        CheckStageCatalog(*data->stagesAsset.get(), engine::Resources::DisplayPath(path.empty() ? StagesAsset::kPath : path),
+                          world.sceneLocator);
+        return;
+    }
+}
+
 }  // namespace
 
 void InstallGame(engine::World& world) {
@@ -69,6 +82,7 @@ void InstallGame(engine::World& world) {
     *hook = world.AddHook(engine::FramePhase::Input, [&world, hook](float) {
         world.RemoveHook(*hook);
         EnsureManagers(world);
+        CheckCatalog(world);
     });
 }
 

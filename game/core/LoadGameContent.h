@@ -5,8 +5,11 @@
 //
 //   LoadGameContent::PrepairDataToPlay(stage);   // returns at once; Idle follows
 //
-// A stage whose scene does not load leaves the game on the loading screen.
+// A stage whose scene does not load (missing, damaged, or its crowd cannot be set up) is
+// reported in an error toast and the next stage of the catalog is loaded instead; when none
+// loads, a message popup offers to try again or to quit. Either way the loading screen goes.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,11 @@ public:
 
     static inline engine::Handle<LoadGameContent> instance;
     static inline StageColorData currStageColorData;
+    // Scenes of the stages that failed to load in this run; they are passed over until a retry.
+    static inline std::set<std::string> brokenStages;
+
+    // The next stage in catalog order (round to the start) not known to be broken; none if none.
+    static std::shared_ptr<StageData> StageAfter(const std::shared_ptr<StageData>& stage);
 
     // One of the tips, each as likely; empty when there are none.
     std::string randomTip() const;
@@ -48,6 +56,7 @@ public:
 
 private:
     void ShowTip() const;
+    static void ShowNoStage(const std::shared_ptr<StageData>& stage);
     // Where the start-up scene is among the loaded scenes.
     int StartupScenePosition() const;
 };

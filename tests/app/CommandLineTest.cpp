@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/GameProcess.h"
+#include "tests/support/ContentOverlay.h"
 
 namespace {
 
@@ -102,6 +103,17 @@ TEST(CommandLine, EachCommandLineEndsWithItsExitCodeAndOneClearLine) {
          2,
          "cannot write it (no folder",
          keepsSave},
+        {"start-up scene that does not load",
+         {"--headless", "--frames", "20", "--content", "@/content", "--data-dir", "@/data"},
+         1,
+         "the start-up scene did not load, nothing was played: Scene 'Main' failed to load: "
+         "content/scenes/Main.json: object \"Managers\": component \"GameStateManagr\": unknown component type",
+         [&](const TestFolder& dir) {
+             keepsSave(dir);
+             engine::testing::ContentOverlay content(dir / "content", THRONG_CONTENT_DIR);
+             content.Write("scenes/Main.json",
+                           R"({"objects": [{"name": "Managers", "components": [{"type": "GameStateManagr"}]}]})");
+         }},
         {"no frames at all",
          {"--headless", "--frames", "0", "--data-dir", "@/data"},
          105,

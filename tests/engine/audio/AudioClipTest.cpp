@@ -166,6 +166,21 @@ TEST_F(ClipFiles, MissingAndDamagedFilesGiveANamedErrorAndNoClip) {
     EXPECT_EQ(AudioClip::cachedCount(), scribbled ? 1 : 0);
 }
 
+TEST_F(ClipFiles, AFileThatFailedIsToldOnceUntilReleased) {
+    std::ofstream(dir_ / "noise.ogg", std::ios::binary) << std::string(500, 'x');
+    for (const char* name : {"noise.ogg", "noise", "missing.ogg"}) {
+        log_->Clear();
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(AudioClip::Load(dir_ / name), nullptr) << name;
+        EXPECT_EQ(log_->Count(LogLevel::Error, ""), name == std::string("noise") ? 0 : 1)
+            << name << " (\"noise\" is the same file as \"noise.ogg\")\n" << log_->Dump();
+    }
+    // Put right and released: the next load reads it again.
+    Write("noise.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, 2205);
+    EXPECT_EQ(AudioClip::Load(dir_ / "noise.ogg"), nullptr) << "still remembered as broken";
+    AudioClip::Release(dir_ / "noise.ogg");
+    EXPECT_NE(AudioClip::Load(dir_ / "noise.ogg"), nullptr);
+}
+
 TEST(ClipFromSamples, RejectsShapesThatCannotPlay) {
     ScopedLogCapture log;
     EXPECT_EQ(AudioClip::FromSamples("six", std::vector<float>(60), 6, 48000), nullptr);

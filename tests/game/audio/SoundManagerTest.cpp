@@ -5,6 +5,8 @@
 #include "AudioGameSupport.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
+#include "tests/support/ContentOverlay.h"
+#include "engine/core/Paths.h"
 
 using namespace audio_game_test;
 using game::SoundManager;
@@ -140,6 +142,31 @@ TEST_F(Sounds, ASoundMissedAtStartLoadsOnFirstUse) {
     EXPECT_EQ(SoundManager::allSounds.count("sfx_coin"), 1u);
     EXPECT_EQ(SoundManager::allSounds.size(), 1u);
     EXPECT_EQ(Playing(), std::vector<std::string>{"TempAudio - sfx_coin"});
+}
+
+TEST_F(Sounds, AMissingOrDamagedSoundIsToldOnceAndTheRestPlays) {
+    engine::testing::ContentOverlay content(dir_ / "content", THRONG_CONTENT_DIR);
+    content.Write("Sounds/sfx_death.ogg", "not a sound at all");
+    engine::Paths::SetContentDir(content.root());
+    UseSilent();
+    Manager().soundIntro = "";
+    world_->Step();
+    EXPECT_EQ(log_->Count(engine::LogLevel::Error, ""), 1) << log_->Dump();
+    EXPECT_EQ(log_->Count(engine::LogLevel::Error, "content/Sounds/sfx_death.ogg"), 1)
+        << "the start-up load names the damaged file: " << log_->Dump();
+    log_->Clear();
+
+    for (int i = 0; i < 3; ++i) {
+        SoundManager::Play("sfx_death");
+        SoundManager::Play("sfx_nothing_like_it");
+    }
+    EXPECT_TRUE(Playing().empty());
+    EXPECT_EQ(log_->Count(engine::LogLevel::Error, ""), 0) << "the damaged file was named already: " << log_->Dump();
+    EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "[sfx_nothing_like_it]"), 1) << log_->Dump();
+    EXPECT_EQ(log_->lines().size(), 1u) << log_->Dump();
+
+    SoundManager::Play("sfx_coin");
+    EXPECT_EQ(Playing(), std::vector<std::string>{"TempAudio - sfx_coin"}) << "the other sounds play on";
 }
 
 TEST_F(Sounds, AFolderThatIsNotThereIsAnError) {

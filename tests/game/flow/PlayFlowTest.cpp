@@ -403,13 +403,18 @@ TEST_F(PlayFlow, ADefaultSceneReplacesEveryStagesOwnScene) {
     EXPECT_EQ(StageScene(), "Stage7");
 }
 
-TEST_F(PlayFlow, AStageWithoutASceneLeavesTheGameOnTheLoadingScreen) {
+// The default scene stands in for every stage, so when it is missing no other stage can help.
+TEST_F(PlayFlow, AMissingDefaultSceneTakesTheGameOffTheLoadingScreenToAChoice) {
     ASSERT_NE(LoadMain(), nullptr);
     game::GameCoreManager::instance->defaultScene = "NoSuchStage";
     world.RunFor(5.0);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::LoadGame);
     EXPECT_EQ(states.Count(GameState::Idle), 0);
-    EXPECT_TRUE(Find(std::string(kUI) + "/LoadingScreen")->activeSelf());
+    EXPECT_FALSE(Find(std::string(kUI) + "/LoadingScreen")->activeSelf()) << "the loading screen went";
+    game::PopupMes* popup = game::PopupMes::instance.get();
+    ASSERT_TRUE(popup && popup->isOpen());
+    EXPECT_EQ(popup->message->text(), "Stage 1 could not be loaded, and no other stage can be played.");
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "there is no scene \"NoSuchStage\" in the content"));
 }
 
 TEST_F(PlayFlow, TheWholeStartUpSceneRunsTenSecondsWithoutErrors) {

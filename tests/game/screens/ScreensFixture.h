@@ -6,6 +6,8 @@
 // file does: fields set first, then the object wakes.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -131,8 +133,10 @@ struct ScreensWorld : ::testing::Test {
         s.SetActive(true);
         world.Step(1);
         log->Clear();
+        game::SoundManager::OnPlay.Add(engine::Bind<&ScreensWorld::OnSound>(this));
     }
     ~ScreensWorld() override {
+        game::SoundManager::OnPlay.Remove(engine::Bind<&ScreensWorld::OnSound>(this));
         engine::Log::ConsoleEnabled(true);
     }
 
@@ -179,7 +183,10 @@ struct ScreensWorld : ::testing::Test {
     static bool Shown(engine::Component* c) { return c && c->gameObject()->activeSelf(); }
 
     // How many times a sound was asked for (each missing clip leaves a warning naming it).
-    int SoundCount(const std::string& name) { return log->Count("[" + name + "]"); }
+    // How often the game asked for a sound while sounds were on (this folder holds none).
+    int SoundCount(const std::string& name) { return soundsAsked[name]; }
+    std::map<std::string, int> soundsAsked;
+    void OnSound(std::string name) { ++soundsAsked[name]; }
 
     // The message popup with its two buttons; fields set before it wakes.
     game::PopupMes& Popup() {
