@@ -2,6 +2,7 @@
 
 #include "engine/content/Content.h"
 #include "game/gameplay/level/AgentPointSpread.h"
+#include "game/gameplay/level/AutoRecycleObject.h"
 #include "game/gameplay/level/BreakManager.h"
 #include "game/gameplay/level/BreakObj.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
@@ -13,6 +14,7 @@
 #include "game/gameplay/level/InteractJump.h"
 #include "game/gameplay/level/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/TextMeshEffectManager.h"
 #include "game/gameplay/level/TrapController.h"
 #include "game/gameplay/level/TrapDoRotate.h"
 #include "game/gameplay/level/TrapJump.h"
@@ -50,6 +52,8 @@ void RegisterLevelTypes() {
     THRONG_USE(EffectManager);
     THRONG_USE(EfxMoney);
     THRONG_USE(ParticleSystemAutoRecycle);
+    THRONG_USE(AutoRecycleObject);
+    THRONG_USE(TextMeshEffectManager);
     THRONG_USE(BreakManager);
     THRONG_USE(BreakObj);
 }
