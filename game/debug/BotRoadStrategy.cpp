@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "game/debug/AutoPilot.h"
+#include "game/debug/BossPilot.h"
 #include "game/gameplay/crowd/HoldAndDragManager.h"
 
 namespace game {
@@ -23,6 +24,9 @@ void BotRoadStrategy::Frame(AutoPilot& bot) {
     bot.ScanIfDue();
     const float now = engine::Time::time();
     AutoPilot::Plan plan = bot.PlanRoad(*crowd);
+    // On a boss road the danger markers come before anything the bot would like to pick up.
+    plan.targetX = BossPilot::Steer(plan.targetX, glm::vec3(crowd->x, 0.0f, crowd->z), crowd->minX, crowd->maxX,
+                                    crowd->halfWidth, crowd->back);
 
     if (plan.wait) {
         if (waitingSince_ < 0.0f) waitingSince_ = now;

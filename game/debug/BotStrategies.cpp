@@ -1,5 +1,6 @@
 // The bot's strategies, one line each; the bot asks the later ones first, so a strategy for a
 // particular kind of play goes below the general ones it takes over from.
+#include "game/debug/BotBossStrategy.h"
 #include "game/debug/BotFinaleStrategy.h"
 #include "game/debug/BotMainScreenStrategy.h"
 #include "game/debug/BotResultStrategy.h"
@@ -21,6 +22,7 @@ const std::vector<BotStrategyFactory>& BotStrategies() {
         Make<BotRoadStrategy>(),
         Make<BotFinaleStrategy>(),
         Make<BotResultStrategy>(),
+        Make<BotBossStrategy>(),
     };
     return list;
 }

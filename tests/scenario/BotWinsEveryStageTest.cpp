@@ -35,6 +35,7 @@
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
 #include "game/debug/AutoPilot.h"
+#include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/enemies/EnemyController.h"
@@ -140,10 +141,12 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     const int startingAllies = crowd->numOfAllies;
     int roadEnemies = 0;
     bool finale = false;  // the road ends at a finish line and a grid of enemies
+    bool boss = false;    // the road ends in a boss fight at the finishing weapon
     if (engine::Scene* scene = engine::SceneManager::GetSceneByName(stage.id))
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
             roadEnemies += static_cast<int>(root->GetComponentsInChildren<game::EnemyController>().size());
             if (!root->GetComponentsInChildren<game::InteractFinish>().empty()) finale = true;
+            if (!root->GetComponentsInChildren<game::BossesManager>().empty()) boss = true;
         }
     game::EnemiesManager* opposition = game::EnemiesManager::Instance.get();
     ASSERT_NE(opposition, nullptr);
@@ -177,8 +180,10 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
         if (auto* info = object->GetComponent<game::UIInfo>()) bar = info;
     ASSERT_NE(bar, nullptr) << "the start-up scene has the in-game strip";
     ASSERT_TRUE(bar->processSld);
-    // The finish line fills the bar; the arch ends the stage where the run got to.
-    EXPECT_FLOAT_EQ(bar->processSld->value(), finale ? 1.0f : progress.back()) << "the in-game bar follows the run";
+    // The finish line and the finishing weapon fill the bar; the arch ends the stage where the
+    // run got to.
+    EXPECT_FLOAT_EQ(bar->processSld->value(), finale || boss ? 1.0f : progress.back())
+        << "the in-game bar follows the run";
     EXPECT_GE(allyPickUps, 3) << "the road has recruits the bot can reach";
     EXPECT_EQ(crowd->numOfAllies, startingAllies + allyPickUps - allyDeaths);
     const int trappedAllies = static_cast<int>(trapped.size());

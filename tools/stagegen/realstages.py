@@ -18,6 +18,7 @@ import random
 import re
 import sys
 from scenefiles import ROOT, SCENES, write_or_check
+import bossstages
 
 NOTE = "// A designed stage (tools/stagegen/realstages.py): edit the beats there, then run it."
 
@@ -257,6 +258,9 @@ def lay_out(sid, rec):
 
 # How far past the finish line the finale's end point and spaceship stand.
 FINALE_END_AFTER_LINE = 6.0
+# Stages that end in a boss fight instead of the arch, with the boss recipe of each slot
+# (bossstages.py builds the fight).
+BOSSES = {"Stage5": "sway", "Stage10": "path", "Stage30": "sway"}
 FINALE_SPAWNER_AFTER_END = 7.0
 
 
@@ -667,6 +671,8 @@ def stage_scene(sid, index):
         objects.append(instance("FinishZone", "Finish", (0, 0, length)))
     else:
         objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
+    if sid in BOSSES:
+        return bossstages.boss_road({"objects": objects}, BOSSES[sid], length, sid)
     return {"objects": objects}
 
 

@@ -1,0 +1,27 @@
+#include "game/gameplay/bosses/BossAttackFiniteState.h"
+
+#include "engine/anim/Animator.h"
+#include "game/gameplay/bosses/Boss.h"
+
+namespace game {
+
+BossAttackFiniteState::BossAttackFiniteState(Boss* boss, FiniteStateMachine* fsm)
+    : BossFinitState(boss, fsm),
+      attackParam(engine::Animator::StringToHash("Attack")),
+      interuptAttackParam(engine::Animator::StringToHash("InteruptAttack")) {}
+
+void BossAttackFiniteState::Enter(const FiniteStateData& data) {
+    BossFinitState::Enter(data);
+    Boss* b = boss();
+    if (!b) return;
+    // The last state's exit left "InteruptAttack" waiting; it would cut this one off at once.
+    b->ResetTriggerAnimation({interuptAttackParam});
+    b->TriggerAnimation(attackParam);
+}
+
+void BossAttackFiniteState::Exit() {
+    BossFinitState::Exit();
+    if (Boss* b = boss()) b->TriggerAnimation(interuptAttackParam);
+}
+
+}  // namespace game
