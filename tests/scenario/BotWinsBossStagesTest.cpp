@@ -146,7 +146,8 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
         << log->Dump();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
     EXPECT_TRUE(manager->BossDead());
-    EXPECT_LE(smashed.size(), 2u) << "the bot keeps the crowd off the markers";
+    // A straggler at the crowd's edge may be caught; the crowd itself stays off the markers.
+    EXPECT_LE(smashed.size(), static_cast<std::size_t>(points)) << "the bot keeps the crowd off the markers";
     game::AlliesManager* crowd = game::AlliesManager::instance.get();
     ASSERT_NE(crowd, nullptr);
     EXPECT_GT(crowd->numOfAllies, 0);

@@ -172,7 +172,8 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     // The crowd's middle is a few metres behind the front ally that touches the arch.
     ASSERT_FALSE(progress.empty());
     EXPECT_LT(progress.front(), 0.05f);
-    EXPECT_GT(progress.back(), 0.9f);
+    // A boss road is run to the finishing weapon, a little before the end where the boss waits.
+    EXPECT_GT(progress.back(), boss ? 0.85f : 0.9f);
     EXPECT_LT(progress.back(), 1.02f);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     const game::UIInfo* bar = nullptr;

@@ -664,7 +664,8 @@ def stage_scene(sid, index):
         raise ValueError(f"{sid}: a road of {length} is outside 150..{300 - ROAD_BEFORE_START - ROAD_AFTER_END:.0f}")
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(beats)})
-    finale = recipe_["finale"]
+    # A boss fight is the stage's end: its slot's finale waits for the road without a boss.
+    finale = None if sid in BOSSES else recipe_["finale"]
     objects.append(enemies(length, finale))
     objects.append(effects())
     if finale:
