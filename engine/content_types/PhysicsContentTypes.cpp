@@ -49,7 +49,9 @@ THRONG_COMPONENT(CharacterJoint, field("connectedBody", &CharacterJoint::connect
                  field("swingAxis", &CharacterJoint::swingAxis), field("lowTwistLimit", &CharacterJoint::lowTwistLimit),
                  field("highTwistLimit", &CharacterJoint::highTwistLimit),
                  field("swing1Limit", &CharacterJoint::swing1Limit), field("swing2Limit", &CharacterJoint::swing2Limit),
-                 field("enableCollision", &CharacterJoint::enableCollision));
+                 field("enableCollision", &CharacterJoint::enableCollision),
+                 field("autoConfigureConnectedAnchor", &CharacterJoint::autoConfigureConnectedAnchor),
+                 THRONG_PROPERTY(CharacterJoint, connectedAnchor));
 THRONG_COMPONENT(ScenePhysicsSettings, field("layers", &ScenePhysicsSettings::layers),
                  field("ignore", &ScenePhysicsSettings::ignore), field("gravity", &ScenePhysicsSettings::gravity),
                  field("queriesHitTriggers", &ScenePhysicsSettings::queriesHitTriggers));

@@ -578,6 +578,11 @@ btTransform PhysicsWorld::MassFrame(const Rigidbody& b, const glm::vec3& p, cons
 
 void PhysicsWorld::ObjectPose(const Rigidbody& b, glm::vec3& p, glm::quat& q) const {
     const BodyState& s = *b.state_;
+    if (s.dormant) {
+        p = b.transform()->position();
+        q = b.transform()->rotation();
+        return;
+    }
     const btTransform& t = s.isKinematic ? s.motion->target : s.body->getWorldTransform();
     q = Glm(t.getRotation());
     p = Glm(t.getOrigin()) - q * s.com;
@@ -695,7 +700,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
     bool kinematicChanged = rebuilt || b.isKinematic != s.isKinematic;
     if (!kinematicChanged && mass == s.mass && b.drag == s.drag && b.angularDrag == s.angularDrag &&
         lastStep_ == s.dampingStep && b.useGravity == s.useGravity && g == s.gravity &&
-        b.constraints == s.constraints && s.inWorld)
+        b.constraints == s.constraints && (s.inWorld || s.dormant))
         return;
     if (mass != s.mass && b.autoInertia_ && s.mass > 0.0f) s.inertia *= mass / s.mass;
     if (kinematicChanged && s.inWorld) {
@@ -732,12 +737,30 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
                                   (c & FreezeRotationZ) ? 0.0f : 1.0f));
     s.proxy.dynamic = !b.isKinematic;
     s.proxy.moves = true;
-    if (!s.inWorld) {
+    const bool any = s.body->getCollisionShape() != s.placeholder.get();
+    const bool dormant = b.isKinematic && !any;
+    if (dormant) {
+        if (s.inWorld) dynamics_->removeRigidBody(&rb);
+        s.inWorld = false;
+    } else if (!s.inWorld) {
+        if (s.dormant) {
+            // Waking: the body starts from wherever its transform was taken meanwhile.
+            Transform* t = b.transform();
+            glm::vec3 P = t->position();
+            glm::quat Q = t->rotation();
+            btTransform mf = MassFrame(b, P, Q);
+            rb.setWorldTransform(mf);
+            rb.setInterpolationWorldTransform(mf);
+            s.motion->target = mf;
+            s.curPos = s.prevPos = P;
+            s.curRot = s.prevRot = Q;
+            s.seenVersion = t->version();
+        }
         s.layer = b.gameObject()->layer();
-        bool any = s.body->getCollisionShape() != s.placeholder.get();
         dynamics_->addRigidBody(&rb, any ? LayerBit(s.layer) : 0, any ? Physics::GetLayerCollisionMask(s.layer) : 0);
         s.inWorld = true;
     }
+    s.dormant = dormant;
     if (!b.isKinematic) rb.activate(true);
     s.mass = mass;
     s.drag = b.drag;
@@ -751,6 +774,10 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
 
 void PhysicsWorld::Teleport(Rigidbody& b, const glm::vec3& p, const glm::quat& q) {
     BodyState& s = *b.state_;
+    if (s.dormant) {
+        b.transform()->SetPositionAndRotation(p, q);
+        return;
+    }
     btTransform mf = MassFrame(b, p, q);
     s.motion->target = mf;
     s.body->setWorldTransform(mf);
@@ -786,6 +813,16 @@ void PhysicsWorld::PrepareBodies() {
     for (Rigidbody* b : bodies_) {
         BodyState& s = *b->state_;
         if (!s.built) continue;
+        if (s.dormant && b->isKinematic) {
+            // Out of the simulation: a move asked of it is only a placement.
+            if (s.hasTargetPos || s.hasTargetRot) {
+                Transform* t = b->transform();
+                t->SetPositionAndRotation(s.hasTargetPos ? s.targetPos : t->position(),
+                                          s.hasTargetRot ? s.targetRot : t->rotation());
+                s.hasTargetPos = s.hasTargetRot = false;
+            }
+            continue;
+        }
         ApplySettings(*b, false);
         int layer = b->gameObject()->layer();
         if (layer != s.layer) {
@@ -910,7 +947,7 @@ void PhysicsWorld::DropJoint(CharacterJoint& j) {
 void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     JointState& s = *j.state_;
     DropJoint(j);
-    Rigidbody* a = j.GetComponent<Rigidbody>();
+    Rigidbody* a = s.self.get();
     if (!a || !a->state_ || !a->state_->built) return;
     Rigidbody* b = j.connectedBody.get();
     if (j.connectedBody.anchorRef() && !b) return;  // its body is gone
@@ -929,7 +966,13 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     glm::quat frameRot = glm::quat_cast(basis);
     btTransform frameA(Bt(frameRot), Bt(j.anchor * scale - a->state_->com));
     btTransform world = a->state_->body->getWorldTransform() * frameA;
-    btTransform frameB = b ? b->state_->body->getWorldTransform().inverse() * world : world;
+    btTransform frameB;
+    if (j.autoConfigureConnectedAnchor) {
+        frameB = b ? b->state_->body->getWorldTransform().inverse() * world : world;
+    } else {
+        glm::vec3 on = b ? j.connectedAnchor() * b->transform()->lossyScale() - b->state_->com : j.connectedAnchor();
+        frameB = btTransform(Bt(frameRot), Bt(on));
+    }
     btRigidBody& rbB = b ? *b->state_->body : btTypedConstraint::getFixedBody();
     s.constraint = std::make_unique<btConeTwistConstraint>(*a->state_->body, rbB, frameA, frameB);
     float twistSpan = glm::radians(std::max(0.0f, 0.5f * (j.highTwistLimit - j.lowTwistLimit)));
@@ -942,18 +985,52 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(h, dispatcher_.get());
     a->state_->body->activate(true);
     if (b) b->state_->body->activate(true);
-    glm::vec3 anchorOnB = Glm(frameB.getOrigin());
-    s.connectedAnchor = b ? anchorOnB + b->state_->com : anchorOnB;
-    s.applied = {a, b, j.anchor, j.axis, j.swingAxis, j.lowTwistLimit, j.highTwistLimit, j.swing1Limit, j.swing2Limit,
-                 j.enableCollision};
+    if (j.autoConfigureConnectedAnchor) {
+        glm::vec3 anchorOnB = Glm(frameB.getOrigin());
+        if (b) anchorOnB = (anchorOnB + b->state_->com) / glm::max(b->transform()->lossyScale(), glm::vec3(1e-6f));
+        j.connectedAnchor(anchorOnB);
+    }
+    s.applied = {a,
+                 b,
+                 j.anchor,
+                 j.axis,
+                 j.swingAxis,
+                 j.lowTwistLimit,
+                 j.highTwistLimit,
+                 j.swing1Limit,
+                 j.swing2Limit,
+                 j.enableCollision,
+                 j.autoConfigureConnectedAnchor,
+                 j.autoConfigureConnectedAnchor ? glm::vec3(0.0f) : j.connectedAnchor()};
 }
 
 void PhysicsWorld::PrepareJoints() {
+    auto resting = [](const Rigidbody* r) { return !r || !r->state_ || r->state_->dormant; };
     for (CharacterJoint* j : joints_) {
         JointState& s = *j->state_;
-        detail::JointSettings want{j->GetComponent<Rigidbody>(), j->connectedBody.get(), j->anchor, j->axis,
-                                   j->swingAxis, j->lowTwistLimit, j->highTwistLimit, j->swing1Limit,
-                                   j->swing2Limit, j->enableCollision};
+        Rigidbody* a = s.self.get();
+        if (!a) {
+            a = j->GetComponent<Rigidbody>();
+            s.self = a;
+        }
+        Rigidbody* b = j->connectedBody.get();
+        // Neither end simulated: nothing for the joint to do until one wakes.
+        if (a && resting(a) && (!b || resting(b))) {
+            if (s.constraint) DropJoint(*j);
+            continue;
+        }
+        detail::JointSettings want{a,
+                                   b,
+                                   j->anchor,
+                                   j->axis,
+                                   j->swingAxis,
+                                   j->lowTwistLimit,
+                                   j->highTwistLimit,
+                                   j->swing1Limit,
+                                   j->swing2Limit,
+                                   j->enableCollision,
+                                   j->autoConfigureConnectedAnchor,
+                                   j->autoConfigureConnectedAnchor ? glm::vec3(0.0f) : j->connectedAnchor()};
         if (s.constraint && want == s.applied) continue;
         BuildJoint(*j);
     }

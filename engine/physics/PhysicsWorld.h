@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Object.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -79,6 +80,10 @@ struct BodyState {
     std::vector<Collider*> colliders;            // in the compound's child order
     Proxy proxy;
     bool inWorld = false;
+    // Kinematic with no collider: nothing can touch it and it moves nothing, so it is kept out
+    // of the simulation (a ragdoll's parts while the animator drives them) and its pose is its
+    // transform's.
+    bool dormant = false;
     bool shapeDirty = true;
     bool built = false;
     // Settings as Bullet has them.
@@ -108,6 +113,8 @@ struct JointSettings {
     glm::vec3 anchor{0.0f}, axis{0.0f}, swingAxis{0.0f};
     float lowTwist = 0, highTwist = 0, swing1 = 0, swing2 = 0;
     bool enableCollision = false;
+    bool autoAnchor = true;
+    glm::vec3 connectedAnchor{0.0f};  // as set, when not worked out
     bool operator==(const JointSettings&) const = default;
 };
 
@@ -115,7 +122,7 @@ struct JointState {
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btConeTwistConstraint> constraint;
     JointSettings applied;
-    glm::vec3 connectedAnchor{0.0f};
+    Handle<Rigidbody> self;  // the joint's own body, looked up once
 };
 
 }  // namespace detail
