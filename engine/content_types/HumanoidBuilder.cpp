@@ -24,19 +24,70 @@ struct PartPhysics {
 PartPhysics PhysicsOf(HumanoidPart p) {
     const glm::vec3 up(0, 1, 0), down(0, -1, 0), side(1, 0, 0), front(0, 0, 1);
     switch (p) {
-        case HumanoidPart::Pelvis: return {3.0f, up, side, 0, 0, 0, 0};
-        case HumanoidPart::Torso: return {3.0f, up, side, -20, 20, 30, 20};
-        case HumanoidPart::Head: return {1.0f, up, side, -40, 40, 35, 25};
+        case HumanoidPart::Pelvis:
+            return {3.0f, up, side, 0, 0, 0, 0};
+        case HumanoidPart::Torso:
+            return {3.0f, up, side, -20, 20, 30, 20};
+        case HumanoidPart::Head:
+            return {1.0f, up, side, -40, 40, 35, 25};
         case HumanoidPart::ArmLeft:
-        case HumanoidPart::ArmRight: return {0.8f, down, front, -30, 30, 80, 60};
+        case HumanoidPart::ArmRight:
+            return {0.8f, down, front, -30, 30, 80, 60};
         case HumanoidPart::ForearmLeft:
-        case HumanoidPart::ForearmRight: return {0.5f, down, side, -10, 10, 70, 5};
+        case HumanoidPart::ForearmRight:
+            return {0.5f, down, side, -10, 10, 70, 5};
         case HumanoidPart::LegLeft:
-        case HumanoidPart::LegRight: return {1.5f, down, side, -15, 15, 60, 25};
+        case HumanoidPart::LegRight:
+            return {1.5f, down, side, -15, 15, 60, 25};
         case HumanoidPart::ShinLeft:
-        case HumanoidPart::ShinRight: return {1.0f, down, side, -5, 5, 70, 5};
+        case HumanoidPart::ShinRight:
+            return {1.0f, down, side, -5, 5, 70, 5};
     }
     return {1.0f, up, side, 0, 0, 0, 0};
+}
+
+// The part's solid for the ragdoll: a little inside its mesh, so that linked parts do not
+// touch at rest (a joint that lets its two parts collide would push them apart).
+HumanoidPartShape ColliderOf(HumanoidPart p) {
+    using Kind = HumanoidPartShape::Kind;
+    HumanoidPartShape s = Humanoid::Shape(p);
+    auto capsule = [&](float radius, float top, float bottom) {
+        s.kind = Kind::Capsule;
+        s.radius = radius;
+        s.height = top - bottom;
+        s.center = {0.0f, 0.5f * (top + bottom), 0.0f};
+    };
+    switch (p) {
+        case HumanoidPart::Pelvis:
+            s.size = {0.22f, 0.09f, 0.14f};
+            s.center = {0.0f, 0.01f, 0.0f};
+            break;
+        case HumanoidPart::Torso:
+            s.size = {0.20f, 0.215f, 0.15f};
+            s.center = {0.0f, 0.1825f, 0.0f};
+            break;
+        case HumanoidPart::Head:
+            s.radius = 0.13f;
+            s.center = {0.0f, 0.14f, 0.0f};
+            break;
+        case HumanoidPart::ArmLeft:
+        case HumanoidPart::ArmRight:
+            capsule(0.05f, 0.025f, -0.115f);
+            break;
+        case HumanoidPart::ForearmLeft:
+        case HumanoidPart::ForearmRight:
+            capsule(0.045f, -0.005f, -0.135f);
+            break;
+        case HumanoidPart::LegLeft:
+        case HumanoidPart::LegRight:
+            capsule(0.06f, -0.05f, -0.19f);
+            break;
+        case HumanoidPart::ShinLeft:
+        case HumanoidPart::ShinRight:
+            capsule(0.055f, -0.015f, -0.205f);
+            break;
+    }
+    return s;
 }
 
 Collider& AddCollider(GameObject& g, const HumanoidPartShape& s) {
@@ -99,7 +150,7 @@ void HumanoidBuilder::AddRagdoll(Humanoid& body, int layer) {
         rb.mass = ph.mass;
         rb.isKinematic = true;
         rb.angularDrag = 0.5f;
-        AddCollider(g, Humanoid::Shape(p)).enabled(false);
+        AddCollider(g, ColliderOf(p)).enabled(false);
         if (p == HumanoidPart::Pelvis) continue;
         const HumanoidPart parent = Humanoid::JointParentOf(p);
         auto& joint = g.Add<CharacterJoint>();

@@ -50,17 +50,28 @@ std::shared_ptr<Mesh> MeshOf(const HumanoidPartShape& s, const char* name) {
 
 const char* Humanoid::PartName(HumanoidPart p) {
     switch (p) {
-        case HumanoidPart::Pelvis: return "Pelvis";
-        case HumanoidPart::LegLeft: return "LegLeft";
-        case HumanoidPart::ShinLeft: return "ShinLeft";
-        case HumanoidPart::LegRight: return "LegRight";
-        case HumanoidPart::ShinRight: return "ShinRight";
-        case HumanoidPart::Torso: return "Torso";
-        case HumanoidPart::ArmLeft: return "ArmLeft";
-        case HumanoidPart::ForearmLeft: return "ForearmLeft";
-        case HumanoidPart::Head: return "Head";
-        case HumanoidPart::ArmRight: return "ArmRight";
-        case HumanoidPart::ForearmRight: return "ForearmRight";
+        case HumanoidPart::Pelvis:
+            return "Pelvis";
+        case HumanoidPart::LegLeft:
+            return "LegLeft";
+        case HumanoidPart::ShinLeft:
+            return "ShinLeft";
+        case HumanoidPart::LegRight:
+            return "LegRight";
+        case HumanoidPart::ShinRight:
+            return "ShinRight";
+        case HumanoidPart::Torso:
+            return "Torso";
+        case HumanoidPart::ArmLeft:
+            return "ArmLeft";
+        case HumanoidPart::ForearmLeft:
+            return "ForearmLeft";
+        case HumanoidPart::Head:
+            return "Head";
+        case HumanoidPart::ArmRight:
+            return "ArmRight";
+        case HumanoidPart::ForearmRight:
+            return "ForearmRight";
     }
     return "Part";
 }
@@ -73,12 +84,18 @@ HumanoidPart Humanoid::ParentOf(HumanoidPart p) {
     switch (p) {
         case HumanoidPart::Head:
         case HumanoidPart::ArmLeft:
-        case HumanoidPart::ArmRight: return HumanoidPart::Torso;
-        case HumanoidPart::ForearmLeft: return HumanoidPart::ArmLeft;
-        case HumanoidPart::ForearmRight: return HumanoidPart::ArmRight;
-        case HumanoidPart::ShinLeft: return HumanoidPart::LegLeft;
-        case HumanoidPart::ShinRight: return HumanoidPart::LegRight;
-        default: return p;
+        case HumanoidPart::ArmRight:
+            return HumanoidPart::Torso;
+        case HumanoidPart::ForearmLeft:
+            return HumanoidPart::ArmLeft;
+        case HumanoidPart::ForearmRight:
+            return HumanoidPart::ArmRight;
+        case HumanoidPart::ShinLeft:
+            return HumanoidPart::LegLeft;
+        case HumanoidPart::ShinRight:
+            return HumanoidPart::LegRight;
+        default:
+            return p;
     }
 }
 
@@ -90,16 +107,24 @@ HumanoidPart Humanoid::JointParentOf(HumanoidPart p) {
 glm::vec3 Humanoid::RestPosition(HumanoidPart p) {
     switch (p) {
         case HumanoidPart::Pelvis:
-        case HumanoidPart::Torso: return {0.0f, kHipHeight, 0.0f};
-        case HumanoidPart::Head: return {0.0f, kTorsoHeight, 0.0f};
-        case HumanoidPart::ArmLeft: return {-0.16f, kTorsoHeight - 0.03f, 0.0f};
-        case HumanoidPart::ArmRight: return {0.16f, kTorsoHeight - 0.03f, 0.0f};
+        case HumanoidPart::Torso:
+            return {0.0f, kHipHeight, 0.0f};
+        case HumanoidPart::Head:
+            return {0.0f, kTorsoHeight, 0.0f};
+        case HumanoidPart::ArmLeft:
+            return {-0.16f, kTorsoHeight - 0.03f, 0.0f};
+        case HumanoidPart::ArmRight:
+            return {0.16f, kTorsoHeight - 0.03f, 0.0f};
         case HumanoidPart::ForearmLeft:
-        case HumanoidPart::ForearmRight: return {0.0f, -kUpperArm, 0.0f};
-        case HumanoidPart::LegLeft: return {-0.07f, kHipHeight, 0.0f};
-        case HumanoidPart::LegRight: return {0.07f, kHipHeight, 0.0f};
+        case HumanoidPart::ForearmRight:
+            return {0.0f, -kUpperArm, 0.0f};
+        case HumanoidPart::LegLeft:
+            return {-0.07f, kHipHeight, 0.0f};
+        case HumanoidPart::LegRight:
+            return {0.07f, kHipHeight, 0.0f};
         case HumanoidPart::ShinLeft:
-        case HumanoidPart::ShinRight: return {0.0f, -kThigh, 0.0f};
+        case HumanoidPart::ShinRight:
+            return {0.0f, -kThigh, 0.0f};
     }
     return glm::vec3(0.0f);
 }
@@ -209,6 +234,17 @@ void Humanoid::color(Color c) {
     color_ = c;
     for (const auto& r : renderers_)
         if (r) r->color = c;
+}
+
+void Humanoid::material(std::shared_ptr<Material> m) {
+    for (const auto& r : renderers_)
+        if (r) r->sharedMaterial(m);
+}
+
+const std::shared_ptr<Material>& Humanoid::material() const {
+    static const std::shared_ptr<Material> none;
+    MeshRenderer* r = renderers_[0].get();
+    return r ? r->sharedMaterial() : none;
 }
 
 void Humanoid::ResetPose() {

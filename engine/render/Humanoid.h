@@ -55,6 +55,9 @@ public:
     // Tints every part (one colour per character, still one batch per part mesh).
     void color(Color c);
     Color color() const { return color_; }
+    // Dresses every part in one material (the tints stay).
+    void material(std::shared_ptr<Material> m);
+    const std::shared_ptr<Material>& material() const;
     // Rest pose of each part, for animations to start from.
     void ResetPose();
 
