@@ -12,6 +12,8 @@ namespace engine {
 
 namespace {
 
+constexpr float kPartTopSpeed = 14.0f;
+
 struct PartPhysics {
     float mass;
     glm::vec3 axis;       // twist: along the bone, away from the joint
@@ -150,6 +152,8 @@ void HumanoidBuilder::AddRagdoll(Humanoid& body, int layer) {
         rb.mass = ph.mass;
         rb.isKinematic = true;
         rb.angularDrag = 0.5f;
+        // A death throw is a knock-back of a few metres, however hard the game throws.
+        rb.maxLinearVelocity = kPartTopSpeed;
         AddCollider(g, ColliderOf(p)).enabled(false);
         if (p == HumanoidPart::Pelvis) continue;
         const HumanoidPart parent = Humanoid::JointParentOf(p);

@@ -36,7 +36,8 @@ THRONG_STRUCT(LayerPair, field("a", &LayerPair::a), field("b", &LayerPair::b));
 THRONG_COMPONENT(Rigidbody, field("mass", &Rigidbody::mass), field("drag", &Rigidbody::drag),
                  field("angularDrag", &Rigidbody::angularDrag), field("useGravity", &Rigidbody::useGravity),
                  field("isKinematic", &Rigidbody::isKinematic), field("interpolation", &Rigidbody::interpolation),
-                 field("constraints", &Rigidbody::constraints));
+                 field("constraints", &Rigidbody::constraints),
+                 field("maxLinearVelocity", &Rigidbody::maxLinearVelocity));
 THRONG_COMPONENT(BoxCollider, field("isTrigger", &BoxCollider::isTrigger), field("center", &BoxCollider::center),
                  field("size", &BoxCollider::size));
 THRONG_COMPONENT(SphereCollider, field("isTrigger", &SphereCollider::isTrigger),

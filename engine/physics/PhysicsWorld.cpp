@@ -53,10 +53,13 @@ float DragToDamping(float drag, float dt) {
 float Volume(const ColliderShape& d, const btCollisionShape* shape) {
     constexpr float pi = 3.14159265f;
     switch (d.kind) {
-        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
-        case ColliderShape::Kind::Box: return 8.0f * d.halfExtents.x * d.halfExtents.y * d.halfExtents.z;
+        case ColliderShape::Kind::Sphere:
+            return 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+        case ColliderShape::Kind::Box:
+            return 8.0f * d.halfExtents.x * d.halfExtents.y * d.halfExtents.z;
         case ColliderShape::Kind::Capsule:
-            return pi * d.radius * d.radius * 2.0f * d.halfSegment + 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+            return pi * d.radius * d.radius * 2.0f * d.halfSegment +
+                   4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
         case ColliderShape::Kind::ConvexHull: {
             btVector3 mn, mx;
             shape->getAabb(btTransform::getIdentity(), mn, mx);
@@ -131,7 +134,8 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
     }
 };
 
-void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     auto* a = static_cast<Proxy*>(o0->getUserPointer());
@@ -273,7 +277,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->state_->index = i;
     colliders_.pop_back();
-    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c), dirtyColliders_.end());
+    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c),
+                          dirtyColliders_.end());
     c.state_.reset();
     // A collider on its way out ends its contacts now, while the other side can still name it.
     if (c.destroying() || (c.gameObject() && c.gameObject()->destroying())) Destroyed(c);
@@ -299,7 +304,8 @@ void PhysicsWorld::Register(Rigidbody& b) {
     s.index = bodies_.size();
     s.motion = std::make_unique<detail::TargetMotionState>();
     s.placeholder = std::make_unique<btSphereShape>(0.5f);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, s.motion.get(), s.placeholder.get(), btVector3(0.1f, 0.1f, 0.1f));
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, s.motion.get(), s.placeholder.get(),
+                                                  btVector3(0.1f, 0.1f, 0.1f));
     s.body = std::make_unique<btRigidBody>(info);
     s.body->setSleepingThresholds(0.2f, 0.2f);
     s.proxy.body = &b;
@@ -375,7 +381,9 @@ void PhysicsWorld::BuildShape(Collider& c, const ColliderShape& d) {
     std::unique_ptr<btCollisionShape> shape;
     s.empty = false;
     switch (d.kind) {
-        case ColliderShape::Kind::Sphere: shape = std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f)); break;
+        case ColliderShape::Kind::Sphere:
+            shape = std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f));
+            break;
         case ColliderShape::Kind::Box:
             shape = std::make_unique<btBoxShape>(Bt(glm::max(d.halfExtents, glm::vec3(1e-4f))));
             break;
@@ -416,7 +424,9 @@ void PhysicsWorld::BuildShape(Collider& c, const ColliderShape& d) {
         bool had = s.object->getBroadphaseHandle() != nullptr;
         if (had) dynamics_->removeCollisionObject(s.object.get());
         s.object->setCollisionShape(s.shape.get());
-        if (!s.empty) dynamics_->addCollisionObject(s.object.get(), LayerBit(s.layer), Physics::GetLayerCollisionMask(s.layer));
+        if (!s.empty)
+            dynamics_->addCollisionObject(s.object.get(), LayerBit(s.layer),
+                                          Physics::GetLayerCollisionMask(s.layer));
     }
 }
 
@@ -462,12 +472,14 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
     if (s.attached) s.proxy.moves = true;  // it rides on a body
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (s.appliedTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (s.proxy.moves) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (s.proxy.moves)
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(s.proxy.moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.layer = c.gameObject()->layer();
     s.seenVersion = c.transform()->version();
-    if (!s.empty) dynamics_->addCollisionObject(&o, LayerBit(s.layer), Physics::GetLayerCollisionMask(s.layer));
+    if (!s.empty)
+        dynamics_->addCollisionObject(&o, LayerBit(s.layer), Physics::GetLayerCollisionMask(s.layer));
 }
 
 void PhysicsWorld::Settle(Collider& c) {
@@ -554,7 +566,7 @@ void PhysicsWorld::PrepareColliders() {
 
 WorldShape PhysicsWorld::ShapeOf(const Collider& c) const {
     const ColliderState& s = *c.state_;
-    btTransform frame = s.owner ? s.owner->state_->body->getWorldTransform() * s.local
+    btTransform frame = s.owner    ? s.owner->state_->body->getWorldTransform() * s.local
                         : s.object ? s.object->getWorldTransform()
                                    : ColliderFrame(c, s.applied);
     WorldShape w;
@@ -643,7 +655,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         if (c->state_->childIndex < 0) ordered.push_back(c);
     s.colliders = std::move(ordered);
 
-    s.body->setCollisionShape(parts.empty() ? static_cast<btCollisionShape*>(s.placeholder.get()) : compound.get());
+    s.body->setCollisionShape(parts.empty() ? static_cast<btCollisionShape*>(s.placeholder.get())
+                                            : compound.get());
     s.compound = std::move(compound);
 
     // Inertia: each part's own about its centre, moved to the mass centre.
@@ -757,7 +770,8 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
             s.seenVersion = t->version();
         }
         s.layer = b.gameObject()->layer();
-        dynamics_->addRigidBody(&rb, any ? LayerBit(s.layer) : 0, any ? Physics::GetLayerCollisionMask(s.layer) : 0);
+        dynamics_->addRigidBody(&rb, any ? LayerBit(s.layer) : 0,
+                                any ? Physics::GetLayerCollisionMask(s.layer) : 0);
         s.inWorld = true;
     }
     s.dormant = dormant;
@@ -869,8 +883,18 @@ void PhysicsWorld::PrepareBodies() {
         int depth = 0;
         for (Transform* p = t->parent(); p; p = p->parent()) ++depth;
         s.depth = depth;
+        if (!b->isKinematic) CapSpeed(*b);
         s.velocityBefore = Glm(s.body->getLinearVelocity());
     }
+}
+
+void PhysicsWorld::CapSpeed(Rigidbody& b) {
+    if (!(b.maxLinearVelocity < 1e15f)) return;
+    btRigidBody& rb = *b.state_->body;
+    const btVector3 v = rb.getLinearVelocity();
+    const float max = std::max(b.maxLinearVelocity, 0.0f);
+    const float len = v.length();
+    if (len > max) rb.setLinearVelocity(len > 0.0f ? v * (max / len) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::WriteBodies() {
@@ -970,15 +994,16 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     if (j.autoConfigureConnectedAnchor) {
         frameB = b ? b->state_->body->getWorldTransform().inverse() * world : world;
     } else {
-        glm::vec3 on = b ? j.connectedAnchor() * b->transform()->lossyScale() - b->state_->com : j.connectedAnchor();
+        glm::vec3 on =
+            b ? j.connectedAnchor() * b->transform()->lossyScale() - b->state_->com : j.connectedAnchor();
         frameB = btTransform(Bt(frameRot), Bt(on));
     }
     btRigidBody& rbB = b ? *b->state_->body : btTypedConstraint::getFixedBody();
     s.constraint = std::make_unique<btConeTwistConstraint>(*a->state_->body, rbB, frameA, frameB);
     float twistSpan = glm::radians(std::max(0.0f, 0.5f * (j.highTwistLimit - j.lowTwistLimit)));
     // Bullet's first swing turns about the frame's z axis, the second about its y axis.
-    s.constraint->setLimit(glm::radians(std::max(0.0f, j.swing2Limit)), glm::radians(std::max(0.0f, j.swing1Limit)),
-                           twistSpan);
+    s.constraint->setLimit(glm::radians(std::max(0.0f, j.swing2Limit)),
+                           glm::radians(std::max(0.0f, j.swing1Limit)), twistSpan);
     dynamics_->addConstraint(s.constraint.get(), !j.enableCollision);
     // Contacts cached between the two from before no longer apply.
     if (auto* h = a->state_->body->getBroadphaseHandle())
@@ -987,7 +1012,9 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     if (b) b->state_->body->activate(true);
     if (j.autoConfigureConnectedAnchor) {
         glm::vec3 anchorOnB = Glm(frameB.getOrigin());
-        if (b) anchorOnB = (anchorOnB + b->state_->com) / glm::max(b->transform()->lossyScale(), glm::vec3(1e-6f));
+        if (b)
+            anchorOnB =
+                (anchorOnB + b->state_->com) / glm::max(b->transform()->lossyScale(), glm::vec3(1e-6f));
         j.connectedAnchor(anchorOnB);
     }
     s.applied = {a,
@@ -1088,6 +1115,8 @@ void PhysicsWorld::Step(float dt) {
     ++steps_;
     simTime_ += dt;
 
+    for (Rigidbody* b : bodies_)
+        if (b->state_->inWorld && !b->isKinematic) CapSpeed(*b);
     WriteBodies();
     // Colliders riding on bodies (zones under a moving unit) follow them now, so queries
     // between steps see them where they are.
@@ -1182,8 +1211,8 @@ void PhysicsWorld::GatherCollisions() {
 namespace {
 // Calls one phase's handler on every receiver of `self`: its own object and its body's object.
 template <class Handler, class Arg>
-void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase, const char* const (&names)[3],
-                    void (Handler::*const (&calls)[3])(Arg)) {
+void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase,
+                    const char* const (&names)[3], void (Handler::*const (&calls)[3])(Arg)) {
     const int slot = static_cast<int>(phase);
     GameObject* targets[2];
     int n = Receivers(self, targets);
@@ -1246,10 +1275,11 @@ void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEven
         SendTrigger(*e.pair.cb, *e.pair.ca, e.phase);
     }
     for (const auto& e : collisionEvents) {
-        Collision forA = e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)]
-                                             : Bare(*e.pair.cb);
+        Collision forA =
+            e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)] : Bare(*e.pair.cb);
         SendCollision(*e.pair.ca, forA, e.phase);
-        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca), e.phase);
+        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca),
+                      e.phase);
     }
 }
 
@@ -1315,8 +1345,9 @@ std::vector<Collider*> PhysicsWorld::Overlap(const WorldShape& shape, int layerM
     return found;
 }
 
-std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                              int layerMask, bool hitTriggers, bool nearestOnly) {
+std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                              float maxDistance, int layerMask, bool hitTriggers,
+                                              bool nearestOnly) {
     std::vector<RaycastHit> hits;
     float len = glm::length(direction);
     if (len < 1e-12f || !(maxDistance > 0.0f)) return hits;

@@ -205,6 +205,7 @@ private:
     void BuildJoint(CharacterJoint& j);
     void DropJoint(CharacterJoint& j);
     void WriteBodies();
+    void CapSpeed(Rigidbody& b);
     void GatherCollisions();
     void Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
                  const std::vector<ContactTracker::Event>& collisionEvents);
