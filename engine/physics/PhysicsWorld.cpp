@@ -343,6 +343,11 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
             markDirty(c);
         }
     if (s.inWorld) dynamics_->removeRigidBody(s.body.get());
+    if (s.liveIndex != kNotLive) {
+        live_[s.liveIndex] = live_.back();
+        live_[s.liveIndex]->state_->liveIndex = s.liveIndex;
+        live_.pop_back();
+    }
     std::size_t i = s.index;
     bodies_[i] = bodies_.back();
     bodies_[i]->state_->index = i;
@@ -824,6 +829,8 @@ glm::vec3 PhysicsWorld::WorldCenterOfMass(const Rigidbody& b) const {
 }
 
 void PhysicsWorld::PrepareBodies() {
+    for (Rigidbody* b : live_) b->state_->liveIndex = kNotLive;
+    live_.clear();
     for (Rigidbody* b : bodies_) {
         BodyState& s = *b->state_;
         if (!s.built) continue;
@@ -885,6 +892,10 @@ void PhysicsWorld::PrepareBodies() {
         s.depth = depth;
         if (!b->isKinematic) CapSpeed(*b);
         s.velocityBefore = Glm(s.body->getLinearVelocity());
+        if (s.inWorld) {
+            s.liveIndex = live_.size();
+            live_.push_back(b);
+        }
     }
 }
 
@@ -900,9 +911,9 @@ void PhysicsWorld::CapSpeed(Rigidbody& b) {
 void PhysicsWorld::WriteBodies() {
     // Parents first, so a nested body is placed after the body above it has moved it.
     std::vector<Rigidbody*> order;
-    order.reserve(bodies_.size());
+    order.reserve(live_.size());
     int maxDepth = 0;
-    for (Rigidbody* b : bodies_) {
+    for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (!s.inWorld) continue;
         glm::vec3 P;
@@ -940,7 +951,7 @@ void PhysicsWorld::Interpolate() {
     }
     float alpha = std::clamp(static_cast<float>(behind / lastStep_), 0.0f, 1.0f);
     std::vector<Rigidbody*> order;
-    for (Rigidbody* b : bodies_) {
+    for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (b->interpolation != RigidbodyInterpolation::Interpolate || !s.inWorld || !s.canBlend) continue;
         if (b->transform()->version() != s.seenVersion) continue;  // a script placed it: leave it
@@ -1115,7 +1126,7 @@ void PhysicsWorld::Step(float dt) {
     ++steps_;
     simTime_ += dt;
 
-    for (Rigidbody* b : bodies_)
+    for (Rigidbody* b : live_)
         if (b->state_->inWorld && !b->isKinematic) CapSpeed(*b);
     WriteBodies();
     // Colliders riding on bodies (zones under a moving unit) follow them now, so queries

@@ -73,6 +73,7 @@ struct BodyState {
     PhysicsWorld* world = nullptr;
     std::uint64_t serial = 0;
     std::size_t index = 0;
+    std::size_t liveIndex = static_cast<std::size_t>(-1);  // slot among the simulated, if there
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<TargetMotionState> motion;
     std::unique_ptr<btCompoundShape> compound;
@@ -228,6 +229,10 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // The bodies in the simulation as of the last preparation: what steps write back and
+    // frames interpolate (sleeping ragdoll parts are many and need neither).
+    std::vector<Rigidbody*> live_;
+    static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
     std::vector<CharacterJoint*> joints_;
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
