@@ -21,6 +21,8 @@ THRONG_COMPONENT(RagdollController, field("force", &RagdollController::force),
                  field("originPositions", &RagdollController::originPositions));
 
 namespace {
+constexpr float kStill = 0.3f;  // metres per second: a part slower than this has come to rest
+
 // The falls now simulated, oldest first.
 std::vector<engine::Handle<RagdollController>>& Simulated() {
     static std::vector<engine::Handle<RagdollController>> list;
@@ -142,15 +144,27 @@ void RagdollController::Freeze() {
     Delist();
 }
 
+bool RagdollController::LiesStill() const {
+    for (const auto& h : rigids)
+        if (const engine::Rigidbody* rb = h.get(); rb && glm::length(rb->velocity()) > kStill) return false;
+    return true;
+}
+
 void RagdollController::Enlist() {
     Prune();
     auto& list = Simulated();
     list.erase(std::remove(list.begin(), list.end(), engine::Handle<RagdollController>(this)), list.end());
     list.emplace_back(this);
     while (static_cast<int>(list.size()) > std::max(maxSimulated, 0)) {
-        engine::Handle<RagdollController> oldest = list.front();
-        list.erase(list.begin());
-        if (RagdollController* r = oldest.get()) r->Freeze();
+        // A body already lying still goes first (it looks the same frozen); else the oldest,
+        // wherever it is.
+        auto stop = std::find_if(list.begin(), list.end() - 1, [](const engine::Handle<RagdollController>& h) {
+            return h.get() && h->LiesStill();
+        });
+        if (stop == list.end() - 1) stop = list.begin();
+        engine::Handle<RagdollController> chosen = *stop;
+        list.erase(stop);
+        if (RagdollController* r = chosen.get()) r->Freeze();
     }
 }
 

@@ -4,8 +4,8 @@
 // colliders off (the animator poses them and the physics never sees them); disabling the
 // component (a pooled character going back, a scene ending) stands the body up again, animated.
 //
-// Few ragdolls fall at once however many die: past `maxSimulated` the oldest fall stops where it
-// lies (its parts frozen, out of the simulation) until its character goes back to the pool.
+// Few ragdolls fall at once however many die: past `maxSimulated` a body that already lies still,
+// else the oldest fall, stops where it is (its parts frozen, out of the simulation) until its character goes back to the pool.
 #include <string>
 #include <vector>
 
@@ -35,8 +35,10 @@ public:
     std::vector<int> rigidIndexs{0, 5, 8};   // the parts that may take the throw
     std::vector<glm::vec3> originPositions;  // not used
 
-    // How many ragdolls are simulated at most, and how many are now.
-    static inline int maxSimulated = 48;
+    // How many ragdolls are simulated at most, and how many are now. A falling body costs about
+    // 0.1 ms a frame on a desktop core (bench_crowd, the frames after 300 fall at once): 32 keep
+    // a mass death to a few milliseconds, and the first bodies of a fight have landed by then.
+    static inline int maxSimulated = 32;
     static int SimulatedCount();
 
     // Active: part colliders on, the animator off, the parts dynamic and one of rigidIndexs
@@ -47,6 +49,7 @@ public:
     void Freeze();
     bool isSimulated() const { return simulated_; }
     bool isDown() const { return down_; }  // simulated or frozen
+    bool LiesStill() const;                 // every part at rest
 
     void Awake() override;
     void OnEnable() override;

@@ -11,6 +11,8 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Humanoid.h"
@@ -275,6 +277,27 @@ TEST_F(Ragdolls, BeyondTheCapTheOldestFallStopsWhereItLies) {
     for (int i = 0; i < objects.size(); ++i)
         if (!objects[i]->isStaticOrKinematicObject()) ++dynamicParts;
     EXPECT_EQ(dynamicParts, 3 * 11);
+}
+
+TEST_F(Ragdolls, ABodyLyingStillIsStoppedBeforeAnOlderOneStillFalling) {
+    RagdollController::maxSimulated = 2;
+    engine::Physics::IgnoreLayerCollision(kDeadLayer, kDeadLayer);  // as the stages have it
+    auto& ground = world.Spawn("Ground");
+    ground.transform()->position({0, -0.5f, 5});
+    ground.Add<engine::BoxCollider>().size = {6, 1, 6};  // under the second fighter only
+    Fighter& falling = SpawnBody(world, "OverTheEdge", {40, 0, 5});
+    Fighter& lying = SpawnBody(world, "OnTheGround", {0, 0, 5});
+    Fighter& last = SpawnBody(world, "Last", {-2, 0, 5});
+    world.Step(2);
+    Kill(falling);
+    world.Step(2);
+    Kill(lying);
+    ASSERT_TRUE(world.RunUntil([&] { return RagdollOf(lying).LiesStill(); }, 6.0)) << "it came to rest";
+    EXPECT_FALSE(RagdollOf(falling).LiesStill());
+    Kill(last);
+    EXPECT_FALSE(RagdollOf(lying).isSimulated()) << "the body at rest was the one stopped";
+    EXPECT_TRUE(RagdollOf(falling).isSimulated()) << "the older one is still falling";
+    EXPECT_TRUE(RagdollOf(last).isSimulated());
 }
 
 // The shipped ally as the crowd's pool hands it out: it dies and falls, goes back to the pool,
