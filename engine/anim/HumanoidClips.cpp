@@ -57,6 +57,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::Run() {
     c->Channel("ArmRight", ClipProperty::RotationX) = Sine(len, 40.0f);
     c->Channel("Torso", ClipProperty::RotationX) = Keys({{0.0f, 8.0f}, {len, 8.0f}});  // leaning in
     c->Channel("Torso", ClipProperty::PositionY) = Sine(len, 0.02f, 0.02f, 0.0f, 2);   // a bob a step
+    c->Channel("Pelvis", ClipProperty::PositionY) = Sine(len, 0.02f, 0.02f, 0.0f, 2);
     return c;
 }
 
@@ -89,6 +90,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Victory() {
         Keys({{0.0f, 0.0f}, {0.25f, 0.1f}, {0.5f, 0.0f}, {0.75f, 0.1f}, {1.0f, 0.0f}});  // hops
     c->Channel("LegLeft", ClipProperty::PositionY) =
         Keys({{0.0f, 0.0f}, {0.25f, 0.1f}, {0.5f, 0.0f}, {0.75f, 0.1f}, {1.0f, 0.0f}});
+    c->Channel("Pelvis", ClipProperty::PositionY) =
+        Keys({{0.0f, 0.0f}, {0.25f, 0.1f}, {0.5f, 0.0f}, {0.75f, 0.1f}, {1.0f, 0.0f}});
     c->Channel("LegRight", ClipProperty::PositionY) =
         Keys({{0.0f, 0.0f}, {0.25f, 0.1f}, {0.5f, 0.0f}, {0.75f, 0.1f}, {1.0f, 0.0f}});
     return c;
@@ -100,7 +103,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::Defeat() {
     auto fall = [](float end) {
         return Keys({{0.0f, 0.0f}, {0.7f, end * 1.05f}, {0.85f, end}, {1.2f, end}});
     };
-    for (const char* part : {"Torso", "LegLeft", "LegRight"}) {
+    for (const char* part : {"Pelvis", "Torso", "LegLeft", "LegRight"}) {
         c->Channel(part, ClipProperty::RotationX) = fall(-90.0f);
         c->Channel(part, ClipProperty::PositionY) = fall(-kHipHeight + 0.08f);
         c->Channel(part, ClipProperty::PositionZ) = fall(-kHipHeight);

@@ -1,6 +1,7 @@
 #pragma once
 // The body clips built in code for the humanoid made of parts ("Torso" with "Head", "ArmLeft"
-// and "ArmRight" under it, "LegLeft" and "LegRight" beside it; each pivoted at its joint):
+// and "ArmRight" under it, "Pelvis", "LegLeft" and "LegRight" beside it; each pivoted at its
+// joint; forearms and shins follow their upper limbs):
 // Idle, Run, Attack, Jump, Victory, Defeat (falls on its back and stays) and Hit.
 #include <memory>
 #include <vector>

@@ -36,7 +36,8 @@ THRONG_STRUCT(LayerPair, field("a", &LayerPair::a), field("b", &LayerPair::b));
 THRONG_COMPONENT(Rigidbody, field("mass", &Rigidbody::mass), field("drag", &Rigidbody::drag),
                  field("angularDrag", &Rigidbody::angularDrag), field("useGravity", &Rigidbody::useGravity),
                  field("isKinematic", &Rigidbody::isKinematic), field("interpolation", &Rigidbody::interpolation),
-                 field("constraints", &Rigidbody::constraints));
+                 field("constraints", &Rigidbody::constraints),
+                 field("maxLinearVelocity", &Rigidbody::maxLinearVelocity));
 THRONG_COMPONENT(BoxCollider, field("isTrigger", &BoxCollider::isTrigger), field("center", &BoxCollider::center),
                  field("size", &BoxCollider::size));
 THRONG_COMPONENT(SphereCollider, field("isTrigger", &SphereCollider::isTrigger),
@@ -49,7 +50,9 @@ THRONG_COMPONENT(CharacterJoint, field("connectedBody", &CharacterJoint::connect
                  field("swingAxis", &CharacterJoint::swingAxis), field("lowTwistLimit", &CharacterJoint::lowTwistLimit),
                  field("highTwistLimit", &CharacterJoint::highTwistLimit),
                  field("swing1Limit", &CharacterJoint::swing1Limit), field("swing2Limit", &CharacterJoint::swing2Limit),
-                 field("enableCollision", &CharacterJoint::enableCollision));
+                 field("enableCollision", &CharacterJoint::enableCollision),
+                 field("autoConfigureConnectedAnchor", &CharacterJoint::autoConfigureConnectedAnchor),
+                 THRONG_PROPERTY(CharacterJoint, connectedAnchor));
 THRONG_COMPONENT(ScenePhysicsSettings, field("layers", &ScenePhysicsSettings::layers),
                  field("ignore", &ScenePhysicsSettings::ignore), field("gravity", &ScenePhysicsSettings::gravity),
                  field("queriesHitTriggers", &ScenePhysicsSettings::queriesHitTriggers));

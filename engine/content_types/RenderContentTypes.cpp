@@ -64,7 +64,8 @@ THRONG_COMPONENT(
     field("blobShadowSize", &MeshRenderer::blobShadowSize));
 
 THRONG_COMPONENT(HumanoidBuilder, field("color", &HumanoidBuilder::color),
-                 field("material", &HumanoidBuilder::material), field("blobShadow", &HumanoidBuilder::blobShadow));
+                 field("material", &HumanoidBuilder::material), field("blobShadow", &HumanoidBuilder::blobShadow),
+                 field("ragdoll", &HumanoidBuilder::ragdoll), field("ragdollLayer", &HumanoidBuilder::ragdollLayer));
 
 THRONG_COMPONENT(SpriteRenderer, THRONG_PROPERTY(SpriteRenderer, sprite), field("color", &SpriteRenderer::color),
                  field("flipX", &SpriteRenderer::flipX), field("flipY", &SpriteRenderer::flipY));

@@ -10,8 +10,6 @@ CharacterJoint::~CharacterJoint() {
     if (state_) state_->world->Unregister(*this);
 }
 
-glm::vec3 CharacterJoint::connectedAnchor() const { return state_ ? state_->connectedAnchor : glm::vec3(0.0f); }
-
 bool CharacterJoint::isConnected() const { return state_ && state_->constraint; }
 
 void CharacterJoint::OnEnable() {

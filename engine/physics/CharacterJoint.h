@@ -3,6 +3,10 @@
 // when it has none) at `anchor`, letting it swing within swing1Limit about `swingAxis`,
 // swing2Limit about the third axis, and twist between the two twist limits about `axis`.
 // Ragdolls are made of these. Designer fields are picked up at the next physics step.
+//
+// The joint acts only while one of its bodies is simulated: between two kinematic bodies
+// without colliders (a ragdoll while it is animated) it is let go, and made again when one
+// of them wakes.
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -34,9 +38,13 @@ public:
     // Whether the two linked bodies still collide with each other.
     bool enableCollision = false;
 
-    // Where the anchor sits on the connected body (its space; world space without one),
-    // worked out when the joint is made.
-    glm::vec3 connectedAnchor() const;
+    // Where the anchor sits on the connected body (its space; world space without one). Worked
+    // out from where the bodies are when the joint is made, unless autoConfigureConnectedAnchor
+    // is off: then it is as set, and the rest pose is the two bodies with their axes aligned
+    // (so a joint made mid-animation still measures its limits from the body's rest pose).
+    bool autoConfigureConnectedAnchor = true;
+    glm::vec3 connectedAnchor() const { return connectedAnchor_; }
+    void connectedAnchor(const glm::vec3& v) { connectedAnchor_ = v; }
     bool isConnected() const;  // made and acting on its bodies
 
     bool wantsFrameCalls() const override { return false; }
@@ -49,6 +57,7 @@ protected:
 private:
     friend class PhysicsWorld;
     std::unique_ptr<detail::JointState> state_;
+    glm::vec3 connectedAnchor_{0.0f};
 };
 
 }  // namespace engine

@@ -53,10 +53,13 @@ float DragToDamping(float drag, float dt) {
 float Volume(const ColliderShape& d, const btCollisionShape* shape) {
     constexpr float pi = 3.14159265f;
     switch (d.kind) {
-        case ColliderShape::Kind::Sphere: return 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
-        case ColliderShape::Kind::Box: return 8.0f * d.halfExtents.x * d.halfExtents.y * d.halfExtents.z;
+        case ColliderShape::Kind::Sphere:
+            return 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+        case ColliderShape::Kind::Box:
+            return 8.0f * d.halfExtents.x * d.halfExtents.y * d.halfExtents.z;
         case ColliderShape::Kind::Capsule:
-            return pi * d.radius * d.radius * 2.0f * d.halfSegment + 4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
+            return pi * d.radius * d.radius * 2.0f * d.halfSegment +
+                   4.0f / 3.0f * pi * d.radius * d.radius * d.radius;
         case ColliderShape::Kind::ConvexHull: {
             btVector3 mn, mx;
             shape->getAabb(btTransform::getIdentity(), mn, mx);
@@ -131,7 +134,8 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
     }
 };
 
-void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     auto* a = static_cast<Proxy*>(o0->getUserPointer());
@@ -273,7 +277,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->state_->index = i;
     colliders_.pop_back();
-    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c), dirtyColliders_.end());
+    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c),
+                          dirtyColliders_.end());
     c.state_.reset();
     // A collider on its way out ends its contacts now, while the other side can still name it.
     if (c.destroying() || (c.gameObject() && c.gameObject()->destroying())) Destroyed(c);
@@ -299,7 +304,8 @@ void PhysicsWorld::Register(Rigidbody& b) {
     s.index = bodies_.size();
     s.motion = std::make_unique<detail::TargetMotionState>();
     s.placeholder = std::make_unique<btSphereShape>(0.5f);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, s.motion.get(), s.placeholder.get(), btVector3(0.1f, 0.1f, 0.1f));
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, s.motion.get(), s.placeholder.get(),
+                                                  btVector3(0.1f, 0.1f, 0.1f));
     s.body = std::make_unique<btRigidBody>(info);
     s.body->setSleepingThresholds(0.2f, 0.2f);
     s.proxy.body = &b;
@@ -337,6 +343,11 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
             markDirty(c);
         }
     if (s.inWorld) dynamics_->removeRigidBody(s.body.get());
+    if (s.liveIndex != kNotLive) {
+        live_[s.liveIndex] = live_.back();
+        live_[s.liveIndex]->state_->liveIndex = s.liveIndex;
+        live_.pop_back();
+    }
     std::size_t i = s.index;
     bodies_[i] = bodies_.back();
     bodies_[i]->state_->index = i;
@@ -375,7 +386,9 @@ void PhysicsWorld::BuildShape(Collider& c, const ColliderShape& d) {
     std::unique_ptr<btCollisionShape> shape;
     s.empty = false;
     switch (d.kind) {
-        case ColliderShape::Kind::Sphere: shape = std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f)); break;
+        case ColliderShape::Kind::Sphere:
+            shape = std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f));
+            break;
         case ColliderShape::Kind::Box:
             shape = std::make_unique<btBoxShape>(Bt(glm::max(d.halfExtents, glm::vec3(1e-4f))));
             break;
@@ -416,7 +429,9 @@ void PhysicsWorld::BuildShape(Collider& c, const ColliderShape& d) {
         bool had = s.object->getBroadphaseHandle() != nullptr;
         if (had) dynamics_->removeCollisionObject(s.object.get());
         s.object->setCollisionShape(s.shape.get());
-        if (!s.empty) dynamics_->addCollisionObject(s.object.get(), LayerBit(s.layer), Physics::GetLayerCollisionMask(s.layer));
+        if (!s.empty)
+            dynamics_->addCollisionObject(s.object.get(), LayerBit(s.layer),
+                                          Physics::GetLayerCollisionMask(s.layer));
     }
 }
 
@@ -462,12 +477,14 @@ void PhysicsWorld::MakeStandalone(Collider& c) {
     if (s.attached) s.proxy.moves = true;  // it rides on a body
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (s.appliedTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (s.proxy.moves) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (s.proxy.moves)
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(s.proxy.moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.layer = c.gameObject()->layer();
     s.seenVersion = c.transform()->version();
-    if (!s.empty) dynamics_->addCollisionObject(&o, LayerBit(s.layer), Physics::GetLayerCollisionMask(s.layer));
+    if (!s.empty)
+        dynamics_->addCollisionObject(&o, LayerBit(s.layer), Physics::GetLayerCollisionMask(s.layer));
 }
 
 void PhysicsWorld::Settle(Collider& c) {
@@ -554,7 +571,7 @@ void PhysicsWorld::PrepareColliders() {
 
 WorldShape PhysicsWorld::ShapeOf(const Collider& c) const {
     const ColliderState& s = *c.state_;
-    btTransform frame = s.owner ? s.owner->state_->body->getWorldTransform() * s.local
+    btTransform frame = s.owner    ? s.owner->state_->body->getWorldTransform() * s.local
                         : s.object ? s.object->getWorldTransform()
                                    : ColliderFrame(c, s.applied);
     WorldShape w;
@@ -578,6 +595,11 @@ btTransform PhysicsWorld::MassFrame(const Rigidbody& b, const glm::vec3& p, cons
 
 void PhysicsWorld::ObjectPose(const Rigidbody& b, glm::vec3& p, glm::quat& q) const {
     const BodyState& s = *b.state_;
+    if (s.dormant) {
+        p = b.transform()->position();
+        q = b.transform()->rotation();
+        return;
+    }
     const btTransform& t = s.isKinematic ? s.motion->target : s.body->getWorldTransform();
     q = Glm(t.getRotation());
     p = Glm(t.getOrigin()) - q * s.com;
@@ -638,7 +660,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         if (c->state_->childIndex < 0) ordered.push_back(c);
     s.colliders = std::move(ordered);
 
-    s.body->setCollisionShape(parts.empty() ? static_cast<btCollisionShape*>(s.placeholder.get()) : compound.get());
+    s.body->setCollisionShape(parts.empty() ? static_cast<btCollisionShape*>(s.placeholder.get())
+                                            : compound.get());
     s.compound = std::move(compound);
 
     // Inertia: each part's own about its centre, moved to the mass centre.
@@ -695,7 +718,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
     bool kinematicChanged = rebuilt || b.isKinematic != s.isKinematic;
     if (!kinematicChanged && mass == s.mass && b.drag == s.drag && b.angularDrag == s.angularDrag &&
         lastStep_ == s.dampingStep && b.useGravity == s.useGravity && g == s.gravity &&
-        b.constraints == s.constraints && s.inWorld)
+        b.constraints == s.constraints && (s.inWorld || s.dormant))
         return;
     if (mass != s.mass && b.autoInertia_ && s.mass > 0.0f) s.inertia *= mass / s.mass;
     if (kinematicChanged && s.inWorld) {
@@ -732,12 +755,31 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
                                   (c & FreezeRotationZ) ? 0.0f : 1.0f));
     s.proxy.dynamic = !b.isKinematic;
     s.proxy.moves = true;
-    if (!s.inWorld) {
+    const bool any = s.body->getCollisionShape() != s.placeholder.get();
+    const bool dormant = b.isKinematic && !any;
+    if (dormant) {
+        if (s.inWorld) dynamics_->removeRigidBody(&rb);
+        s.inWorld = false;
+    } else if (!s.inWorld) {
+        if (s.dormant) {
+            // Waking: the body starts from wherever its transform was taken meanwhile.
+            Transform* t = b.transform();
+            glm::vec3 P = t->position();
+            glm::quat Q = t->rotation();
+            btTransform mf = MassFrame(b, P, Q);
+            rb.setWorldTransform(mf);
+            rb.setInterpolationWorldTransform(mf);
+            s.motion->target = mf;
+            s.curPos = s.prevPos = P;
+            s.curRot = s.prevRot = Q;
+            s.seenVersion = t->version();
+        }
         s.layer = b.gameObject()->layer();
-        bool any = s.body->getCollisionShape() != s.placeholder.get();
-        dynamics_->addRigidBody(&rb, any ? LayerBit(s.layer) : 0, any ? Physics::GetLayerCollisionMask(s.layer) : 0);
+        dynamics_->addRigidBody(&rb, any ? LayerBit(s.layer) : 0,
+                                any ? Physics::GetLayerCollisionMask(s.layer) : 0);
         s.inWorld = true;
     }
+    s.dormant = dormant;
     if (!b.isKinematic) rb.activate(true);
     s.mass = mass;
     s.drag = b.drag;
@@ -751,6 +793,10 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
 
 void PhysicsWorld::Teleport(Rigidbody& b, const glm::vec3& p, const glm::quat& q) {
     BodyState& s = *b.state_;
+    if (s.dormant) {
+        b.transform()->SetPositionAndRotation(p, q);
+        return;
+    }
     btTransform mf = MassFrame(b, p, q);
     s.motion->target = mf;
     s.body->setWorldTransform(mf);
@@ -783,9 +829,21 @@ glm::vec3 PhysicsWorld::WorldCenterOfMass(const Rigidbody& b) const {
 }
 
 void PhysicsWorld::PrepareBodies() {
+    for (Rigidbody* b : live_) b->state_->liveIndex = kNotLive;
+    live_.clear();
     for (Rigidbody* b : bodies_) {
         BodyState& s = *b->state_;
         if (!s.built) continue;
+        if (s.dormant && b->isKinematic) {
+            // Out of the simulation: a move asked of it is only a placement.
+            if (s.hasTargetPos || s.hasTargetRot) {
+                Transform* t = b->transform();
+                t->SetPositionAndRotation(s.hasTargetPos ? s.targetPos : t->position(),
+                                          s.hasTargetRot ? s.targetRot : t->rotation());
+                s.hasTargetPos = s.hasTargetRot = false;
+            }
+            continue;
+        }
         ApplySettings(*b, false);
         int layer = b->gameObject()->layer();
         if (layer != s.layer) {
@@ -832,16 +890,30 @@ void PhysicsWorld::PrepareBodies() {
         int depth = 0;
         for (Transform* p = t->parent(); p; p = p->parent()) ++depth;
         s.depth = depth;
+        if (!b->isKinematic) CapSpeed(*b);
         s.velocityBefore = Glm(s.body->getLinearVelocity());
+        if (s.inWorld) {
+            s.liveIndex = live_.size();
+            live_.push_back(b);
+        }
     }
+}
+
+void PhysicsWorld::CapSpeed(Rigidbody& b) {
+    if (!(b.maxLinearVelocity < 1e15f)) return;
+    btRigidBody& rb = *b.state_->body;
+    const btVector3 v = rb.getLinearVelocity();
+    const float max = std::max(b.maxLinearVelocity, 0.0f);
+    const float len = v.length();
+    if (len > max) rb.setLinearVelocity(len > 0.0f ? v * (max / len) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::WriteBodies() {
     // Parents first, so a nested body is placed after the body above it has moved it.
     std::vector<Rigidbody*> order;
-    order.reserve(bodies_.size());
+    order.reserve(live_.size());
     int maxDepth = 0;
-    for (Rigidbody* b : bodies_) {
+    for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (!s.inWorld) continue;
         glm::vec3 P;
@@ -879,7 +951,7 @@ void PhysicsWorld::Interpolate() {
     }
     float alpha = std::clamp(static_cast<float>(behind / lastStep_), 0.0f, 1.0f);
     std::vector<Rigidbody*> order;
-    for (Rigidbody* b : bodies_) {
+    for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (b->interpolation != RigidbodyInterpolation::Interpolate || !s.inWorld || !s.canBlend) continue;
         if (b->transform()->version() != s.seenVersion) continue;  // a script placed it: leave it
@@ -910,7 +982,7 @@ void PhysicsWorld::DropJoint(CharacterJoint& j) {
 void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     JointState& s = *j.state_;
     DropJoint(j);
-    Rigidbody* a = j.GetComponent<Rigidbody>();
+    Rigidbody* a = s.self.get();
     if (!a || !a->state_ || !a->state_->built) return;
     Rigidbody* b = j.connectedBody.get();
     if (j.connectedBody.anchorRef() && !b) return;  // its body is gone
@@ -929,31 +1001,74 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     glm::quat frameRot = glm::quat_cast(basis);
     btTransform frameA(Bt(frameRot), Bt(j.anchor * scale - a->state_->com));
     btTransform world = a->state_->body->getWorldTransform() * frameA;
-    btTransform frameB = b ? b->state_->body->getWorldTransform().inverse() * world : world;
+    btTransform frameB;
+    if (j.autoConfigureConnectedAnchor) {
+        frameB = b ? b->state_->body->getWorldTransform().inverse() * world : world;
+    } else {
+        glm::vec3 on =
+            b ? j.connectedAnchor() * b->transform()->lossyScale() - b->state_->com : j.connectedAnchor();
+        frameB = btTransform(Bt(frameRot), Bt(on));
+    }
     btRigidBody& rbB = b ? *b->state_->body : btTypedConstraint::getFixedBody();
     s.constraint = std::make_unique<btConeTwistConstraint>(*a->state_->body, rbB, frameA, frameB);
     float twistSpan = glm::radians(std::max(0.0f, 0.5f * (j.highTwistLimit - j.lowTwistLimit)));
     // Bullet's first swing turns about the frame's z axis, the second about its y axis.
-    s.constraint->setLimit(glm::radians(std::max(0.0f, j.swing2Limit)), glm::radians(std::max(0.0f, j.swing1Limit)),
-                           twistSpan);
+    s.constraint->setLimit(glm::radians(std::max(0.0f, j.swing2Limit)),
+                           glm::radians(std::max(0.0f, j.swing1Limit)), twistSpan);
     dynamics_->addConstraint(s.constraint.get(), !j.enableCollision);
     // Contacts cached between the two from before no longer apply.
     if (auto* h = a->state_->body->getBroadphaseHandle())
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(h, dispatcher_.get());
     a->state_->body->activate(true);
     if (b) b->state_->body->activate(true);
-    glm::vec3 anchorOnB = Glm(frameB.getOrigin());
-    s.connectedAnchor = b ? anchorOnB + b->state_->com : anchorOnB;
-    s.applied = {a, b, j.anchor, j.axis, j.swingAxis, j.lowTwistLimit, j.highTwistLimit, j.swing1Limit, j.swing2Limit,
-                 j.enableCollision};
+    if (j.autoConfigureConnectedAnchor) {
+        glm::vec3 anchorOnB = Glm(frameB.getOrigin());
+        if (b)
+            anchorOnB =
+                (anchorOnB + b->state_->com) / glm::max(b->transform()->lossyScale(), glm::vec3(1e-6f));
+        j.connectedAnchor(anchorOnB);
+    }
+    s.applied = {a,
+                 b,
+                 j.anchor,
+                 j.axis,
+                 j.swingAxis,
+                 j.lowTwistLimit,
+                 j.highTwistLimit,
+                 j.swing1Limit,
+                 j.swing2Limit,
+                 j.enableCollision,
+                 j.autoConfigureConnectedAnchor,
+                 j.autoConfigureConnectedAnchor ? glm::vec3(0.0f) : j.connectedAnchor()};
 }
 
 void PhysicsWorld::PrepareJoints() {
+    auto resting = [](const Rigidbody* r) { return !r || !r->state_ || r->state_->dormant; };
     for (CharacterJoint* j : joints_) {
         JointState& s = *j->state_;
-        detail::JointSettings want{j->GetComponent<Rigidbody>(), j->connectedBody.get(), j->anchor, j->axis,
-                                   j->swingAxis, j->lowTwistLimit, j->highTwistLimit, j->swing1Limit,
-                                   j->swing2Limit, j->enableCollision};
+        Rigidbody* a = s.self.get();
+        if (!a) {
+            a = j->GetComponent<Rigidbody>();
+            s.self = a;
+        }
+        Rigidbody* b = j->connectedBody.get();
+        // Neither end simulated: nothing for the joint to do until one wakes.
+        if (a && resting(a) && (!b || resting(b))) {
+            if (s.constraint) DropJoint(*j);
+            continue;
+        }
+        detail::JointSettings want{a,
+                                   b,
+                                   j->anchor,
+                                   j->axis,
+                                   j->swingAxis,
+                                   j->lowTwistLimit,
+                                   j->highTwistLimit,
+                                   j->swing1Limit,
+                                   j->swing2Limit,
+                                   j->enableCollision,
+                                   j->autoConfigureConnectedAnchor,
+                                   j->autoConfigureConnectedAnchor ? glm::vec3(0.0f) : j->connectedAnchor()};
         if (s.constraint && want == s.applied) continue;
         BuildJoint(*j);
     }
@@ -1011,6 +1126,8 @@ void PhysicsWorld::Step(float dt) {
     ++steps_;
     simTime_ += dt;
 
+    for (Rigidbody* b : live_)
+        if (b->state_->inWorld && !b->isKinematic) CapSpeed(*b);
     WriteBodies();
     // Colliders riding on bodies (zones under a moving unit) follow them now, so queries
     // between steps see them where they are.
@@ -1105,8 +1222,8 @@ void PhysicsWorld::GatherCollisions() {
 namespace {
 // Calls one phase's handler on every receiver of `self`: its own object and its body's object.
 template <class Handler, class Arg>
-void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase, const char* const (&names)[3],
-                    void (Handler::*const (&calls)[3])(Arg)) {
+void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase,
+                    const char* const (&names)[3], void (Handler::*const (&calls)[3])(Arg)) {
     const int slot = static_cast<int>(phase);
     GameObject* targets[2];
     int n = Receivers(self, targets);
@@ -1169,10 +1286,11 @@ void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEven
         SendTrigger(*e.pair.cb, *e.pair.ca, e.phase);
     }
     for (const auto& e : collisionEvents) {
-        Collision forA = e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)]
-                                             : Bare(*e.pair.cb);
+        Collision forA =
+            e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)] : Bare(*e.pair.cb);
         SendCollision(*e.pair.ca, forA, e.phase);
-        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca), e.phase);
+        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca),
+                      e.phase);
     }
 }
 
@@ -1238,8 +1356,9 @@ std::vector<Collider*> PhysicsWorld::Overlap(const WorldShape& shape, int layerM
     return found;
 }
 
-std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                              int layerMask, bool hitTriggers, bool nearestOnly) {
+std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                              float maxDistance, int layerMask, bool hitTriggers,
+                                              bool nearestOnly) {
     std::vector<RaycastHit> hits;
     float len = glm::length(direction);
     if (len < 1e-12f || !(maxDistance > 0.0f)) return hits;

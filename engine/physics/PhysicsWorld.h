@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Object.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -72,6 +73,7 @@ struct BodyState {
     PhysicsWorld* world = nullptr;
     std::uint64_t serial = 0;
     std::size_t index = 0;
+    std::size_t liveIndex = static_cast<std::size_t>(-1);  // slot among the simulated, if there
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<TargetMotionState> motion;
     std::unique_ptr<btCompoundShape> compound;
@@ -79,6 +81,10 @@ struct BodyState {
     std::vector<Collider*> colliders;            // in the compound's child order
     Proxy proxy;
     bool inWorld = false;
+    // Kinematic with no collider: nothing can touch it and it moves nothing, so it is kept out
+    // of the simulation (a ragdoll's parts while the animator drives them) and its pose is its
+    // transform's.
+    bool dormant = false;
     bool shapeDirty = true;
     bool built = false;
     // Settings as Bullet has them.
@@ -108,6 +114,8 @@ struct JointSettings {
     glm::vec3 anchor{0.0f}, axis{0.0f}, swingAxis{0.0f};
     float lowTwist = 0, highTwist = 0, swing1 = 0, swing2 = 0;
     bool enableCollision = false;
+    bool autoAnchor = true;
+    glm::vec3 connectedAnchor{0.0f};  // as set, when not worked out
     bool operator==(const JointSettings&) const = default;
 };
 
@@ -115,7 +123,7 @@ struct JointState {
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btConeTwistConstraint> constraint;
     JointSettings applied;
-    glm::vec3 connectedAnchor{0.0f};
+    Handle<Rigidbody> self;  // the joint's own body, looked up once
 };
 
 }  // namespace detail
@@ -198,6 +206,7 @@ private:
     void BuildJoint(CharacterJoint& j);
     void DropJoint(CharacterJoint& j);
     void WriteBodies();
+    void CapSpeed(Rigidbody& b);
     void GatherCollisions();
     void Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
                  const std::vector<ContactTracker::Event>& collisionEvents);
@@ -220,6 +229,10 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // The bodies in the simulation as of the last preparation: what steps write back and
+    // frames interpolate (sleeping ragdoll parts are many and need neither).
+    std::vector<Rigidbody*> live_;
+    static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
     std::vector<CharacterJoint*> joints_;
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;

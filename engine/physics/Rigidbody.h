@@ -27,12 +27,15 @@ public:
     ~Rigidbody() override;
 
     float mass = 1.0f;
-    float drag = 0.0f;          // 1/(1 + drag * dt) of the velocity is kept each step
+    float drag = 0.0f;  // 1/(1 + drag * dt) of the velocity is kept each step
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
     int constraints = FreezeNone;  // RigidbodyConstraints flags
+    // The fastest the body is let travel, metres per second: each step starts and ends with its
+    // speed cut down to it (what is set between steps, a throw, reads back as set until then).
+    float maxLinearVelocity = 1e16f;
 
     glm::vec3 velocity() const;
     void velocity(const glm::vec3& v);
@@ -52,7 +55,8 @@ public:
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     // A push away from `explosionPosition`, full at the centre and fading linearly to nothing
     // at `explosionRadius` (a radius of 0 pushes at full strength at any distance); bodies
     // whose centre of mass lies beyond the radius are untouched. The push is aimed from a

@@ -131,7 +131,7 @@ TEST_F(OffscreenRender, TheGpuDrawsWhatTheNullRendererCounts) {
     EXPECT_EQ(gl.drawCalls, null.drawCalls);
     EXPECT_EQ(gl.instances, null.instances);
     EXPECT_EQ(gl.triangles, null.triangles);
-    EXPECT_EQ(gl.drawCalls, 1 + 4 * 2 + 1) << "road, four part meshes in two colours, shadows";
+    EXPECT_EQ(gl.drawCalls, 1 + 7 * 2 + 1) << "road, seven part meshes in two colours, shadows";
 }
 
 TEST_F(OffscreenRender, CaptureToFileWritesTheFinishedFrame) {

@@ -338,6 +338,9 @@ def settings(index):
                             {"a": "Interact", "b": "DeadBody"},
                             {"a": "DeadBody", "b": "Player"},
                             {"a": "DeadBody", "b": "Enemy"},
+                            # The fallen lie on the road and pass through one another (and
+                            # through their own units' capsules): cheap piles, no tangles.
+                            {"a": "DeadBody", "b": "DeadBody"},
                             # Loose bricks at rest, or flying on DeadBody, never block the crowd.
                             {"a": "GameCore", "b": "Player"},
                             {"a": "GameCore", "b": "Enemy"},
@@ -389,11 +392,14 @@ def road(index, length):
         },
         {
             "name": "Road",
+            # On GameCore: the road holds up what falls (bodies, bricks) and never the living.
+            "layer": GAME_CORE,
             "transform": {"position": vec(0, -ROAD_THICKNESS / 2, mid), "scale": vec(ROAD_WIDTH, ROAD_THICKNESS, span)},
             "components": [
                 renderer("box", PALETTE["road"][index % 3]),
                 # The unit box scaled by the road: its top is the walkable surface at y = 0.
                 {"type": "NavWalkable", "fields": {"walkable": True, "useBox": True}},
+                {"type": "BoxCollider"},
             ],
         },
         {"name": "Kerbs", "children": kerbs},

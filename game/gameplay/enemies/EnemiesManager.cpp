@@ -18,6 +18,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/level/InteractType.h"
+#include "game/gameplay/units/Character.h"
 
 namespace game {
 
@@ -154,16 +155,28 @@ engine::Routine EnemiesManager::DoFinish() {
     const std::vector<engine::Collider*> allies =
         engine::Physics::OverlapSphere(EndPointPosition(), kSendRadius, playerLayer);
     if (allies.empty()) co_return;
+    // Fights are one for one: each enemy draws among the allies nobody has taken yet (an ally
+    // sent a second enemy would fight only the last one, and the first would stand forever
+    // over its dead opponent, so the finale could never be won). An enemy left without one
+    // stays on its slot, where its chase zone takes the next free ally that comes.
+    std::vector<engine::GameObject*> free;
+    for (engine::Collider* c : allies) {
+        engine::GameObject* g = c ? c->gameObject() : nullptr;
+        const Character* ally = g ? g->GetComponent<Character>() : nullptr;
+        if (!ally || ally->isDead() || ally->target || std::find(free.begin(), free.end(), g) != free.end()) continue;
+        free.push_back(g);
+    }
     // Sending one takes it off the list; go through a copy.
     const std::vector<engine::Handle<EnemyController>> grid = enemiesOnFinish;
     for (const auto& h : grid) {
         EnemyController* enemy = h.get();
-        if (!enemy || enemy->isDead()) continue;
-        engine::Collider* pick = allies[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(allies.size())))];
-        if (!pick) continue;
+        if (!enemy || enemy->isDead() || enemy->target) continue;
+        if (free.empty()) break;
+        const auto pick = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(free.size())));
         MessageAttack msg;
         msg.attacker = enemy->gameObject();
-        msg.victim = pick->gameObject();
+        msg.victim = free[pick];
+        free.erase(free.begin() + static_cast<std::ptrdiff_t>(pick));
         PostEvent(EventID::OnAttackInRange, msg);
     }
 }

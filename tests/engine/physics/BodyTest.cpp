@@ -1,14 +1,15 @@
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "PhysicsTestKit.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/InstallPhysics.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
-#include "PhysicsTestKit.h"
 
 using namespace engine;
 using physics_test::Recorder;
@@ -87,7 +88,8 @@ TEST(Bodies, ExplosionFallsOffWithDistanceAndSparesWhatIsOutside) {
     auto& heavy = Ball(world, "Heavy", {0, 0, 2}, false);
     heavy.mass = 4.0f;
     world.Step(1);
-    for (Rigidbody* rb : {&near, &mid, &outside}) rb->AddExplosionForce(8.0f, glm::vec3(0.0f), 4.0f, 0.0f, ForceMode::VelocityChange);
+    for (Rigidbody* rb : {&near, &mid, &outside})
+        rb->AddExplosionForce(8.0f, glm::vec3(0.0f), 4.0f, 0.0f, ForceMode::VelocityChange);
     heavy.AddExplosionForce(8.0f, glm::vec3(0.0f), 4.0f, 0.0f, ForceMode::Impulse);
     // Full strength at the centre, nothing at the radius: (1 - d / r) of the force.
     EXPECT_NEAR(near.velocity().x, 8.0f * 0.75f, 1e-4f);
@@ -252,4 +254,50 @@ TEST(Bodies, SwitchingToDynamicAndPushingInOneFrameWorks) {
     rb.AddForce(glm::vec3(0, 0, 150), ForceMode::VelocityChange);
     world.Step(1);
     EXPECT_NEAR(rb.transform()->position().z, 150.0f * 0.02f, 1e-3f);
+}
+
+TEST(Bodies, AKinematicBodyWithoutCollidersStaysOutOfTheSimulationUntilItWakes) {
+    engine::testing::World world{0.02f};
+    std::vector<Rigidbody*> parts;
+    for (int i = 0; i < 20; ++i) {
+        auto& g = world.Spawn("Part");
+        g.transform()->position({static_cast<float>(i), 1, 0});
+        auto& rb = g.Add<Rigidbody>();
+        rb.isKinematic = true;
+        parts.push_back(&rb);
+    }
+    world.Step(2);
+    btDiscreteDynamicsWorld& sim = PhysicsWorld::Current()->dynamics();
+    EXPECT_EQ(sim.getNumCollisionObjects(), 0) << "nothing can touch them and they push nothing";
+    // Placed by its transform (an animator), it reads where it was put.
+    parts[0]->transform()->position({0, 3, 0});
+    world.Step(1);
+    EXPECT_EQ(parts[0]->position(), glm::vec3(0, 3, 0));
+
+    // A collider makes one of them solid; another is let fall.
+    parts[1]->gameObject()->Add<SphereCollider>().radius = 0.2f;
+    parts[2]->isKinematic = false;
+    world.Step(10);
+    EXPECT_EQ(sim.getNumCollisionObjects(), 2);
+    EXPECT_LT(parts[2]->transform()->position().y, 0.9f) << "it fell from where it stood";
+    EXPECT_NEAR(parts[2]->transform()->position().x, 2.0f, 1e-4f);
+    // Kinematic and bare again, it leaves the simulation where it is.
+    parts[2]->isKinematic = true;
+    world.Step(2);
+    const glm::vec3 rested = parts[2]->transform()->position();
+    world.Step(10);
+    EXPECT_EQ(sim.getNumCollisionObjects(), 1);
+    EXPECT_EQ(parts[2]->transform()->position(), rested);
+}
+
+TEST(Bodies, ATopSpeedCutsAThrowAtTheNextStep) {
+    engine::testing::World world{0.02f};
+    auto& rb = Ball(world, "Thrown", {0, 0, 0}, false);
+    rb.maxLinearVelocity = 10.0f;
+    world.Step(1);
+    rb.AddForce(glm::vec3(0, 0, 150), ForceMode::VelocityChange);
+    EXPECT_NEAR(rb.velocity().z, 150.0f, 1e-3f) << "the throw reads back as thrown";
+    world.Step(1);
+    EXPECT_NEAR(glm::length(rb.velocity()), 10.0f, 1e-3f);
+    EXPECT_NEAR(rb.transform()->position().z, 10.0f * 0.02f, 1e-3f);
 }

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "PhysicsTestKit.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
-#include "PhysicsTestKit.h"
 
 using namespace engine;
 using physics_test::Recorder;
@@ -105,4 +106,57 @@ TEST(Joints, AJointLetsGoWhenItsConnectedBodyIsDestroyed) {
     world.Step(25);
     EXPECT_FALSE(joint.isConnected());
     EXPECT_LT(lower.transform()->position().y, -2.5f);  // falling freely
+}
+
+TEST(Joints, AJointWithASetAnchorHoldsItsPartAtTheRestPoseNotWhereItWasMade) {
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "anchor worked out" : "anchor as set");
+        engine::testing::World world{0.02f};
+        auto& upper = world.Spawn("Upper");
+        upper.Add<SphereCollider>().radius = 0.1f;
+        upper.Add<Rigidbody>().isKinematic = true;
+        auto& lower = world.Spawn("Lower");
+        // Made while swung aside, as a ragdoll wakes mid-animation.
+        lower.transform()->position(glm::vec3(0.4f, -1.0f, 0));
+        lower.Add<CapsuleCollider>().radius = 0.1f;
+        auto& rb = lower.Add<Rigidbody>();
+        rb.useGravity = false;
+        rb.angularDrag = 5.0f;
+        auto& joint = lower.Add<CharacterJoint>();
+        joint.connectedBody = upper.GetComponent<Rigidbody>();
+        joint.anchor = glm::vec3(0, 0.5f, 0);
+        joint.autoConfigureConnectedAnchor = automatic;
+        if (!automatic) joint.connectedAnchor(glm::vec3(0, -0.5f, 0));
+        world.Step(60);
+        EXPECT_TRUE(joint.isConnected());
+        const glm::vec3 pivot = lower.transform()->TransformPoint(joint.anchor);
+        const glm::vec3 expected = automatic ? glm::vec3(0.4f, -0.5f, 0) : glm::vec3(0, -0.5f, 0);
+        EXPECT_NEAR(glm::distance(pivot, expected), 0.0f, 0.02f);
+        EXPECT_NEAR(glm::distance(joint.connectedAnchor(), expected), 0.0f, 1e-3f);
+    }
+}
+
+TEST(Joints, AJointBetweenTwoSleepingBodiesIsLetGoAndMadeAgainWhenOneWakes) {
+    engine::testing::World world{0.02f};
+    auto& upper = world.Spawn("Upper");
+    auto& ru = upper.Add<Rigidbody>();
+    ru.isKinematic = true;
+    auto& lower = world.Spawn("Lower");
+    lower.transform()->position(glm::vec3(0, -1, 0));
+    auto& rl = lower.Add<Rigidbody>();
+    rl.isKinematic = true;
+    auto& joint = lower.Add<CharacterJoint>();
+    joint.connectedBody = &ru;
+    joint.anchor = glm::vec3(0, 0.5f, 0);
+    joint.autoConfigureConnectedAnchor = false;
+    joint.connectedAnchor(glm::vec3(0, -0.5f, 0));
+    world.Step(3);
+    EXPECT_FALSE(joint.isConnected());
+    EXPECT_EQ(PhysicsWorld::Current()->dynamics().getNumConstraints(), 0);
+    lower.Add<SphereCollider>().radius = 0.1f;
+    rl.isKinematic = false;
+    world.Step(3);
+    EXPECT_TRUE(joint.isConnected());
+    world.Step(50);
+    EXPECT_NEAR(lower.transform()->position().y, -1.0f, 0.05f) << "held up by its joint";
 }

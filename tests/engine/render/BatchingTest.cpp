@@ -105,7 +105,7 @@ TEST_F(Batching, WhatCannotBeSeenIsNotDrawn) {
     EXPECT_EQ(Frame().instances, 1);
 }
 
-TEST_F(Batching, ACrowdOfBodiesIsFourDrawsPlusOneForAllShadows) {
+TEST_F(Batching, ACrowdOfBodiesIsSevenDrawsPlusOneForAllShadows) {
     auto skin = Material::Create("Skin");
     for (int i = 0; i < 50; ++i) {
         GameObject& g = world.Spawn("Runner");
@@ -113,8 +113,9 @@ TEST_F(Batching, ACrowdOfBodiesIsFourDrawsPlusOneForAllShadows) {
         Humanoid::Build(g, skin).color(i % 2 ? colors::red : colors::blue);
     }
     const RenderStats& s = Frame();
-    EXPECT_EQ(s.drawCalls, 5);            // torso, head, arm, leg meshes + shadows
-    EXPECT_EQ(s.instances, 50 * 6 + 50);  // six parts and a shadow each
+    // Pelvis, chest, head, upper arm, forearm, thigh and shin meshes, and the shadows.
+    EXPECT_EQ(s.drawCalls, 8);
+    EXPECT_EQ(s.instances, 50 * 11 + 50);  // eleven parts and a shadow each
 }
 
 TEST_F(Batching, EachParticleSystemAndTextIsOneDraw) {

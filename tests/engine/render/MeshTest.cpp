@@ -140,7 +140,7 @@ TEST(Humanoid, PartsArePivotedAtTheirJointsUnderTheRightParents) {
         ASSERT_NE(body.part(p), nullptr) << Humanoid::PartName(p);
         EXPECT_EQ(body.part(p)->gameObject()->name(), Humanoid::PartName(p));
         EXPECT_EQ(body.part(p)->parent(),
-                  Humanoid::HasParentPart(p) ? body.part(HumanoidPart::Torso) : root.transform());
+                  Humanoid::HasParentPart(p) ? body.part(Humanoid::ParentOf(p)) : root.transform());
         EXPECT_EQ(body.partRenderer(p)->mesh(), Humanoid::PartMesh(p));
     }
     // Swinging the arm forward at the shoulder leaves the shoulder where it is and lifts the hand.
@@ -152,11 +152,18 @@ TEST(Humanoid, PartsArePivotedAtTheirJointsUnderTheRightParents) {
     const glm::vec3 handAfter = arm->TransformPoint({0, -0.3f, 0});
     EXPECT_GT(handAfter.y, handBefore.y + 0.2f);
     EXPECT_GT(handAfter.z, shoulder.z + 0.2f) << "the arm swings towards the body's front (+z)";
-    // The leg mesh hangs from the hip down to the ground.
+    // The head and forearms hang from the chest and the upper arms; the shins from the thighs.
+    EXPECT_EQ(body.part(HumanoidPart::Head)->parent(), body.part(HumanoidPart::Torso));
+    EXPECT_EQ(body.part(HumanoidPart::ForearmLeft)->parent(), body.part(HumanoidPart::ArmLeft));
+    EXPECT_EQ(body.part(HumanoidPart::ShinRight)->parent(), body.part(HumanoidPart::LegRight));
+    // The leg hangs from the hip down to the ground: the thigh from the hip, the shin to the sole.
     const auto& leg = *Humanoid::PartMesh(HumanoidPart::LegLeft);
+    const auto& shin = *Humanoid::PartMesh(HumanoidPart::ShinLeft);
     EXPECT_NEAR(leg.boundsMax().y, 0.0f, 0.08f);
-    EXPECT_NEAR(Humanoid::RestPosition(HumanoidPart::LegLeft).y + leg.boundsMin().y, 0.0f, 0.01f);
-    // All six parts in one mesh for crowds that never pose.
+    EXPECT_NEAR(Humanoid::RestPosition(HumanoidPart::LegLeft).y + Humanoid::RestPosition(HumanoidPart::ShinLeft).y +
+                    shin.boundsMin().y,
+                0.0f, 0.01f);
+    // All eleven parts in one mesh for crowds that never pose.
     int parts = 0;
     for (int i = 0; i < kHumanoidPartCount; ++i)
         parts += Humanoid::PartMesh(static_cast<HumanoidPart>(i))->vertexCount();

@@ -4,6 +4,7 @@
 // deaths in the finale count.
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,37 @@ TEST_F(Finale, EveryEnemyIsSentAtAnAllyNearTheEnd) {
     }
     EXPECT_TRUE(m.enemiesOnFinish.empty());
     EXPECT_FALSE(farAway.GetComponent<game::AllyController>()->target) << "too far to be picked";
+}
+
+// Fights are one for one: an enemy is sent only at an ally nobody has taken, never two at one,
+// and one left without a free ally stays on its slot for its chase zone to pair.
+TEST_F(Finale, EachEnemyIsSentAtAFreeAllyOfItsOwn) {
+    EnemiesManager& m = Stage(1, 6);
+    std::vector<engine::GameObject*> free, taken;
+    engine::GameObject& opponent = world.Spawn("SomeoneElse");
+    for (int i = 0; i < 8; ++i) {
+        game::AllyController& ally = Ally({-4.0f + static_cast<float>(i), 0, 92.5f});
+        if (i % 3 == 1) {
+            ally.target = &opponent;  // already in a fight of its own
+            taken.push_back(ally.gameObject());
+        } else {
+            free.push_back(ally.gameObject());
+        }
+    }
+    ASSERT_EQ(free.size(), 5u);
+    events.Listen({EventID::OnAttackInRange});
+    GameStateManager::Finishing(InteractType::FinishGame);
+    world.RunFor(2.0 + 2.5 + 1.1);
+
+    std::set<engine::GameObject*> victims;
+    for (const auto& e : events.Of(EventID::OnAttackInRange)) {
+        engine::GameObject* v = e.param.As<game::MessageAttack>().victim.get();
+        EXPECT_TRUE(victims.insert(v).second) << v->name() << " was sent a second enemy";
+        EXPECT_EQ(std::find(taken.begin(), taken.end(), v), taken.end()) << v->name() << " already had an opponent";
+    }
+    EXPECT_EQ(victims.size(), free.size()) << "every free ally got one enemy";
+    ASSERT_EQ(m.enemiesOnFinish.size(), 1u) << "the sixth enemy waits on its slot";
+    EXPECT_FALSE(m.enemiesOnFinish[0]->target);
 }
 
 // The finale fought out through real frames: when the last finale enemy has fallen the crowd
