@@ -3,6 +3,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/core/FlowTypes.h"
 #include "game/data/DataTypes.h"
+#include "game/gameplay/bosses/BossFinishTypes.h"
 #include "game/gameplay/crowd/CrowdTypes.h"
 #include "game/gameplay/enemies/EnemyTypes.h"
 #include "game/gameplay/level/LevelTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameContentTypes() {
     RegisterUnitTypes();
     RegisterCrowdTypes();
     RegisterEnemyTypes();
+    RegisterBossFinishTypes();
     RegisterLevelTypes();
     RegisterUtilTypes();
 }
