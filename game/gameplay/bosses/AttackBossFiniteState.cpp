@@ -1,0 +1,23 @@
+#include "game/gameplay/bosses/AttackBossFiniteState.h"
+
+#include "engine/anim/Animator.h"
+#include "game/gameplay/bosses/Boss.h"
+
+namespace game {
+
+AttackBossFiniteState::AttackBossFiniteState(Boss* boss, FiniteStateMachine* fsm)
+    : BossFinitState(boss, fsm),
+      attackParam(engine::Animator::StringToHash("Hit")),
+      interuptAttackParam(engine::Animator::StringToHash("InteruptAttack")) {}
+
+void AttackBossFiniteState::Enter(const FiniteStateData& data) {
+    BossFinitState::Enter(data);
+    if (Boss* b = boss()) b->TriggerAnimation(attackParam);
+}
+
+void AttackBossFiniteState::Exit() {
+    BossFinitState::Exit();
+    if (Boss* b = boss()) b->TriggerAnimation(interuptAttackParam);
+}
+
+}  // namespace game

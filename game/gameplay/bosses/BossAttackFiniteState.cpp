@@ -1,0 +1,23 @@
+#include "game/gameplay/bosses/BossAttackFiniteState.h"
+
+#include "engine/anim/Animator.h"
+#include "game/gameplay/bosses/Boss.h"
+
+namespace game {
+
+BossAttackFiniteState::BossAttackFiniteState(Boss* boss, FiniteStateMachine* fsm)
+    : BossFinitState(boss, fsm),
+      attackParam(engine::Animator::StringToHash("Attack")),
+      interuptAttackParam(engine::Animator::StringToHash("InteruptAttack")) {}
+
+void BossAttackFiniteState::Enter(const FiniteStateData& data) {
+    BossFinitState::Enter(data);
+    if (Boss* b = boss()) b->TriggerAnimation(attackParam);
+}
+
+void BossAttackFiniteState::Exit() {
+    BossFinitState::Exit();
+    if (Boss* b = boss()) b->TriggerAnimation(interuptAttackParam);
+}
+
+}  // namespace game
