@@ -546,7 +546,8 @@ def enemies(length, finale=None):
 
 def effects():
     """The stage's effect manager: the floating count over each group of recruits, the bursts
-    where a coin is taken or a wall breaks, and the gold each coin pays into the run."""
+    where a coin is taken or a wall breaks, the boss's reveal, impacts and hammer strikes, and
+    the gold each coin pays into the run."""
     return {
         "name": "Effects",
         "components": [
@@ -563,39 +564,21 @@ def effects():
                     "coinEfxPrefab": "prefabs/EfxCoin",
                     "efxConfetti": "Effects/Confetti",
                     "efxFirework": "Effects/Firework",
+                    "efxVisibleBoss2": "prefabs/EfxVisibleBoss2",
+                    "efxAttackBoss2": "prefabs/EfxAttackBoss2",
+                    "efxHammer": "prefabs/EfxHammer",
                 },
             }
         ],
         # The win's celebration: hidden on the road, shown over the end of the road at the win.
-        "children": [celebration("Confetti", 0.0, confetti=True), celebration("Firework", 6.0, confetti=False)],
+        "children": [celebration("EfxConfetti", "Confetti"), celebration("EfxFirework", "Firework")],
     }
 
 
-def celebration(name, height, confetti):
-    fields = {
-        "loop": False,
-        "duration": 2.0 if confetti else 1.2,
-        "playOnAwake": True,
-        "maxParticles": 300,
-        "startLifetime": {"min": 1.5, "max": 2.5} if confetti else {"min": 0.8, "max": 1.2},
-        "startSpeed": {"min": 6, "max": 11} if confetti else {"min": 4, "max": 7},
-        "startSize": {"min": 0.15, "max": 0.3},
-        "startColor": "#ffd23f" if confetti else "#ff6ad5",
-        "endColor": "#5ad2ff00" if confetti else "#fff4a000",
-        "colorOverLifetime": True,
-        "gravityModifier": 0.6 if confetti else 0.3,
-        "rateOverTime": 60 if confetti else 0,
-        "bursts": [{"time": 0, "count": 80}] if confetti else [{"time": 0, "count": 60}, {"time": 0.6, "count": 60}],
-        "shape": "Cone" if confetti else "Sphere",
-        "shapeRadius": 2.5 if confetti else 0.5,
-        "shapeAngle": 35,
-    }
-    return {
-        "name": name,
-        "active": False,
-        "transform": {"position": vec(0, height, 0)},
-        "components": [{"type": "ParticleSystem", "fields": fields}],
-    }
+def celebration(prefab, name):
+    o = instance(prefab, name, (0, 0, 0))
+    o["active"] = False
+    return o
 
 
 def beat_objects(beats):

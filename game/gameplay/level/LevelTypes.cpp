@@ -2,6 +2,7 @@
 
 #include "engine/content/Content.h"
 #include "game/gameplay/level/AgentPointSpread.h"
+#include "game/gameplay/level/AutoRecycleObject.h"
 #include "game/gameplay/level/BreakManager.h"
 #include "game/gameplay/level/BreakObj.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
@@ -50,6 +51,7 @@ void RegisterLevelTypes() {
     THRONG_USE(EffectManager);
     THRONG_USE(EfxMoney);
     THRONG_USE(ParticleSystemAutoRecycle);
+    THRONG_USE(AutoRecycleObject);
     THRONG_USE(BreakManager);
     THRONG_USE(BreakObj);
 }

@@ -13,8 +13,10 @@ void ParticleSystemAutoRecycle::OnEnable() {
     engine::ParticleSystem* system = system_.get();
     if (!system) return;
     system->stopped.Add(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
-    // The system plays by itself only on its first start; a reused burst is started here.
-    if (!system->isPlaying()) system->Play();
+    // A system plays by itself only on its first start; a reused burst is started here, with the
+    // flashes and sparks of its children. Its own system is the one that lasts longest.
+    for (engine::ParticleSystem* s : GetComponentsInChildren<engine::ParticleSystem>())
+        if (!s->isPlaying()) s->Play();
 }
 
 void ParticleSystemAutoRecycle::OnDisable() {

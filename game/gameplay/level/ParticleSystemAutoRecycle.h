@@ -1,6 +1,6 @@
 #pragma once
 // Sends a pooled burst back to its pool once its particle system has played out. A burst taken
-// from the pool again plays again.
+// from the pool again plays again, its child systems too.
 #include "engine/core/Component.h"
 #include "engine/render/ParticleSystem.h"
 
