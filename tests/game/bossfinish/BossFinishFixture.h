@@ -95,7 +95,6 @@ struct BossFight : ::testing::Test {
         events.Stop();
         engine::SyntheticInput::Reset();
         engine::Physics::ResetSettings();
-        engine::ObjectPool::Clear();
         engine::Layers::Reset();
         engine::Time::timeScale(1.0f);
         engine::Log::ConsoleEnabled(true);

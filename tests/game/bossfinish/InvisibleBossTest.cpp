@@ -73,13 +73,14 @@ TEST_P(Wandering, LeavesFootprintsTwoUnitsApartAlternatingMirrorSignWhileHidden)
     engine::GameObject* last = nullptr;
     bool everShown = false;
     for (int i = 0; i < static_cast<int>(4.0f / c.frameTime); ++i) {
+        const glm::vec3 walking = boss->transform()->forward();  // a print is left before it turns
         world.StepFrame(c.frameTime);
         everShown |= BodyShown();
         engine::GameObject* step = boss->tempStep.get();
         if (step && step != last) {
             last = step;
             prints.push_back({step->transform()->position(), step->transform()->localScale().x,
-                              step->transform()->forward(), boss->transform()->forward()});
+                              step->transform()->forward(), walking});
         }
     }
     EXPECT_FALSE(everShown) << "only the footprints show while it wanders";
@@ -124,11 +125,12 @@ TEST_F(InvisibleBoss, FootprintsGoBackToTheirPoolByThemselves) {
     EXPECT_EQ(engine::ObjectPool::spawnedCount(print), 0);
 }
 
-TEST_F(InvisibleBoss, LurksNearTheDangerPointThenStrikesItVisibleAndWandersAgain) {
+TEST_F(InvisibleBoss, StrikesAnAttackPointVisibleThenHidesAndLurksNearTheNextDanger) {
     Build(glm::vec3(0.0f, 0.0f, 40.0f));
     engine::GameObject& point = world.Spawn("PointAttack");
     point.transform()->position(glm::vec3(2.0f, 0.0f, 80.0f));
-    events.Listen({EventID::OnVisibleBoss2, EventID::OnHidePointAttack});
+    events.Listen({EventID::OnVisibleBoss2, EventID::OnHidePointAttack, EventID::OnStartAttackDame,
+                   EventID::OnEndAttackDame});
     // A strike zone crossed before it wanders waits until it does.
     game::PostEvent(EventID::OnBossAttack, &point);
     world.Step(10);
@@ -136,11 +138,6 @@ TEST_F(InvisibleBoss, LurksNearTheDangerPointThenStrikesItVisibleAndWandersAgain
     EXPECT_EQ(events.Count(EventID::OnVisibleBoss2), 0);
 
     GameStateManager::Play();
-    world.Step(1);
-    game::PostEvent(EventID::OnTriggerShowDanger, &point);
-    const glm::vec3 lurk = boss->transform()->position();
-    EXPECT_LE(std::abs(lurk.x - 2.0f), boss->moveX);
-    EXPECT_LE(std::abs(lurk.z - 80.0f), boss->moveZ);
     world.Step(1);
     ASSERT_TRUE(BodyShown()) << "it shows itself for the strike";
     EXPECT_EQ(boss->transform()->position(), point.transform()->position());
@@ -150,15 +147,28 @@ TEST_F(InvisibleBoss, LurksNearTheDangerPointThenStrikesItVisibleAndWandersAgain
     EXPECT_EQ(boss->CurrentState()->name(), "BossAttackFiniteState");
     EXPECT_FALSE(boss->_autoMove);
 
-    // The strike's animation lets the point go at its end; the boss hides and wanders on.
+    // The strike's animation opens and closes the damage window and lets the point go at its
+    // end; the boss hides and wanders on.
     ASSERT_TRUE(world.RunUntil([&] { return events.Count(EventID::OnHidePointAttack) > 0; }, 5.0))
-        << "the strike animation ends the attack";
+        << "the strike animation ends the attack" << log->Dump();
+    EXPECT_EQ(events.Count(EventID::OnStartAttackDame), 1);
+    EXPECT_EQ(events.Count(EventID::OnEndAttackDame), 1);
     EXPECT_FALSE(BodyShown());
     EXPECT_TRUE(boss->_autoMove);
     const glm::vec3 before = boss->transform()->position();
     world.Step(10);
     EXPECT_GT(glm::distance(boss->transform()->position(), before), 0.5f) << "wandering again";
     EXPECT_EQ(events.Count(EventID::OnVisibleBoss2), 1);
+
+    // The next point's warning zone sends it, still hidden, close to that point.
+    engine::GameObject& next = world.Spawn("NextPoint");
+    next.transform()->position(glm::vec3(-3.0f, 0.0f, 130.0f));
+    game::PostEvent(EventID::OnTriggerShowDanger, &next);
+    const glm::vec3 lurk = boss->transform()->position();
+    EXPECT_LE(std::abs(lurk.x + 3.0f), boss->moveX);
+    EXPECT_LE(std::abs(lurk.z - 130.0f), boss->moveZ);
+    world.Step(1);
+    EXPECT_FALSE(BodyShown());
 }
 
 struct TapFinish : InvisibleBoss, ::testing::WithParamInterface<int> {};
