@@ -16,6 +16,8 @@ import json
 import random
 import re
 import sys
+
+import bossfinish
 from scenefiles import ROOT, SCENES, write_or_check
 
 NOTE = "// A designed stage (tools/stagegen/realstages.py): edit the beats there, then run it."
@@ -248,7 +250,11 @@ def catalog_ids():
 
 
 def recipe(sid, index):
-    return STAGES[sid] if sid in STAGES else composed_recipe(sid, index)
+    if sid in STAGES:
+        return STAGES[sid]
+    if bossfinish.is_boss_stage(sid):
+        return bossfinish.recipe(sid, index)
+    return composed_recipe(sid, index)
 
 
 # Seats of a waiting group: a small wedge pointing at the crowd.
@@ -643,9 +649,12 @@ def stage_scene(sid, index):
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(recipe_["beats"])})
     finale = FINALES.get(sid)
-    objects.append(enemies(length, finale))
+    boss = bossfinish.is_boss_stage(sid)
+    objects.append(enemies(bossfinish.end_point(recipe_) if boss else length, finale))
     objects.append(effects())
-    if finale:
+    if boss:
+        objects += bossfinish.objects(sid, recipe_)
+    elif finale:
         objects.append(instance("FinishZone", "Finish", (0, 0, length)))
     else:
         objects.append(instance("CompleteZone", "Complete", (0, 0, length)))

@@ -251,7 +251,9 @@ TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
         EXPECT_GE(kinds["InteractJump"], 1);
         EXPECT_GE(kinds["DisbleOnTriggerBoost"], 1);
         EXPECT_GE(kinds["TriggerCoin"], 15);
-        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1) << "one end: the arch or the finale's line";
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"] + kinds["finishing weapon"], 1)
+            << "one end: the arch, the finale's line or the boss's weapon";
+        EXPECT_EQ(kinds["BossesManager"], kinds["finishing weapon"]) << "a boss waits beyond its weapon";
         // The road runs 150 to 300 units and the completion zone is past every pick-up.
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LE(completeZ, 300.0f);
@@ -295,9 +297,14 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
                 const std::string t = c->typeName();
                 kinds[t] += 1;
                 const float z = c->transform()->position().z;
-                if (t == "TriggerComplete" || t == "InteractFinish") completeZ = z;
-                if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" || t == "InteractWeapon" ||
-                    t == "InteractJump" || t == "DisbleOnTriggerBoost")
+                // A boss road ends in the weapon that starts the fight: glasses or the glass blade.
+                const auto* weapon = dynamic_cast<const game::InteractWeapon*>(c);
+                const bool finishingWeapon = weapon && (weapon->weapon == game::InteractType::Glasses ||
+                                                        weapon->weapon == game::InteractType::Glass);
+                if (finishingWeapon) kinds["finishing weapon"] += 1;
+                if (t == "TriggerComplete" || t == "InteractFinish" || finishingWeapon) completeZ = z;
+                if (!finishingWeapon && (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" ||
+                                         t == "InteractWeapon" || t == "InteractJump" || t == "DisbleOnTriggerBoost"))
                     lastObjectZ = std::max(lastObjectZ, z);
             }
         EXPECT_EQ(kinds["AlliesManager"], 1);
@@ -305,7 +312,9 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
         EXPECT_EQ(kinds["InputManager"], 1);
         EXPECT_GE(kinds["NavWalkable"], 1);
         EXPECT_GE(kinds["InteractAlly"], 8) << "recruits to grow the crowd";
-        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1) << "one end: the arch or the finale's line";
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"] + kinds["finishing weapon"], 1)
+            << "one end: the arch, the finale's line or the boss's weapon";
+        EXPECT_EQ(kinds["BossesManager"], kinds["finishing weapon"]) << "a boss waits beyond its weapon";
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LT(lastObjectZ + 5.0f, completeZ) << "nothing stands on the finish line";
         for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
