@@ -10,7 +10,8 @@
 //
 // Two levels:
 // - mesh level: `Slice(mesh, plane)` returns the two hulls' meshes, or nothing when the plane
-//   misses (every vertex on one side of it, or on it);
+//   misses (no face crosses it: every vertex lies on one side of it or on it, or it runs
+//   between separate parts);
 // - scene level: `Slice(object, worldPoint, worldNormal, crossSection)` cuts a scene object's
 //   look (its mesh renderer, and the mesh renderers of its direct children that have no
 //   collider of their own, such as the cap pieces of an earlier cut), and the returned hull
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/render/Color.h"
 
 namespace engine {
 
@@ -45,7 +48,8 @@ struct HullPiece {
     // The material of the input piece it came from; for the cap, the cross-section material
     // given to the scene-level cut (null at mesh level: the caller picks one).
     std::shared_ptr<Material> material;
-    bool cap = false;  // made by this cut
+    Color color = colors::white;  // the renderer tint it was drawn with
+    bool cap = false;             // made by this cut
 };
 
 // One side of a cut.
@@ -84,6 +88,7 @@ struct SliceSource {
     const Mesh* mesh = nullptr;
     glm::mat4 toSpace{1.0f};
     std::shared_ptr<Material> material;
+    Color color = colors::white;
 };
 
 // Mesh level: the plane is in the mesh's space. Nothing when the plane misses.

@@ -1,6 +1,7 @@
 #include "game/gameplay/level/LevelTypes.h"
 
 #include "engine/content/Content.h"
+#include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/level/AgentPointSpread.h"
 #include "game/gameplay/level/AutoRecycleObject.h"
 #include "game/gameplay/level/BreakManager.h"
@@ -39,6 +40,7 @@ void RegisterLevelTypes() {
     THRONG_USE(DisbleOnTriggerBoost);
     THRONG_USE(TriggerCoin);
     THRONG_USE(InteractFinish);
+    THRONG_USE(SlicerManager);
     THRONG_USE(TriggerComplete);
     THRONG_USE(AgentPointSpread);
     THRONG_USE(TrapController);
