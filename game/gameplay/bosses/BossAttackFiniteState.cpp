@@ -12,7 +12,11 @@ BossAttackFiniteState::BossAttackFiniteState(Boss* boss, FiniteStateMachine* fsm
 
 void BossAttackFiniteState::Enter(const FiniteStateData& data) {
     BossFinitState::Enter(data);
-    if (Boss* b = boss()) b->TriggerAnimation(attackParam);
+    Boss* b = boss();
+    if (!b) return;
+    // The last state's exit left "InteruptAttack" waiting; it would cut this one off at once.
+    b->ResetTriggerAnimation({interuptAttackParam});
+    b->TriggerAnimation(attackParam);
 }
 
 void BossAttackFiniteState::Exit() {

@@ -8,6 +8,10 @@
 
 namespace game {
 
+namespace {
+constexpr float kCrossingTime = 1.0f;
+}  // namespace
+
 THRONG_COMPONENT(BossController, base<Boss>(), field("timeDelayMove", &BossController::timeDelayMove));
 
 BossController::BossController() {
@@ -65,8 +69,9 @@ engine::Routine BossController::DoSway() {
         co_await engine::WaitForSeconds(timeDelayMove);
         if (isDead()) co_return;
         tempMove = tempMove == minMoveX ? maxMoveX : minMoveX;
-        engine::MoveXTo(*tf(), tempMove, 1.0f);
-        co_await engine::WaitForSeconds(1.0f);
+        engine::MoveXTo(*tf(), tempMove, kCrossingTime);
+        co_await engine::WaitForSeconds(kCrossingTime);  // the crossing itself
+        co_await engine::WaitForSeconds(1.0f);           // and a breath on the far side
     }
 }
 

@@ -15,6 +15,7 @@
 #include "game/gameplay/level/InteractJump.h"
 #include "game/gameplay/level/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/TextMeshEffectManager.h"
 #include "game/gameplay/level/TrapController.h"
 #include "game/gameplay/level/TrapDoRotate.h"
 #include "game/gameplay/level/TrapJump.h"
@@ -54,6 +55,7 @@ void RegisterLevelTypes() {
     THRONG_USE(EfxMoney);
     THRONG_USE(ParticleSystemAutoRecycle);
     THRONG_USE(AutoRecycleObject);
+    THRONG_USE(TextMeshEffectManager);
     THRONG_USE(BreakManager);
     THRONG_USE(BreakObj);
 }
