@@ -7,6 +7,7 @@ namespace game {
 void RegisterBossFinishTypes() {
     THRONG_USE(BossInvisibleManController);
     THRONG_USE(Footprint);
+    THRONG_USE(BladeModeScript);
 }
 
 }  // namespace game
