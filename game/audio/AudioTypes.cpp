@@ -10,6 +10,7 @@ void RegisterAudioTypes() {
     THRONG_USE(FileExtend);
     THRONG_USE(MusicManager);
     THRONG_USE(SoundManager);
+    THRONG_USE(StageMusic);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/debug/AutoPilot.h"
+#include "game/debug/BossPilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +134,9 @@ void AutoPilot::Update() {
         case GameState::Play:
             Steer();
             break;
+        case GameState::Finishing:
+            BossPilot::Finish();
+            break;
         case GameState::Complete:
         case GameState::GameOver:
             if (playResults && onScreen >= reaction_ && now - lastTap_ > 1.5f) {
@@ -250,13 +254,18 @@ void AutoPilot::Steer() {
     }
 
     const glm::vec3 at = container->position();
-    float halfWidth = 0.5f;
+    float halfWidth = 0.5f, depth = 0.5f;
     for (const auto& h : crowd->allies)
-        if (AllyController* a = h.get())
+        if (AllyController* a = h.get()) {
             halfWidth = std::max(halfWidth, std::abs(a->transform()->position().x - at.x));
+            depth = std::max(depth, at.z - a->transform()->position().z);
+        }
     BuffManager* buffs = BuffManager::Instace.get();
     const bool boosted = buffs && buffs->IsActive(EventID::OnBoostSpeed);
-    const float target = ChooseTargetX(at.x, at.z, crowd->minDragX, crowd->maxDragX, boosted, halfWidth);
+    // On a boss road the danger markers come before anything the bot would like to pick up.
+    const float target =
+        BossPilot::Steer(ChooseTargetX(at.x, at.z, crowd->minDragX, crowd->maxDragX, boosted, halfWidth), at,
+                         crowd->minDragX, crowd->maxDragX, halfWidth, depth);
 
     HoldAndDragManager* drag = HoldAndDragManager::instance.get();
     const float pixelsPerUnit = drag ? drag->dragDelta : 60.0f;

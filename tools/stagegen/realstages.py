@@ -19,6 +19,7 @@ import sys
 
 import bossfinish
 from scenefiles import ROOT, SCENES, write_or_check
+import bossstages
 
 NOTE = "// A designed stage (tools/stagegen/realstages.py): edit the beats there, then run it."
 
@@ -240,6 +241,9 @@ def composed_recipe(sid, index):
 # enemy takes one ally with it and the last one standing wins the stage.
 FINALES = {"Stage12": (2, 3), "Stage17": (2, 3), "Stage22": (2, 3)}
 FINALE_END_AFTER_LINE = 6.0
+# Stages that end in a boss fight instead of the arch, with the boss recipe of each slot
+# (bossstages.py builds the fight).
+BOSSES = {"Stage5": "sway", "Stage10": "path", "Stage24": "sway"}
 FINALE_SPAWNER_AFTER_END = 7.0
 
 
@@ -658,6 +662,8 @@ def stage_scene(sid, index):
         objects.append(instance("FinishZone", "Finish", (0, 0, length)))
     else:
         objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
+    if sid in BOSSES:
+        return bossstages.boss_road({"objects": objects}, BOSSES[sid], length, sid)
     return {"objects": objects}
 
 

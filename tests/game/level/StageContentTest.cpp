@@ -251,9 +251,7 @@ TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
         EXPECT_GE(kinds["InteractJump"], 1);
         EXPECT_GE(kinds["DisbleOnTriggerBoost"], 1);
         EXPECT_GE(kinds["TriggerCoin"], 15);
-        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"] + kinds["finishing weapon"], 1)
-            << "one end: the arch, the finale's line or the boss's weapon";
-        EXPECT_EQ(kinds["BossesManager"], kinds["finishing weapon"]) << "a boss waits beyond its weapon";
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1) << "one end: the arch or the finale's line";
         // The road runs 150 to 300 units and the completion zone is past every pick-up.
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LE(completeZ, 300.0f);

@@ -1,0 +1,133 @@
+"""Turns a designed road into a boss road: the boss and its manager, the attack points it smashes
+on the way, the finishing weapon at the end instead of the arch, the end point past the boss and
+the boss music. realstages.py names the slots (a boss recipe per stage) and calls boss_road on the
+scene it has composed; everything about the fight itself is decided here.
+
+Recipes:
+    sway  the swaying boss: it keeps a stride ahead of the crowd and sways across the road
+    path  the path-walking boss: it strides a winding path down the road while the player drags
+"""
+import random
+
+# The crowd meets a point's warning zone 20 m before its marker and the strike zone 8 m before
+# it (the prefab's layout): at the crowd's 7 m/s the smash lands about as the crowd's front gets
+# to the marker. Points stand at these shares of the road.
+POINT_SHARES = (0.42, 0.6, 0.78)
+MARKER_X = 3.0  # the marker covers one half of the road; the other half is safe
+WEAPON_BEFORE_END = 12.0  # the finishing weapon, this far before the end of the road
+END_AFTER_WEAPON = 10.0  # the crowd's walk after the win ends just short of the fallen boss
+DROPPED_BEATS = ("Trap", "EnemyGroup", "BoostWall", "BoostSpeed")  # the boss is the danger here
+
+RECIPES = ("sway", "path")
+
+
+def r(v):
+    return round(float(v), 3)
+
+
+def vec(*v):
+    return [r(x) for x in v]
+
+
+def _find(objects, name):
+    for o in objects:
+        if o.get("name") == name:
+            return o
+    raise KeyError(name)
+
+
+def attack_points(length, rng):
+    side = rng.choice([-1, 1])
+    points = []
+    for i, share in enumerate(POINT_SHARES):
+        z = round(length * share)
+        points.append(
+            {
+                "prefab": "prefabs/AttackPoint.json",
+                "name": f"AttackPoint{i + 1}",
+                "transform": {"position": vec(0, 0, z)},
+                "overrides": [{"path": "PointAttack", "transform": {"position": vec(side * MARKER_X, 0, 0)}}],
+            }
+        )
+        side = -side
+    return points
+
+
+def sway_boss():
+    return {"prefab": "prefabs/BossSway.json", "name": "Boss", "transform": {"position": vec(0, 0, 0)}}, {
+        "boss": "Bosses/Boss"
+    }
+
+
+def path_boss(length, rng):
+    """The boss strides from a little ahead of the crowd to just past the finishing weapon,
+    swinging from one side of the road to the other."""
+    start = 24.0
+    end = length - WEAPON_BEFORE_END + 16.0
+    points, z, side = [], start, rng.choice([-1, 1])
+    while z < end - 1e-6:
+        z = min(z + 18.0, end)
+        x = 0.0 if z >= end else side * 4.0
+        points.append({"name": f"P{len(points) + 1}", "transform": {"position": vec(x, 0, z)}})
+        side = -side
+    boss = {
+        "prefab": "prefabs/BossPath.json",
+        "name": "Boss",
+        "transform": {"position": vec(0, 0, start)},
+        "components": [
+            {
+                "type": "BossBehavior",
+                "fields": {
+                    "agentTarget": "Bosses/BossGuide",
+                    "movementPoints": [f"Bosses/BossPath/{p['name']}" for p in points],
+                },
+            }
+        ],
+    }
+    extra = [
+        {"name": "BossGuide", "transform": {"position": vec(0, 0, start)}},
+        {"name": "BossPath", "children": points},
+    ]
+    return boss, {"bossBehavior": "Bosses/Boss"}, extra
+
+
+def boss_road(scene, recipe, length, sid):
+    if recipe not in RECIPES:
+        raise ValueError(f"{sid}: no boss recipe {recipe!r} (have {', '.join(RECIPES)})")
+    rng = random.Random(sid + "/boss")
+    objects = scene["objects"]
+    # No arch: the road ends in the fight.
+    objects[:] = [o for o in objects if o.get("name") != "Complete"]
+    level = _find(objects, "Level")
+    level["children"] = [c for c in level["children"] if not c["name"].startswith(DROPPED_BEATS)]
+    weapon_z = length - WEAPON_BEFORE_END
+    level["children"] = [c for c in level["children"] if c["transform"]["position"][2] < weapon_z - 6]
+    for child in _find(objects, "Enemies")["children"]:
+        if child["name"] == "EndPoint":
+            child["transform"]["position"] = vec(0, 0, weapon_z + END_AFTER_WEAPON)
+
+    if recipe == "sway":
+        boss, fields = sway_boss()
+        extra = []
+    else:
+        boss, fields, extra = path_boss(length, rng)
+    fields["tfFollow"] = "BossFollow"
+    objects.append(
+        {
+            "name": "Bosses",
+            "components": [{"type": "BossesManager", "fields": fields}],
+            "children": [boss] + extra,
+        }
+    )
+    # Goes with the crowd once the fight starts; the boss keeps pace with it.
+    objects.append({"name": "BossFollow", "transform": {"position": vec(0, 0, 0)}})
+    objects.append({"name": "AttackPoints", "children": attack_points(length, rng)})
+    objects.append(
+        {
+            "prefab": "prefabs/WeaponGlass.json",
+            "name": "WeaponGlass",
+            "transform": {"position": vec(0, 0, weapon_z)},
+        }
+    )
+    objects.append({"name": "Music", "components": [{"type": "StageMusic", "fields": {"track": "theme_boss"}}]})
+    return scene
