@@ -9,18 +9,21 @@ it, and the crowd walks on to the end point once the boss has fallen.
 """
 import random
 
+import bossstages
+
 # Which stages end in which finish.
 FINISHES = {"Stage15": "tap", "Stage23": "tap"}
 
-LENGTH = 220  # the road's end; the finishing weapon stands 30 m before it
+LENGTH = 260  # the road's end; the finishing weapon stands 30 m before it
 WEAPON_BEFORE_END = 30.0
 END_AFTER_WEAPON = 2.0  # the crowd walks on to where the weapon stood once the boss falls
-BOSS_AFTER_WEAPON = 25.0  # the invisible boss reappears this far beyond the glasses
-POINTS = (62.0, 112.0, 162.0)  # the attack points' markers
-POINT_SIDE_X = 2.5
+# Physics layers of the slicing finish: the stand-in body's parts and the halves cut from them.
+SLICEABLE, HULLS = 18, 19
 
-# Physics layer of the slicing finish's body: only the blade looks for it.
-SLICEABLE = 13
+
+def point_zs(length):
+    """The markers of the attack points, where the boss roads keep them."""
+    return [round(length * share) for share in bossstages.POINT_SHARES]
 
 
 def is_boss_stage(sid):
@@ -36,31 +39,35 @@ def end_point(recipe):
 
 
 def recipe(sid, index):
-    """The road: recruits and coins between the attack points, so the crowd grows on the way to
-    the boss, and the finishing weapon across the road at the end."""
+    """The road: recruits and coins in the stretches between the attack points (clear of their
+    warning and strike zones and their markers), so the crowd grows on the way to the boss, and
+    the finishing weapon across the road at the end."""
     finish = FINISHES[sid]
     rng = random.Random(sid + finish)
+    points = point_zs(LENGTH)
     beats = [("allies", 16, 0.0, 4), ("coins", 24, 2.5, 5)]
     side = rng.choice([-1, 1])
-    # Between two points: a group to recruit on one side, coins on the other, and something to pick
-    # up (a weapon for show, a jump, a shield) where the road is clear of markers.
-    starts = [30.0] + [p + 6.0 for p in POINTS[:-1]]
-    for i, z in enumerate(starts):
-        beats.append(("allies", z, side * rng.choice([1.5, 2.5]), rng.randint(4, 6)))
-        beats.append(("coins", z + 8, -side * 2.5, 4))
-        extra = rng.choice(["weapon", "jump", "shield"]) if i > 0 else "weapon"
-        if extra == "weapon":
-            beats.append(("weapon", z + 14, -side * 3.0, rng.choice(["Hammer", "Baseball_bat", "Shield"])))
-        elif extra == "jump":
-            beats.append(("jump", z + 14, 0.0, None))
-        else:
-            beats.append(("shield", z + 14, side * 2.5, None))
-        beats.append(("allies", z + 20, -side * 2.0, rng.randint(3, 5)))
-        side = -side
+    # A stretch starts past a marker (or the start) and ends before the next warning zone.
+    stretches = [(30.0, points[0] - 24.0)] + [(p + 6.0, q - 24.0) for p, q in zip(points, points[1:])]
+    for i, (z, end) in enumerate(stretches):
+        while z + 12 <= end:
+            beats.append(("allies", z, side * rng.choice([1.5, 2.5]), rng.randint(4, 6)))
+            beats.append(("coins", z + 6, -side * 2.5, 4))
+            z += 16
+            if z + 6 <= end:
+                kind = rng.choice(["weapon", "jump", "shield"])
+                if kind == "weapon":
+                    beats.append(("weapon", z, -side * 3.0, rng.choice(["Hammer", "Baseball_bat", "Shield"])))
+                elif kind == "jump":
+                    beats.append(("jump", z, 0.0, None))
+                else:
+                    beats.append(("shield", z, side * 2.5, None))
+                z += 10
+            side = -side
     # Past the last point a last group, and coins leading up to the weapon (kept clear of it).
-    beats.append(("allies", POINTS[-1] + 6.0, side * 2.0, rng.randint(3, 5)))
+    beats.append(("allies", points[-1] + 8.0, side * 2.0, rng.randint(3, 5)))
     beats.append(("coins", weapon_z(LENGTH) - 14, 0.0, 5))
-    return {"length": LENGTH, "beats": beats, "finish": finish, "seed": rng.random()}
+    return {"length": LENGTH, "beats": beats, "finish": finish}
 
 
 def vec(*v):
@@ -71,16 +78,6 @@ def prefab(name, path, pos, **extra):
     o = {"prefab": f"prefabs/{path}.json", "name": name, "transform": {"position": vec(*pos)}}
     o.update(extra)
     return o
-
-
-def attack_points(recipe_):
-    rng = random.Random(recipe_["seed"])
-    side = rng.choice([-1, 1])
-    points = []
-    for i, z in enumerate(POINTS):
-        points.append(prefab(f"BossPoint{i + 1}", "BossPoint", (side * POINT_SIDE_X, 0, z)))
-        side = -side
-    return [{"name": "BossPoints", "children": points}]
 
 
 def invisible_boss(recipe_):
@@ -102,7 +99,7 @@ def objects(sid, recipe_):
     """The stage's boss, its attack points and the finishing weapon."""
     length = recipe_["length"]
     weapon = "WeaponGlasses" if recipe_["finish"] == "tap" else "WeaponGlass"
-    out = attack_points(recipe_)
+    out = [{"name": "AttackPoints", "children": bossstages.attack_points(length, random.Random(sid + "/points"))}]
     if recipe_["finish"] == "tap":
         out.append(invisible_boss(recipe_))
     out.append(prefab(weapon, weapon, (0, 0, weapon_z(length))))
