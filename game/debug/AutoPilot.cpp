@@ -1,4 +1,5 @@
 #include "game/debug/AutoPilot.h"
+#include "game/debug/BossFinishPilot.h"
 #include "game/debug/BossPilot.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ void AutoPilot::Update() {
             Steer();
             break;
         case GameState::Finishing:
-            BossPilot::Finish();
+            if (!BossFinishPilot::Finish()) BossPilot::Finish();
             break;
         case GameState::Complete:
         case GameState::GameOver:

@@ -12,7 +12,7 @@ import random
 import bossstages
 
 # Which stages end in which finish.
-FINISHES = {"Stage15": "tap", "Stage23": "tap"}
+FINISHES = {"Stage15": "tap", "Stage20": "slice", "Stage23": "tap", "Stage25": "slice"}
 
 LENGTH = 260  # the road's end; the finishing weapon stands 30 m before it
 WEAPON_BEFORE_END = 30.0
@@ -95,6 +95,52 @@ def invisible_boss(recipe_):
     }
 
 
+def slicing_boss(recipe_):
+    """The swaying boss keeps ahead of the crowd on the way; at the glass blade it slides to the
+    middle and the stand-in body takes its place for the swipes. The blade and the swipe tracker
+    sit on the boss manager's object, which is what makes the finish the slicing one."""
+    # The search box: a thin slab around the cutting plane, reaching 6 units along the stroke
+    # either side of a point 3 units down it, and 14 units deep, from the finger's world point
+    # (10 units in front of the camera) through the body standing beyond it.
+    blade = {
+        "name": "Blade",
+        "children": [{"name": "CutPlane", "transform": {"position": vec(3, 0, 0), "scale": vec(6, 1, 14)}}],
+    }
+    touch = {
+        "name": "TouchPoint",
+        "components": [
+            {
+                "type": "TrailRenderer",
+                "fields": {"time": 0.25, "startWidth": 0.25, "endWidth": 0.02, "startColor": "#e8fbff",
+                           "endColor": "#5ad2ff00", "minVertexDistance": 0.1},
+            }
+        ],
+    }
+    return {
+        "name": "Bosses",
+        "components": [
+            {"type": "BossesManager", "fields": {"boss": "Bosses/Boss", "tfFollow": "BossFollow",
+                                                 "prBoss1Swipe": "prefabs/Boss1Swipe"}},
+            {
+                "type": "BladeModeScript",
+                "fields": {"totalSwipte": 7, "sliceForce": 200, "sliceDelay": 0.2, "cutObject": "Bosses/Blade",
+                           "cutPlane": "Bosses/Blade/CutPlane", "crossMaterial": "prefabs/materials/CutFace",
+                           "layerMask": (1 << SLICEABLE) | (1 << HULLS)},
+            },
+            {
+                "type": "SlicerManager",
+                "fields": {"touchCamera": "CameraMover/StageCamera", "touchPoint": "Bosses/TouchPoint",
+                           "trail": "Bosses/TouchPoint", "z": 10, "d": 1},
+            },
+        ],
+        "children": [
+            {"prefab": "prefabs/BossSway.json", "name": "Boss", "transform": {"position": vec(0, 0, 0)}},
+            blade,
+            touch,
+        ],
+    }
+
+
 def objects(sid, recipe_):
     """The stage's boss, its attack points and the finishing weapon."""
     length = recipe_["length"]
@@ -102,5 +148,30 @@ def objects(sid, recipe_):
     out = [{"name": "AttackPoints", "children": bossstages.attack_points(length, random.Random(sid + "/points"))}]
     if recipe_["finish"] == "tap":
         out.append(invisible_boss(recipe_))
+    else:
+        out.append(slicing_boss(recipe_))
+        # Goes with the crowd once the fight starts; the boss keeps pace with it.
+        out.append({"name": "BossFollow"})
+        # The road has no collider of its own: the halves land on this slab and lie there.
+        out.append({
+            "name": "HullFloor",
+            "layer": HULLS,
+            "transform": {"position": vec(0, -0.5, weapon_z(length) + 20)},
+            "components": [{"type": "BoxCollider", "fields": {"size": vec(14, 1, 60)}}],
+        })
     out.append(prefab(weapon, weapon, (0, 0, weapon_z(length))))
     return out
+
+
+def physics(objects):
+    """The slicing finish's two layers in the stage's physics settings: the body's parts, which
+    nothing but the blade looks for, and the cut halves, which fall and touch only each other,
+    the body and their floor."""
+    for o in objects:
+        if o.get("name") != "Physics":
+            continue
+        fields = o["components"][0]["fields"]
+        fields["layers"] += [{"layer": SLICEABLE, "name": "Sliceable"}, {"layer": HULLS, "name": "SlicedHull"}]
+        for layer in ("Sliceable", "SlicedHull"):
+            for other in ("Default", "Player", "Enemy", "Interact", "DeadBody", "GameCore"):
+                fields["ignore"].append({"a": layer, "b": other})

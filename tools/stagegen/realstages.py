@@ -658,6 +658,7 @@ def stage_scene(sid, index):
     objects.append(effects())
     if boss:
         objects += bossfinish.objects(sid, recipe_)
+        bossfinish.physics(objects)
     elif finale:
         objects.append(instance("FinishZone", "Finish", (0, 0, length)))
     else:
