@@ -35,7 +35,8 @@ struct Stage {
         InstallContent(world, THRONG_CONTENT_DIR);
         InstallPhysics(world);
         if (auto prefab = Resources::LoadPrefab("prefabs/Boss1Swipe"))
-            body = Instantiate(*prefab, glm::vec3(0, 0, 30), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+            body = Instantiate(*prefab, glm::vec3(0, 0, 30),
+                               glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
         world.Step(1);
     }
     std::vector<GameObject*> Parts() const {

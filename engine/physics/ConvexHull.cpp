@@ -31,7 +31,8 @@ std::vector<glm::vec3> SimplifyConvexHull(std::span<const glm::vec3> points, int
     std::vector<glm::vec3> kept;
     std::vector<float> nearest(out.size(), std::numeric_limits<float>::max());
     std::size_t next = static_cast<std::size_t>(
-        std::min_element(out.begin(), out.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.x < b.x; }) -
+        std::min_element(out.begin(), out.end(),
+                         [](const glm::vec3& a, const glm::vec3& b) { return a.x < b.x; }) -
         out.begin());
     while (kept.size() < static_cast<std::size_t>(maxPoints)) {
         kept.push_back(out[next]);

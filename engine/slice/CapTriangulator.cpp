@@ -26,7 +26,8 @@ bool InOutline(const std::vector<glm::dvec2>& pts, const Outline& o, const glm::
     for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
         const glm::dvec2& a = pts[o.ids[i]];
         const glm::dvec2& b = pts[o.ids[j]];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -181,7 +182,8 @@ private:
         do {
             const glm::dvec2 pp = P(p);
             if (h.x >= pp.x && pp.x >= mp.x && h.x != pp.x &&
-                InTriangle(glm::dvec2(h.y < mp.y ? h.x : qx, h.y), mp, glm::dvec2(h.y < mp.y ? qx : h.x, h.y), pp)) {
+                InTriangle(glm::dvec2(h.y < mp.y ? h.x : qx, h.y), mp, glm::dvec2(h.y < mp.y ? qx : h.x, h.y),
+                           pp)) {
                 const double tan = std::abs(h.y - pp.y) / (h.x - pp.x);
                 if (LocallyInside(p, hole) && (tan < tanMin || (tan == tanMin && pp.x > P(m).x))) {
                     m = p;
@@ -222,7 +224,8 @@ double SignedArea(const std::vector<glm::dvec2>& points, const Outline& outline)
     return 0.5 * a;
 }
 
-CapTriangles TriangulateOutlines(const std::vector<glm::dvec2>& points, const std::vector<Outline>& outlines) {
+CapTriangles TriangulateOutlines(const std::vector<glm::dvec2>& points,
+                                 const std::vector<Outline>& outlines) {
     CapTriangles result;
     struct Item {
         std::size_t index;
@@ -245,7 +248,8 @@ CapTriangles TriangulateOutlines(const std::vector<glm::dvec2>& points, const st
         int best = -1;
         for (std::size_t s = 0; s < solids.size(); ++s) {
             if (solids[s].area < h.area || !InOutline(points, outlines[solids[s].index], probe)) continue;
-            if (best < 0 || solids[s].area < solids[static_cast<std::size_t>(best)].area) best = static_cast<int>(s);
+            if (best < 0 || solids[s].area < solids[static_cast<std::size_t>(best)].area)
+                best = static_cast<int>(s);
         }
         if (best < 0) {
             ++result.dropped;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -27,7 +28,8 @@ constexpr int kLower = 0, kUpper = 1;
 // larger than the tolerance: a point looks only into the cells its tolerance box touches.
 class Welder {
 public:
-    explicit Welder(float tolerance) : tol_(tolerance), cell_(tolerance * 16.0f) {}
+    // Cells count from `origin` (a corner of the bounds), so cell numbers stay small.
+    Welder(float tolerance, glm::vec3 origin) : tol_(tolerance), cell_(tolerance * 16.0f), origin_(origin) {}
 
     std::uint32_t Weld(const glm::vec3& p) {
         const glm::ivec3 lo = CellOf(p - glm::vec3(tol_)), hi = CellOf(p + glm::vec3(tol_));
@@ -51,7 +53,7 @@ public:
     const std::vector<glm::vec3>& points() const { return points_; }
 
 private:
-    glm::ivec3 CellOf(const glm::vec3& p) const { return glm::ivec3(glm::floor(p / cell_)); }
+    glm::ivec3 CellOf(const glm::vec3& p) const { return glm::ivec3(glm::floor((p - origin_) / cell_)); }
     static std::uint64_t Key(const glm::ivec3& c) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.x) & 0x1FFFFF) << 42) |
                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y) & 0x1FFFFF) << 21) |
@@ -59,6 +61,7 @@ private:
     }
 
     float tol_, cell_;
+    glm::vec3 origin_;
     std::vector<glm::vec3> points_;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> cells_;
 };
@@ -72,8 +75,8 @@ struct Vertex {
 // One side's copy of one source: the triangles that lie on that side, with the vertices they use.
 struct SideBuilder {
     std::shared_ptr<Mesh> mesh;
-    std::vector<int> remap;       // source vertex (or new cut vertex) -> index here, -1 when unused
-    std::vector<bool> onPlane;    // per vertex here: lies on the cutting plane
+    std::vector<int> remap;          // source vertex (or new cut vertex) -> index here, -1 when unused
+    std::vector<bool> onPlane;       // per vertex here: lies on the cutting plane
     std::vector<std::int32_t> weld;  // per vertex here: welded id, -1 until asked
 };
 
@@ -97,6 +100,9 @@ public:
         hasColors_ = m.colors.size() == m.vertices.size();
         normalMatrix_ = glm::transpose(glm::inverse(glm::mat3(src.toSpace)));
         identity_ = src.toSpace == glm::mat4(1.0f);
+        // A mirrored piece turns its triangles inside out in the common space; they are turned
+        // back so every half faces outwards.
+        mirrored_ = glm::determinant(glm::mat3(src.toSpace)) < 0.0f;
         for (int s = 0; s < 2; ++s) {
             out_[s].mesh = std::make_shared<Mesh>(m.name());
             out_[s].remap.assign(m.vertices.size(), -1);
@@ -110,7 +116,9 @@ public:
     void Run() {
         const auto& tris = src_.mesh->triangles;
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-            int v[3] = {static_cast<int>(tris[t]), static_cast<int>(tris[t + 1]), static_cast<int>(tris[t + 2])};
+            int v[3] = {static_cast<int>(tris[t]), static_cast<int>(tris[t + 1]),
+                        static_cast<int>(tris[t + 2])};
+            if (mirrored_) std::swap(v[1], v[2]);
             int s[3] = {side_[v[0]], side_[v[1]], side_[v[2]]};
             const bool anyUp = s[0] > 0 || s[1] > 0 || s[2] > 0;
             const bool anyDown = s[0] < 0 || s[1] < 0 || s[2] < 0;
@@ -170,7 +178,8 @@ private:
 
     // The cut point on edge (a, b), shared by every triangle that uses this edge.
     int Cut(int a, int b) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) | static_cast<std::uint32_t>(std::max(a, b));
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(std::min(a, b)) << 32) | static_cast<std::uint32_t>(std::max(a, b));
         auto [it, fresh] = cuts_.try_emplace(key, 0);
         if (!fresh) return it->second;
         if (LexLess(pos_[static_cast<std::size_t>(b)], pos_[static_cast<std::size_t>(a)])) std::swap(a, b);
@@ -211,14 +220,15 @@ private:
     void Emit(int s, int a, int b, int c) {
         const int ia = Use(s, a), ib = Use(s, b), ic = Use(s, c);
         auto& t = out_[s].mesh->triangles;
-        t.insert(t.end(), {static_cast<std::uint32_t>(ia), static_cast<std::uint32_t>(ib), static_cast<std::uint32_t>(ic)});
+        t.insert(t.end(), {static_cast<std::uint32_t>(ia), static_cast<std::uint32_t>(ib),
+                           static_cast<std::uint32_t>(ic)});
     }
 
     const SliceSource& src_;
     const std::vector<glm::vec3>& pos_;
     const std::vector<float>& dist_;
     const std::vector<int>& side_;
-    bool hasNormals_ = false, hasUv_ = false, hasColors_ = false, identity_ = true;
+    bool hasNormals_ = false, hasUv_ = false, hasColors_ = false, identity_ = true, mirrored_ = false;
     glm::mat3 normalMatrix_{1.0f};
     SideBuilder out_[2];
     std::vector<Vertex> extra_;
@@ -227,7 +237,8 @@ private:
 
 // Chains directed edges into closed outlines; open chains (a mesh with holes of its own) are
 // dropped.
-std::vector<slicing::Outline> ChainOutlines(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges) {
+std::vector<slicing::Outline> ChainOutlines(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& edges) {
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> from;
     for (std::size_t e = 0; e < edges.size(); ++e) from[edges[e].first].push_back(e);
     std::vector<bool> used(edges.size(), false);
@@ -337,7 +348,11 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
             side[s][i] = d > onPlane ? 1 : (d < -onPlane ? -1 : 0);
         }
         for (std::uint32_t i : m->triangles) {
-            if (i >= pos[s].size()) return std::nullopt;  // a damaged mesh is not cut
+            if (i >= pos[s].size()) {
+                Log::Warning("[Slice] Mesh \"" + m->name() + "\" has a triangle corner past its " +
+                             std::to_string(pos[s].size()) + " vertices: not cut");
+                return std::nullopt;
+            }
             above = above || side[s][i] > 0;
             below = below || side[s][i] < 0;
         }
@@ -345,9 +360,9 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
     if (!above || !below) return std::nullopt;
 
     SlicedHull hull;
-    Welder welder(weldTolerance);
+    Welder welder(weldTolerance, lo);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;  // boundary candidates of the lower side
-    std::unordered_map<std::uint64_t, int> net;                  // (min, max) -> count of min->max minus max->min
+    std::unordered_map<std::uint64_t, int> net;  // (min, max) -> count of min->max minus max->min
     bool split = false;
     for (std::size_t s = 0; s < sources.size(); ++s) {
         if (!sources[s].mesh) continue;
@@ -364,11 +379,13 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
         };
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
             for (int k = 0; k < 3; ++k) {
-                const std::uint32_t a = tris[t + static_cast<std::size_t>(k)], b = tris[t + static_cast<std::size_t>((k + 1) % 3)];
+                const std::uint32_t a = tris[t + static_cast<std::size_t>(k)],
+                                    b = tris[t + static_cast<std::size_t>((k + 1) % 3)];
                 if (!low.onPlane[a] || !low.onPlane[b]) continue;
                 const std::uint32_t wa = weldOf(a), wb = weldOf(b);
                 if (wa == wb) continue;
-                const std::uint64_t key = (static_cast<std::uint64_t>(std::min(wa, wb)) << 32) | std::max(wa, wb);
+                const std::uint64_t key =
+                    (static_cast<std::uint64_t>(std::min(wa, wb)) << 32) | std::max(wa, wb);
                 net[key] += wa < wb ? 1 : -1;
             }
         }
@@ -381,7 +398,8 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
         }
     }
     for (const auto& [key, count] : net) {
-        const auto a = static_cast<std::uint32_t>(key >> 32), b = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+        const auto a = static_cast<std::uint32_t>(key >> 32),
+                   b = static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
         for (int i = 0; i < std::abs(count); ++i) edges.emplace_back(count > 0 ? a : b, count > 0 ? b : a);
     }
     // Map order is not fixed; sorting keeps the cut the same from run to run.
@@ -423,12 +441,14 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
                 m->vertices.push_back(welded[w]);
                 m->normals.push_back(facing);
                 const glm::dvec2 t = (flat[w] - flo) / extent;
-                m->uv.emplace_back(static_cast<float>(sd == kLower ? t.x : 1.0 - t.x), static_cast<float>(t.y));
+                m->uv.emplace_back(static_cast<float>(sd == kLower ? t.x : 1.0 - t.x),
+                                   static_cast<float>(t.y));
             }
             return it->second;
         };
         for (std::size_t t = 0; t + 2 < cap.triangles.size(); t += 3) {
-            const std::uint32_t a = at(cap.triangles[t]), b = at(cap.triangles[t + 1]), c = at(cap.triangles[t + 2]);
+            const std::uint32_t a = at(cap.triangles[t]), b = at(cap.triangles[t + 1]),
+                                c = at(cap.triangles[t + 2]);
             if (sd == kLower)
                 m->triangles.insert(m->triangles.end(), {a, b, c});
             else
@@ -463,8 +483,8 @@ std::vector<SliceSource> LookOf(const GameObject& object) {
     return out;
 }
 
-GameObject* CreateHalf(const Hull& hull, const GameObject& original, const std::shared_ptr<Material>& crossSection,
-                       const char* suffix) {
+GameObject* CreateHalf(const Hull& hull, const GameObject& original,
+                       const std::shared_ptr<Material>& crossSection, const char* suffix) {
     GameObject* half = GameObject::Create(original.name() + suffix, original.scene());
     half->tag(original.tag());
     half->layer(original.layer());
@@ -478,6 +498,7 @@ GameObject* CreateHalf(const Hull& hull, const GameObject& original, const std::
         std::shared_ptr<Material> material;
         Color color;
         std::shared_ptr<Mesh> mesh;
+        bool own = false;  // a merged copy, not the hull's piece itself
     };
     std::vector<Group> groups;
     for (const HullPiece& p : hull.pieces) {
@@ -486,12 +507,13 @@ GameObject* CreateHalf(const Hull& hull, const GameObject& original, const std::
         auto g = std::find_if(groups.begin(), groups.end(),
                               [&](const Group& x) { return x.material == material && x.color == p.color; });
         if (g == groups.end()) {
-            groups.push_back(Group{material, p.color, p.mesh});
+            groups.push_back(Group{material, p.color, p.mesh, false});
         } else {
-            if (g->mesh.use_count() > 1 || g->mesh == p.mesh) {
+            if (!g->own) {
                 auto copy = std::make_shared<Mesh>(g->mesh->name());
                 copy->Append(*g->mesh);
                 g->mesh = copy;
+                g->own = true;
             }
             g->mesh->Append(*p.mesh);
         }
@@ -499,7 +521,8 @@ GameObject* CreateHalf(const Hull& hull, const GameObject& original, const std::
     for (std::size_t i = 0; i < groups.size(); ++i) {
         GameObject* holder = half;
         if (i > 0) {
-            holder = GameObject::Create(groups[i].material ? groups[i].material->name() : "Piece", original.scene());
+            holder = GameObject::Create(groups[i].material ? groups[i].material->name() : "Piece",
+                                        original.scene());
             holder->layer(original.layer());
             holder->transform()->SetParent(half->transform(), false);
         }
@@ -511,18 +534,20 @@ GameObject* CreateHalf(const Hull& hull, const GameObject& original, const std::
 
 }  // namespace
 
-GameObject* SlicedHull::CreateLowerHull(const GameObject& original, std::shared_ptr<Material> crossSection) const {
+GameObject* SlicedHull::CreateLowerHull(const GameObject& original,
+                                        std::shared_ptr<Material> crossSection) const {
     return CreateHalf(lower, original, crossSection, " lower");
 }
 
-GameObject* SlicedHull::CreateUpperHull(const GameObject& original, std::shared_ptr<Material> crossSection) const {
+GameObject* SlicedHull::CreateUpperHull(const GameObject& original,
+                                        std::shared_ptr<Material> crossSection) const {
     return CreateHalf(upper, original, crossSection, " upper");
 }
 
 bool HasSliceableMesh(const GameObject& object) { return !LookOf(object).empty(); }
 
-std::optional<SlicedHull> Slice(const GameObject& object, const glm::vec3& worldPoint, const glm::vec3& worldNormal,
-                                std::shared_ptr<Material> crossSection) {
+std::optional<SlicedHull> Slice(const GameObject& object, const glm::vec3& worldPoint,
+                                const glm::vec3& worldNormal, std::shared_ptr<Material> crossSection) {
     const std::vector<SliceSource> look = LookOf(object);
     if (look.empty()) return std::nullopt;
     // The plane in the object's space: points by the inverse, normals by the transpose.
@@ -544,7 +569,8 @@ void AddHullBody(GameObject& half, int maxHullPoints) {
         if (!r->mesh()) continue;
         const bool own = r->gameObject() == &half;
         const glm::mat4 m = own ? glm::mat4(1.0f) : toLocal * r->transform()->localToWorldMatrix();
-        for (const glm::vec3& v : r->mesh()->vertices) points.push_back(own ? v : glm::vec3(m * glm::vec4(v, 1.0f)));
+        for (const glm::vec3& v : r->mesh()->vertices)
+            points.push_back(own ? v : glm::vec3(m * glm::vec4(v, 1.0f)));
     }
     auto& collider = half.Add<MeshCollider>();
     collider.SetVertices(SimplifyConvexHull(points, maxHullPoints));
@@ -552,7 +578,8 @@ void AddHullBody(GameObject& half, int maxHullPoints) {
     body.interpolation = RigidbodyInterpolation::Interpolate;
 }
 
-std::optional<SlicedHalves> SliceIntoHalves(GameObject& object, const glm::vec3& worldPoint, const glm::vec3& worldNormal,
+std::optional<SlicedHalves> SliceIntoHalves(GameObject& object, const glm::vec3& worldPoint,
+                                            const glm::vec3& worldNormal,
                                             std::shared_ptr<Material> crossSection, bool withBodies) {
     std::optional<SlicedHull> hull = Slice(object, worldPoint, worldNormal, crossSection);
     if (!hull) return std::nullopt;

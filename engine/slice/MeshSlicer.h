@@ -79,8 +79,10 @@ public:
     // object's own mesh renderer, further pieces by child objects. A null `crossSection`
     // keeps the cap material the hull already has (the one given to the scene-level cut).
     // The original is left as it is (the caller destroys it).
-    GameObject* CreateLowerHull(const GameObject& original, std::shared_ptr<Material> crossSection = nullptr) const;
-    GameObject* CreateUpperHull(const GameObject& original, std::shared_ptr<Material> crossSection = nullptr) const;
+    GameObject* CreateLowerHull(const GameObject& original,
+                                std::shared_ptr<Material> crossSection = nullptr) const;
+    GameObject* CreateUpperHull(const GameObject& original,
+                                std::shared_ptr<Material> crossSection = nullptr) const;
 };
 
 // A mesh to cut with the space it is taken into and the material it is drawn with.
@@ -98,8 +100,8 @@ std::optional<SlicedHull> Slice(std::span<const SliceSource> sources, const Slic
 
 // Scene level: the plane in world space. Nothing when the object has no mesh to cut or the
 // plane misses it. The cap pieces get `crossSection`.
-std::optional<SlicedHull> Slice(const GameObject& object, const glm::vec3& worldPoint, const glm::vec3& worldNormal,
-                                std::shared_ptr<Material> crossSection);
+std::optional<SlicedHull> Slice(const GameObject& object, const glm::vec3& worldPoint,
+                                const glm::vec3& worldNormal, std::shared_ptr<Material> crossSection);
 
 // Whether the scene-level cut finds a mesh to cut on this object.
 bool HasSliceableMesh(const GameObject& object);
@@ -115,7 +117,7 @@ struct SlicedHalves {
     GameObject* upper = nullptr;
 };
 std::optional<SlicedHalves> SliceIntoHalves(GameObject& object, const glm::vec3& worldPoint,
-                                            const glm::vec3& worldNormal, std::shared_ptr<Material> crossSection,
-                                            bool withBodies = true);
+                                            const glm::vec3& worldNormal,
+                                            std::shared_ptr<Material> crossSection, bool withBodies = true);
 
 }  // namespace engine

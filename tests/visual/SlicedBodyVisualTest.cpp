@@ -56,7 +56,8 @@ protected:
         for (int i = 0; i < 3; ++i) world.Step(1);
         auto img = ScreenCapture::CaptureToImage();
         EXPECT_TRUE(img.has_value());
-        if (const char* dir = std::getenv("THRONG_KEEP_PICTURES"); dir && img) img->WritePng(std::string(dir) + "/" + keepAs);
+        if (const char* dir = std::getenv("THRONG_KEEP_PICTURES"); dir && img)
+            img->WritePng(std::string(dir) + "/" + keepAs);
         return img.value_or(PixelImage{});
     }
 
@@ -68,7 +69,8 @@ TEST_F(SlicedBodyVisual, TheCutFacesShowAlongTheSwipe) {
     auto prefab = Resources::LoadPrefab("prefabs/Boss1Swipe");
     auto cutFace = Resources::Load<Material>("prefabs/materials/CutFace");
     ASSERT_TRUE(prefab && cutFace);
-    GameObject* body = Instantiate(*prefab, glm::vec3(0, 0, 30), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+    GameObject* body =
+        Instantiate(*prefab, glm::vec3(0, 0, 30), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
 
     GameObject& sun = *GameObject::Create("Sun");
     sun.transform()->eulerAngles({50, 20, 0});

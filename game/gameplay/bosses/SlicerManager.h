@@ -19,8 +19,8 @@ public:
     engine::Handle<engine::Camera> touchCamera;    // turns screen positions into world points
     engine::Handle<engine::Transform> touchPoint;  // follows the finger; carries the trail
     engine::Handle<engine::TrailRenderer> trail;
-    float z = 10.0f;  // how far in front of the camera the finger's world point lies
-    float d = 1.0f;   // how far the second corner must be from the first
+    float z = 10.0f;                // how far in front of the camera the finger's world point lies
+    float d = 1.0f;                 // how far the second corner must be from the first
     std::vector<glm::vec3> points;  // corners of the current swipe
     float trailTime = 0.0f;         // the trail's own time, put back while swiping
 

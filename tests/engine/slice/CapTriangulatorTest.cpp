@@ -59,7 +59,8 @@ std::vector<glm::dvec2> Comb(int teeth) {
 }
 
 double TriangleArea(const Shape& s, const CapTriangles& cap, std::size_t t) {
-    const glm::dvec2 a = s.points[cap.triangles[t]], b = s.points[cap.triangles[t + 1]], c = s.points[cap.triangles[t + 2]];
+    const glm::dvec2 a = s.points[cap.triangles[t]], b = s.points[cap.triangles[t + 1]],
+                     c = s.points[cap.triangles[t + 2]];
     return 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
 }
 
@@ -103,16 +104,23 @@ TEST(CapTriangulator, CoversSolidsMinusHolesWithOutlineEdgesSharedOnce) {
         {"comb of five teeth", Shape().Add(Comb(5)), 9 + 5 * 2, 1, 0},
         {"U", Shape().Add({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}), 7, 1, 0},
         {"square with a square hole", Shape().Add(Square(0, 0, 4)).Add(Reversed(Square(1, 1, 2))), 12, 1, 1},
-        {"ring", Shape().Add(Circle({0, 0}, 2, 32)).Add(Reversed(Circle({0, 0}, 1, 32))), 3 * circleArea, 1, 1},
+        {"ring", Shape().Add(Circle({0, 0}, 2, 32)).Add(Reversed(Circle({0, 0}, 1, 32))), 3 * circleArea, 1,
+         1},
         {"two holes side by side",
-         Shape().Add(Square(0, 0, 5)).Add(Reversed(Square(1, 1, 1))).Add(Reversed(Square(3, 2, 1))), 23, 1, 2},
+         Shape().Add(Square(0, 0, 5)).Add(Reversed(Square(1, 1, 1))).Add(Reversed(Square(3, 2, 1))), 23, 1,
+         2},
         {"two holes on one line",
-         Shape().Add(Square(0, 0, 5)).Add(Reversed(Square(1, 2, 1))).Add(Reversed(Square(3, 2, 1))), 23, 1, 2},
+         Shape().Add(Square(0, 0, 5)).Add(Reversed(Square(1, 2, 1))).Add(Reversed(Square(3, 2, 1))), 23, 1,
+         2},
         {"an island in a hole",
          Shape().Add(Square(0, 0, 6)).Add(Reversed(Square(1, 1, 4))).Add(Square(2, 2, 2)), 36 - 16 + 4, 2, 1},
         {"two separate squares", Shape().Add(Square(0, 0, 1)).Add(Square(3, 0, 2)), 5, 2, 0},
         {"a hole in each of two squares",
-         Shape().Add(Square(0, 0, 3)).Add(Square(5, 0, 3)).Add(Reversed(Square(1, 1, 1))).Add(Reversed(Square(6, 1, 1))),
+         Shape()
+             .Add(Square(0, 0, 3))
+             .Add(Square(5, 0, 3))
+             .Add(Reversed(Square(1, 1, 1)))
+             .Add(Reversed(Square(6, 1, 1))),
          16, 2, 2},
     };
     for (const Case& c : cases) {

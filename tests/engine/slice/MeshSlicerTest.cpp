@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/slice/MeshSlicer.h"
 #include "tests/engine/slice/SliceTestKit.h"
@@ -20,6 +21,13 @@ struct Solid {
     std::vector<int> missedPlanes = {};  // planes of the list that pass it by (or only touch it)
 };
 
+std::shared_ptr<Mesh> FarSphere() {
+    auto m = std::make_shared<Mesh>("FarSphere");
+    m->Append(*Mesh::CreateSphere(0.5f, 16, 12),
+              glm::translate(glm::mat4(1.0f), glm::vec3(3000, -2000, 500)));
+    return m;
+}
+
 std::vector<Solid> Solids() {
     return {{"box (a vertex per face corner)", Mesh::CreateBox()},
             {"cube sharing its corners", WeldedCube()},
@@ -29,7 +37,8 @@ std::vector<Solid> Solids() {
             {"U prism", UPrism()},
             {"L prism", LPrism()},
             {"torus", Torus(1.0f, 0.3f, 24, 12)},
-            {"two boxes", TwoBoxes(), {1, 3}}};
+            {"two boxes", TwoBoxes(), {1, 3}},
+            {"a sphere far from its origin", FarSphere()}};
 }
 
 // Planes through a point near the middle of each solid's bounds, in many directions; some
@@ -80,8 +89,10 @@ TEST(MeshSlicer, HalvesKeepTheVolumeAndAreClosed) {
             // Each half lies on its own side of the plane.
             const glm::vec3 n = glm::normalize(plane.normal);
             const float tolerance = 1e-4f * glm::length(s.mesh->boundsMax() - s.mesh->boundsMin());
-            for (const glm::vec3& p : hull->lower.Points()) ASSERT_LE(glm::dot(p - plane.point, n), tolerance);
-            for (const glm::vec3& p : hull->upper.Points()) ASSERT_GE(glm::dot(p - plane.point, n), -tolerance);
+            for (const glm::vec3& p : hull->lower.Points())
+                ASSERT_LE(glm::dot(p - plane.point, n), tolerance);
+            for (const glm::vec3& p : hull->upper.Points())
+                ASSERT_GE(glm::dot(p - plane.point, n), -tolerance);
         }
     }
 }
@@ -97,7 +108,8 @@ TEST(MeshSlicer, CapsFaceOutOfTheirHalfAndCoverTheSameArea) {
     for (const glm::vec3& normal : upperCap.normals) EXPECT_NEAR(glm::dot(normal, n), -1.0f, 1e-5f);
     double facing = 0.0;
     for (std::size_t t = 0; t + 2 < lowerCap.triangles.size(); t += 3) {
-        const glm::vec3 a = lowerCap.vertices[lowerCap.triangles[t]], b = lowerCap.vertices[lowerCap.triangles[t + 1]],
+        const glm::vec3 a = lowerCap.vertices[lowerCap.triangles[t]],
+                        b = lowerCap.vertices[lowerCap.triangles[t + 1]],
                         c = lowerCap.vertices[lowerCap.triangles[t + 2]];
         const float along = glm::dot(glm::cross(b - a, c - a), n);
         EXPECT_GE(along, -1e-7f) << "a cap triangle of the lower half faces into it";
@@ -128,13 +140,23 @@ TEST(MeshSlicer, OutlinesAndHolesOfTheCut) {
         {"U across its foot", UPrism(), {{0, 0.5f, 0}, {0, 1, 0}}, 1, 0, 3.0},
         {"U across both arms", UPrism(), {{0, 2.0f, 0}, {0, 1, 0}}, 2, 0, 2.0},
         {"U along its depth: a concave cap", UPrism(), {{0, 0, 0.5f}, {0, 0, 1}}, 1, 0, 7.0},
-        {"U along its depth, tilted", UPrism(0.0f, 2.0f), {{1.5f, 1.5f, 1.0f}, {0.05f, -0.1f, 1.0f}}, 1, 0, -1},
+        {"U along its depth, tilted",
+         UPrism(0.0f, 2.0f),
+         {{1.5f, 1.5f, 1.0f}, {0.05f, -0.1f, 1.0f}},
+         1,
+         0,
+         -1},
         {"L along its depth: a concave cap", LPrism(), {{0, 0, 0.25f}, {0, 0, -1}}, 1, 0, 3.0},
         {"L through its inner corner", LPrism(), {{1, 1, 0}, {1, 1, 0}}, 1, 0, -1},
         {"L level with its step", LPrism(), {{0, 1, 0}, {0, 1, 0}}, 1, 0, 1.0},
         {"two boxes at once", TwoBoxes(), {{0, 0, 0}, {0, 1, 0}}, 2, 0, 2.0},
         {"ring across its hole", Torus(1.0f, 0.3f, 24, 12), {{0, 0, 0}, {0, 1, 0}}, 2, 1, ringArea},
-        {"ring across its hole, upside down", Torus(1.0f, 0.3f, 24, 12), {{0, 0.05f, 0}, {0, -1, 0}}, 2, 1, -1},
+        {"ring across its hole, upside down",
+         Torus(1.0f, 0.3f, 24, 12),
+         {{0, 0.05f, 0}, {0, -1, 0}},
+         2,
+         1,
+         -1},
         {"ring through its axis", Torus(1.0f, 0.3f, 24, 12), {{0, 0, 0}, {1, 0, 0}}, 2, 0, -1},
     };
     for (const Case& c : cases) {
@@ -166,10 +188,32 @@ TEST(MeshSlicer, APlaneThatMissesGivesNothing) {
         {"touching the sphere's pole", Mesh::CreateSphere(), {{0, 0.5f, 0}, {0, 1, 0}}},
         {"just above the ring", Torus(1.0f, 0.3f, 24, 12), {{0, 0.31f, 0}, {0, 1, 0}}},
         {"between two boxes", TwoBoxes(), {{0, 0, 0}, {1, 0, 0}}},
+        {"a plane through no point", Mesh::CreateBox(), {{std::nanf(""), 0, 0}, {0, 1, 0}}},
         {"a normal of zero", Mesh::CreateBox(), {{0, 0, 0}, {0, 0, 0}}},
         {"an empty mesh", std::make_shared<Mesh>(), {{0, 0, 0}, {0, 1, 0}}},
     };
     for (const Case& c : cases) EXPECT_FALSE(engine::Slice(*c.mesh, c.plane).has_value()) << c.name;
+}
+
+TEST(MeshSlicer, ADamagedMeshIsLeftWholeWithAWarning) {
+    engine::ScopedLogCapture log;
+    Mesh damaged("Broken");
+    damaged.vertices = {{0, -1, 0}, {1, 1, 0}, {0, 1, 1}};
+    damaged.triangles = {0, 1, 2, 0, 2, 7};
+    EXPECT_FALSE(engine::Slice(damaged, {{0, 0, 0}, {0, 1, 0}}).has_value());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning,
+                              "[Slice] Mesh \"Broken\" has a triangle corner past its 3 vertices"))
+        << log->Dump();
+
+    // Streams shorter than the positions are left out of the halves, not read past their end.
+    Mesh partial("Partial");
+    partial.Append(*Mesh::CreateBox());
+    partial.uv.resize(5);
+    partial.normals.clear();
+    auto hull = engine::Slice(partial, {{0, 0, 0}, {0, 1, 0}});
+    ASSERT_TRUE(hull);
+    EXPECT_TRUE(hull->lower.pieces.front().mesh->uv.empty());
+    EXPECT_EQ(OpenEdges(hull->lower), 0);
 }
 
 TEST(MeshSlicer, CutEdgesCarryInterpolatedNormalsAndUvs) {
@@ -186,7 +230,8 @@ TEST(MeshSlicer, CutEdgesCarryInterpolatedNormalsAndUvs) {
         ASSERT_EQ(surface.uv.size(), surface.vertices.size());
         for (std::size_t i = 0; i < surface.vertices.size(); ++i) {
             const glm::vec3 p = surface.vertices[i];
-            if (std::abs(p.x - 0.5f) > 1e-6f || glm::length(surface.normals[i] - glm::vec3(1, 0, 0)) > 1e-5f) continue;
+            if (std::abs(p.x - 0.5f) > 1e-6f || glm::length(surface.normals[i] - glm::vec3(1, 0, 0)) > 1e-5f)
+                continue;
             EXPECT_NEAR(surface.uv[i].x, p.y + 0.5f, 1e-5f);
             EXPECT_NEAR(surface.uv[i].y, p.z + 0.5f, 1e-5f);
             ++checked;

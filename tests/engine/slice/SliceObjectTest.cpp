@@ -21,11 +21,19 @@ using namespace slicetest;
 
 namespace {
 
-// Everything an object draws (its own renderer and its children's) in world space.
+// Everything an object draws (its own renderer and its children's) in world space; a mirrored
+// renderer's triangles are turned so that they face out in world space.
 std::shared_ptr<Mesh> WorldLook(const GameObject& g) {
     auto out = std::make_shared<Mesh>("World");
-    for (MeshRenderer* r : g.GetComponentsInChildren<MeshRenderer>())
-        if (r->mesh()) out->Append(*r->mesh(), r->transform()->localToWorldMatrix());
+    for (MeshRenderer* r : g.GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->mesh()) continue;
+        const glm::mat4 m = r->transform()->localToWorldMatrix();
+        const std::size_t first = out->triangles.size();
+        out->Append(*r->mesh(), m);
+        if (glm::determinant(glm::mat3(m)) < 0)
+            for (std::size_t t = first; t + 2 < out->triangles.size(); t += 3)
+                std::swap(out->triangles[t + 1], out->triangles[t + 2]);
+    }
     return out;
 }
 
@@ -100,16 +108,37 @@ TEST_F(SliceObjects, AHalfCutAgainTakesItsCapAlongAndKeepsOneCapRenderer) {
     for (GameObject* g : {second->lower, second->upper}) {
         EXPECT_EQ(OpenEdges(*WorldLook(*g)), 0);
         int capRenderers = 0;
-        for (MeshRenderer* r : g->GetComponentsInChildren<MeshRenderer>()) capRenderers += r->sharedMaterial() == flesh;
+        for (MeshRenderer* r : g->GetComponentsInChildren<MeshRenderer>())
+            capRenderers += r->sharedMaterial() == flesh;
         EXPECT_EQ(capRenderers, 1);
     }
-    EXPECT_NEAR(Volume(*WorldLook(*second->lower)) + Volume(*WorldLook(*second->upper)), before, 1e-4 * before);
+    EXPECT_NEAR(Volume(*WorldLook(*second->lower)) + Volume(*WorldLook(*second->upper)), before,
+                1e-4 * before);
     // The cut objects go at the end of the frame.
     EXPECT_TRUE(block.destroying());
     EXPECT_TRUE(half.destroying());
     const Handle<GameObject> gone(&block);
     world.Step(1);
     EXPECT_FALSE(gone);
+}
+
+TEST_F(SliceObjects, ADrawingChildMirroredOrMovedIsCutWithTheObjectAndFacesOut) {
+    // A body with a drawn child that has no collider: both are the object's look. The child is
+    // mirrored on x, which turns its triangles' winding around in the body's space.
+    GameObject& body = Block({0, 0, 0}, glm::quat(1, 0, 0, 0), {1, 1, 1});
+    GameObject& side = world.Spawn("Side", body);
+    side.transform()->localPosition({1.5f, 0, 0});
+    side.transform()->localScale({-1, 1, 1});
+    side.Add<MeshRenderer>(Mesh::CreateSphere(0.5f, 16, 12), flesh);
+    const double whole = Volume(*WorldLook(body));
+    auto halves = SliceIntoHalves(body, {0, 0.1f, 0}, {0.1f, 1, 0}, flesh, false);
+    ASSERT_TRUE(halves);
+    for (GameObject* g : {halves->lower, halves->upper}) {
+        const auto look = WorldLook(*g);
+        EXPECT_EQ(OpenEdges(*look), 0);
+        EXPECT_GT(Volume(*look), 0.0) << "inside out";
+    }
+    EXPECT_NEAR(Volume(*WorldLook(*halves->lower)) + Volume(*WorldLook(*halves->upper)), whole, 1e-4 * whole);
 }
 
 TEST_F(SliceObjects, ObjectsWithoutAMeshOrMissedByThePlaneStayWhole) {
@@ -145,7 +174,8 @@ TEST_F(SliceObjects, HalvesFallAsBodiesWithSmallConvexColliders) {
             float nearest = 1e9f;
             for (const glm::vec3& v : half->GetComponent<MeshRenderer>()->mesh()->vertices)
                 nearest = std::min(nearest, glm::length(v - p));
-            for (const glm::vec3& v : half->transform()->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->mesh()->vertices)
+            for (const glm::vec3& v :
+                 half->transform()->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->mesh()->vertices)
                 nearest = std::min(nearest, glm::length(v - p));
             EXPECT_LT(nearest, 1e-4f);
         }
@@ -158,7 +188,8 @@ TEST(ConvexHullPoints, ThinsALargeCloudToItsOutsideWithinTheLimit) {
     std::vector<glm::vec3> cloud;
     auto sphere = Mesh::CreateSphere(1.0f, 48, 32);
     cloud = sphere->vertices;
-    for (int i = 0; i < 500; ++i) cloud.push_back(0.5f * glm::vec3(std::sin(i * 1.3f), std::cos(i * 0.7f), std::sin(i * 2.1f)));
+    for (int i = 0; i < 500; ++i)
+        cloud.push_back(0.5f * glm::vec3(std::sin(i * 1.3f), std::cos(i * 0.7f), std::sin(i * 2.1f)));
     for (int limit : {8, 24, 48}) {
         const auto hull = SimplifyConvexHull(cloud, limit);
         EXPECT_LE(hull.size(), static_cast<std::size_t>(limit));

@@ -76,7 +76,8 @@ inline double Area(const engine::Mesh& m) {
 // A solid prism: the outline (counter-clockwise in x, y) from z0 to z1, its two ends made of
 // the given triangles over the outline's points.
 inline std::shared_ptr<engine::Mesh> Prism(const std::vector<glm::vec2>& outline,
-                                           const std::vector<std::uint32_t>& endTriangles, float z0, float z1) {
+                                           const std::vector<std::uint32_t>& endTriangles, float z0,
+                                           float z1) {
     auto m = std::make_shared<engine::Mesh>("Prism");
     const auto n = static_cast<std::uint32_t>(outline.size());
     for (float z : {z0, z1})
@@ -106,7 +107,8 @@ inline std::shared_ptr<engine::Mesh> UPrism(float z0 = 0.0f, float z1 = 1.0f) {
 
 // An L, 2 wide and 2 tall, 1 thick: area 3.
 inline std::shared_ptr<engine::Mesh> LPrism(float z0 = 0.0f, float z1 = 1.0f) {
-    return Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}, z0, z1);
+    return Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}, z0,
+                 z1);
 }
 
 // A ring lying flat around the y axis; the tube's rings put vertices exactly at y = 0.

@@ -2,8 +2,12 @@
 // segments posted as OnSlideDetected, with the trail shown while swiping and cleared after.
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
+#include "engine/content_types/EngineContentTypes.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/core/GameContentTypes.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/level/InteractType.h"
@@ -48,7 +52,8 @@ struct Swipes : crowdtest::CrowdWorld {
 
     glm::vec2 Pixel(glm::vec2 world) const {
         const glm::vec2 px(cam->WorldToScreenPoint(glm::vec3(world, 10.0f)));
-        EXPECT_TRUE(px.x > 0 && px.y > 0 && px.x < 1080 && px.y < 1920) << "off the screen: " << world.x << ", " << world.y;
+        EXPECT_TRUE(px.x > 0 && px.y > 0 && px.x < 1080 && px.y < 1920)
+            << "off the screen: " << world.x << ", " << world.y;
         return px;
     }
     // Press at the first point, move through the rest a frame each, and lift at the last.
@@ -84,7 +89,9 @@ std::vector<glm::vec2> Then(std::vector<glm::vec2> a, const std::vector<glm::vec
 }
 
 // The i-th point of the diagonal swipe below.
-glm::vec2 Diag(int i) { return glm::vec2(-4.0f) + glm::normalize(glm::vec2(1, 1)) * (0.3f * static_cast<float>(i)); }
+glm::vec2 Diag(int i) {
+    return glm::vec2(-4.0f) + glm::normalize(glm::vec2(1, 1)) * (0.3f * static_cast<float>(i));
+}
 
 TEST_F(Swipes, FingerPathsBecomeSegmentsAtLengthAndTurnRules) {
     struct Case {
@@ -95,16 +102,20 @@ TEST_F(Swipes, FingerPathsBecomeSegmentsAtLengthAndTurnRules) {
     const Case cases[] = {
         // Corner two at -4.8 (first point more than 1 from the start); then a segment each
         // time the finger is more than 5 beyond the last corner.
-        {"a straight 12-unit swipe", Line({-6, 0}, {1, 0}, 0.3f, 40), {{{-4.8f, 0}, {0.3f, 0}}, {{0.3f, 0}, {5.4f, 0}}}},
+        {"a straight 12-unit swipe",
+         Line({-6, 0}, {1, 0}, 0.3f, 40),
+         {{{-4.8f, 0}, {0.3f, 0}}, {{0.3f, 0}, {5.4f, 0}}}},
         {"a short straight swipe", Line({-2, 0}, {1, 0}, 0.3f, 12), {}},
         {"a diagonal swipe", Line({-4, -4}, {1, 1}, 0.3f, 40), {{Diag(4), Diag(21)}, {Diag(21), Diag(38)}}},
         // Right to x = 0, then up at 45 degrees: the direction from the corner at -1.8 turns
         // past 10 degrees at the second step up, long before 5 units.
-        {"a bend of 45 degrees", Then(Line({-3, 0}, {1, 0}, 0.3f, 10), Line({0, 0}, {1, 1}, 0.3f, 2)),
+        {"a bend of 45 degrees",
+         Then(Line({-3, 0}, {1, 0}, 0.3f, 10), Line({0, 0}, {1, 1}, 0.3f, 2)),
          {{{-1.8f, 0}, {0.3f * 2 / 1.4142f, 0.3f * 2 / 1.4142f}}}},
         // Turning back and forth under 1 unit from the last corner changes nothing.
         {"jitter near the last corner",
-         Then(Then(Line({-3, 0}, {1, 0}, 0.3f, 4), Line({-1.8f, 0}, {0, 1}, 0.3f, 3)), Line({-1.8f, 0.9f}, {0, -1}, 0.3f, 3)),
+         Then(Then(Line({-3, 0}, {1, 0}, 0.3f, 4), Line({-1.8f, 0}, {0, 1}, 0.3f, 3)),
+              Line({-1.8f, 0.9f}, {0, -1}, 0.3f, 3)),
          {}},
     };
     for (const Case& c : cases) {
@@ -179,6 +190,53 @@ TEST_F(Swipes, ADisabledSlicerHearsNoFinger) {
     slicer->enabled(true);
     Swipe(Line({-6, 0}, {1, 0}, 0.3f, 40));
     EXPECT_EQ(events.Count(EventID::OnSlideDetected), 2);
+}
+
+}  // namespace
+}  // namespace slicingtest
+
+namespace slicingtest {
+namespace {
+
+// The shipped rig: its tracker finds its trail and touch point, and without a camera of its
+// own follows the scene's main camera.
+struct SwipeRig : Swipes {
+    SlicerManager* rigSlicer = nullptr;
+    engine::TrailRenderer* rigTrail = nullptr;
+
+    SwipeRig() {
+        engine::RegisterEngineContentTypes();
+        game::RegisterGameContentTypes();
+        engine::InstallContent(world, THRONG_CONTENT_DIR);
+        slicer->enabled(false);
+        std::string error;
+        auto prefab = engine::Resources::LoadPrefab("prefabs/SwipeSlicer", &error);
+        EXPECT_TRUE(prefab) << error;
+        if (!prefab) return;
+        engine::GameObject* rig = engine::Instantiate(*prefab);
+        rigSlicer = rig->GetComponent<SlicerManager>();
+        rigTrail = rig->GetComponentInChildren<engine::TrailRenderer>();
+        world.Step(1);
+    }
+};
+
+TEST_F(SwipeRig, TracksSwipesWithItsOwnTrailThroughTheMainCamera) {
+    ASSERT_TRUE(rigSlicer && rigTrail);
+    EXPECT_EQ(rigSlicer->trail.get(), rigTrail);
+    EXPECT_EQ(rigSlicer->touchPoint.get(), rigTrail->transform());
+    EXPECT_EQ(rigSlicer->touchCamera.get(), nullptr);
+    EXPECT_FLOAT_EQ(rigSlicer->trailTime, rigTrail->time);
+    ASSERT_EQ(engine::Camera::main(), cam);
+
+    GameStateManager::Finishing(game::InteractType::FinishBoss);
+    Swipe(Line({-6, 0}, {1, 0}, 0.3f, 30), false);
+    EXPECT_TRUE(rigTrail->enabled());
+    EXPECT_TRUE(Near(rigTrail->transform()->position(), glm::vec3(3, 0, 10), 2e-3f));
+    SyntheticInput::Release(Pixel({3, 0}));
+    world.Step(1);
+    EXPECT_FALSE(rigTrail->enabled());
+    ASSERT_EQ(Segments().size(), 1u);
+    EXPECT_TRUE(Near(Segments()[0].begin, glm::vec3(-4.8f, 0, 10), 2e-3f));
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct SwipeBody : ::testing::Test {
         EXPECT_TRUE(cutFace) << error;
         // Where the boss manager puts it: on the road ahead, turned to face the crowd.
         if (prefab)
-            body = engine::Instantiate(*prefab, glm::vec3(0, 0, 30), glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+            body = engine::Instantiate(*prefab, glm::vec3(0, 0, 30),
+                                       glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
         world.Step(1);
     }
 
@@ -100,7 +101,10 @@ TEST_F(SwipeBody, SwipePlanesCutThePartsTheyCrossIntoClosedHalvesOfTheSameVolume
         {"across the knees", {0, 0.8f, 30}, {0.05f, 1, 0}, 2},
         {"through the head and horns", {0, 3.95f, 30}, {0.2f, 1, 0}, 2},
         // What the blade does for an automatic win: 2.5 above the body, right axis to (1, 1, 1).
-        {"the automatic cut", {0, 2.5f, 30}, glm::cross(glm::vec3(0, 0, 1), glm::normalize(glm::vec3(1, 1, 1))), 2},
+        {"the automatic cut",
+         {0, 2.5f, 30},
+         glm::cross(glm::vec3(0, 0, 1), glm::normalize(glm::vec3(1, 1, 1))),
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,12 +131,14 @@ TEST_F(SwipeBody, SwipePlanesCutThePartsTheyCrossIntoClosedHalvesOfTheSameVolume
             engine::GameObject* upper = hull->CreateUpperHull(*part);
             const double whole = slicetest::Volume(*WorldLook(*part));
             const auto lowerLook = WorldLook(*lower), upperLook = WorldLook(*upper);
-            EXPECT_NEAR(slicetest::Volume(*lowerLook) + slicetest::Volume(*upperLook), whole, 1e-4 * whole) << part->name();
+            EXPECT_NEAR(slicetest::Volume(*lowerLook) + slicetest::Volume(*upperLook), whole, 1e-4 * whole)
+                << part->name();
             EXPECT_EQ(slicetest::OpenEdges(*lowerLook), 0) << part->name();
             EXPECT_EQ(slicetest::OpenEdges(*upperLook), 0) << part->name();
             int capRenderers = 0;
             for (auto* half : {lower, upper})
-                for (auto* r : half->GetComponentsInChildren<engine::MeshRenderer>()) capRenderers += r->sharedMaterial() == cutFace;
+                for (auto* r : half->GetComponentsInChildren<engine::MeshRenderer>())
+                    capRenderers += r->sharedMaterial() == cutFace;
             EXPECT_EQ(capRenderers, 2) << part->name();
             engine::Destroy(lower);
             engine::Destroy(upper);
