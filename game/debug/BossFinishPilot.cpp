@@ -67,7 +67,7 @@ bool BossFinishPilot::Finish() {
     const float x = body.x + kOffsets[strokes_ % (sizeof kOffsets / sizeof kOffsets[0])];
     // The whole height of the screen: at the tracker's depth that is just over one segment of 5 units.
     const float top = 0.95f * h, bottom = 0.05f * h;  // screen y grows upwards
-    const auto* tracker = manager->GetComponent<SlicerManager>();
+    const auto* tracker = manager->GetComponentInChildren<SlicerManager>();
     const float sx = tracker ? ScreenXFor(*tracker, x, 0.5f * (top + bottom)) : 0.5f * w;
     engine::SyntheticInput::Drag({sx, top}, {sx, bottom}, kStrokeFrames);
     ++strokes_;

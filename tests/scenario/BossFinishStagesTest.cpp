@@ -21,6 +21,7 @@
 #include "game/debug/AutoPilot.h"
 #include "game/gameplay/bosses/BladeModeScript.h"
 #include "game/gameplay/bosses/BossesManager.h"
+#include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "tests/scenario/GameWorld.h"
 
@@ -87,6 +88,12 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
     ASSERT_NE(manager, nullptr);
     game::BladeModeScript* blade = manager->GetComponent<game::BladeModeScript>();
     EXPECT_EQ(blade != nullptr, stage.slicing) << "the blade on the manager makes the slicing finish";
+    if (stage.slicing) {
+        auto* tracker = manager->GetComponentInChildren<game::SlicerManager>();
+        ASSERT_NE(tracker, nullptr) << "a swipe tracker with the boss";
+        ASSERT_TRUE(tracker->touchCamera) << "seeing through the stage's camera";
+        EXPECT_EQ(tracker->touchCamera->gameObject()->name(), "StageCamera");
+    }
 
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Finishing; }, 90.0))
         << "the crowd reaches the boss's weapon; stuck in " << ToString(GameStateManager::CurrentState());

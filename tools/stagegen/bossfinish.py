@@ -97,8 +97,8 @@ def invisible_boss(recipe_):
 
 def slicing_boss(recipe_):
     """The swaying boss keeps ahead of the crowd on the way; at the glass blade it slides to the
-    middle and the stand-in body takes its place for the swipes. The blade and the swipe tracker
-    sit on the boss manager's object, which is what makes the finish the slicing one."""
+    middle and the stand-in body takes its place for the swipes. The blade sits on the boss
+    manager's object, which is what makes the finish the slicing one."""
     # The search box: a thin slab around the cutting plane, reaching 6 units along the stroke
     # either side of a point 3 units down it, and 14 units deep, from the finger's world point
     # (10 units in front of the camera) through the body standing beyond it.
@@ -106,15 +106,11 @@ def slicing_boss(recipe_):
         "name": "Blade",
         "children": [{"name": "CutPlane", "transform": {"position": vec(3, 0, 0), "scale": vec(6, 1, 14)}}],
     }
-    touch = {
-        "name": "TouchPoint",
-        "components": [
-            {
-                "type": "TrailRenderer",
-                "fields": {"time": 0.25, "startWidth": 0.25, "endWidth": 0.02, "startColor": "#e8fbff",
-                           "endColor": "#5ad2ff00", "minVertexDistance": 0.1},
-            }
-        ],
+    # The swipe tracker, seeing through the stage's camera (the one that closes in on the boss).
+    tracker = {
+        "prefab": "prefabs/SwipeSlicer.json",
+        "name": "SwipeSlicer",
+        "components": [{"type": "SlicerManager", "fields": {"touchCamera": "CameraMover/StageCamera"}}],
     }
     return {
         "name": "Bosses",
@@ -127,16 +123,11 @@ def slicing_boss(recipe_):
                            "cutPlane": "Bosses/Blade/CutPlane", "crossMaterial": "prefabs/materials/CutFace",
                            "layerMask": (1 << SLICEABLE) | (1 << HULLS)},
             },
-            {
-                "type": "SlicerManager",
-                "fields": {"touchCamera": "CameraMover/StageCamera", "touchPoint": "Bosses/TouchPoint",
-                           "trail": "Bosses/TouchPoint", "z": 10, "d": 1},
-            },
         ],
         "children": [
             {"prefab": "prefabs/BossSway.json", "name": "Boss", "transform": {"position": vec(0, 0, 0)}},
             blade,
-            touch,
+            tracker,
         ],
     }
 
