@@ -38,21 +38,31 @@ def end_point(recipe):
     return weapon_z(recipe["length"]) + END_AFTER_WEAPON
 
 
+def marker_sides(sid, length):
+    """Which half of the road each attack point's marker covers (-1 left, 1 right), as the boss
+    roads lay them out."""
+    points = bossstages.attack_points(length, random.Random(sid + "/points"))
+    return [1 if p["overrides"][0]["transform"]["position"][0] > 0 else -1 for p in points]
+
+
 def recipe(sid, index):
     """The road: recruits and coins in the stretches between the attack points (clear of their
     warning and strike zones and their markers), so the crowd grows on the way to the boss, and
-    the finishing weapon across the road at the end."""
+    the finishing weapon across the road at the end. Whatever lies just past a marker lies on
+    its safe half: nothing there lures the crowd onto the blow."""
     finish = FINISHES[sid]
     rng = random.Random(sid + finish)
     points = point_zs(LENGTH)
+    sides = marker_sides(sid, LENGTH)
     beats = [("allies", 16, 0.0, 4), ("coins", 24, 2.5, 5)]
-    side = rng.choice([-1, 1])
     # A stretch starts past a marker (or the start) and ends before the next warning zone.
-    stretches = [(30.0, points[0] - 24.0)] + [(p + 6.0, q - 24.0) for p, q in zip(points, points[1:])]
-    for i, (z, end) in enumerate(stretches):
+    stretches = [(30.0, points[0] - 24.0, rng.choice([-1, 1]))]
+    stretches += [(p + 8.0, q - 24.0, -side) for p, q, side in zip(points, points[1:], sides)]
+    for z, end, side in stretches:
+        first = True
         while z + 12 <= end:
-            beats.append(("allies", z, side * rng.choice([1.5, 2.5]), rng.randint(4, 6)))
-            beats.append(("coins", z + 6, -side * 2.5, 4))
+            beats.append(("allies", z, side * rng.choice([1.5, 2.5]), rng.randint(3, 5)))
+            beats.append(("coins", z + 6, (side if first else -side) * 2.5, 4))
             z += 16
             if z + 6 <= end:
                 kind = rng.choice(["weapon", "jump", "shield"])
@@ -63,10 +73,11 @@ def recipe(sid, index):
                 else:
                     beats.append(("shield", z, side * 2.5, None))
                 z += 10
-            side = -side
-    # Past the last point a last group, and coins leading up to the weapon (kept clear of it).
-    beats.append(("allies", points[-1] + 8.0, side * 2.0, rng.randint(3, 5)))
-    beats.append(("coins", weapon_z(LENGTH) - 14, 0.0, 5))
+            side, first = -side, False
+    # Past the last point a last group and coins leading up to the weapon, on its safe half.
+    safe = -sides[-1]
+    beats.append(("allies", points[-1] + 8.0, safe * 2.0, rng.randint(3, 5)))
+    beats.append(("coins", weapon_z(LENGTH) - 14, safe * 2.0, 5))
     return {"length": LENGTH, "beats": beats, "finish": finish}
 
 
