@@ -8,7 +8,10 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/level/TriggerComplete.h"
 #include "game/data/StagesAsset.h"
+#include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
+#include "game/gameplay/level/InteractType.h"
+#include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "tests/game/flow/FlowFixture.h"
 
@@ -28,7 +31,7 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletio
         engine::Scene* scene = engine::SceneManager::LoadScene(id, engine::LoadSceneMode::Additive);
         ASSERT_NE(scene, nullptr) << log->Dump();
         std::set<std::string> roles;
-        float roadEnd = 0.0f;
+        float roadEnd = 0.0f, bossWeaponZ = -1.0f;
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
             // A stage starts where its crowd is and ends in a real completion zone: a scene that
             // only marks those places is a road a player waits on for ever.
@@ -47,6 +50,18 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletio
                 ASSERT_NE(opposition, nullptr);
                 EXPECT_GT(opposition->row * opposition->collumn, 0);
                 EXPECT_TRUE(opposition->spawnPoint) << "the grid comes out of the spaceship";
+            }
+            // Or the boss fight: its manager, and the finishing weapon that starts the finish.
+            if (root->GetComponentInChildren<game::BossesManager>(true)) {
+                int finishers = 0;
+                for (engine::GameObject* other : scene->GetRootGameObjects())
+                    for (auto* w : other->GetComponentsInChildren<game::InteractWeapon>(true))
+                        if (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses) {
+                            ++finishers;
+                            bossWeaponZ = w->transform()->position().z;
+                        }
+                EXPECT_EQ(finishers, 1) << "one finishing weapon ends the boss road";
+                if (finishers == 1) roles.insert("End");
             }
             if (root->name() == "Road") {
                 const glm::vec3 p = root->transform()->position();
@@ -67,6 +82,11 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletio
                 EXPECT_GT(root->transform()->position().z, roadEnd - 20.0f) << "at the end of the road";
                 EXPECT_LE(root->transform()->position().z, roadEnd);
             }
+        // The fight is at the end of the road, with room past the weapon for the boss to fall.
+        if (bossWeaponZ >= 0.0f) {
+            EXPECT_GT(bossWeaponZ, roadEnd - 40.0f) << "the finishing weapon at the end of the road";
+            EXPECT_LT(bossWeaponZ, roadEnd - 15.0f);
+        }
         engine::SceneManager::UnloadSceneAsync(scene);
         world.Step(4);
     }

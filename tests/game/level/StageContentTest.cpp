@@ -30,6 +30,7 @@
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractJump.h"
+#include "game/gameplay/level/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/LevelTypes.h"
 #include "game/gameplay/events/EventDispatcher.h"
@@ -290,19 +291,22 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
         world.Step(1);
         std::map<std::string, int> kinds;
         float completeZ = -1.0f, lastObjectZ = -1.0f;
+        int finishers = 0;
         for (engine::GameObject* root : scene->GetRootGameObjects())
             for (auto* c : root->GetComponentsInChildren<engine::Component>(true)) {
                 const std::string t = c->typeName();
                 kinds[t] += 1;
                 const float z = c->transform()->position().z;
-                // A boss road ends in the weapon that starts the fight: glasses or the glass blade.
-                const auto* weapon = dynamic_cast<const game::InteractWeapon*>(c);
-                const bool finishingWeapon = weapon && (weapon->weapon == game::InteractType::Glasses ||
-                                                        weapon->weapon == game::InteractType::Glass);
-                if (finishingWeapon) kinds["finishing weapon"] += 1;
-                if (t == "TriggerComplete" || t == "InteractFinish" || finishingWeapon) completeZ = z;
-                if (!finishingWeapon && (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" ||
-                                         t == "InteractWeapon" || t == "InteractJump" || t == "DisbleOnTriggerBoost"))
+                if (t == "TriggerComplete" || t == "InteractFinish") completeZ = z;
+                // A boss road ends at the weapon that starts the fight's finish.
+                if (const auto* w = dynamic_cast<const game::InteractWeapon*>(c);
+                    w && (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses)) {
+                    ++finishers;
+                    completeZ = z;
+                    continue;
+                }
+                if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" || t == "InteractWeapon" ||
+                    t == "InteractJump" || t == "DisbleOnTriggerBoost")
                     lastObjectZ = std::max(lastObjectZ, z);
             }
         EXPECT_EQ(kinds["AlliesManager"], 1);
@@ -310,9 +314,9 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
         EXPECT_EQ(kinds["InputManager"], 1);
         EXPECT_GE(kinds["NavWalkable"], 1);
         EXPECT_GE(kinds["InteractAlly"], 8) << "recruits to grow the crowd";
-        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"] + kinds["finishing weapon"], 1)
-            << "one end: the arch, the finale's line or the boss's weapon";
-        EXPECT_EQ(kinds["BossesManager"], kinds["finishing weapon"]) << "a boss waits beyond its weapon";
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"] + finishers, 1)
+            << "one end: the arch, the finale's line or the boss's finishing weapon";
+        EXPECT_EQ(finishers, kinds["BossesManager"]) << "a finishing weapon and a boss go together";
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LT(lastObjectZ + 5.0f, completeZ) << "nothing stands on the finish line";
         for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
