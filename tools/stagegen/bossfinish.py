@@ -167,8 +167,8 @@ def objects(sid, recipe_):
 
 def physics(objects):
     """The slicing finish's two layers in the stage's physics settings: the body's parts, which
-    nothing but the blade looks for, and the cut halves, which fall and touch only each other,
-    the body and their floor."""
+    nothing but the blade looks for, and the cut halves, which fall and touch only each other
+    and their floor."""
     for o in objects:
         if o.get("name") != "Physics":
             continue
@@ -177,3 +177,5 @@ def physics(objects):
         for layer in ("Sliceable", "SlicedHull"):
             for other in ("Default", "Player", "Enemy", "Interact", "DeadBody", "GameCore"):
                 fields["ignore"].append({"a": layer, "b": other})
+        # A half flies out through the parts still standing instead of sticking in them.
+        fields["ignore"].append({"a": "Sliceable", "b": "SlicedHull"})
