@@ -50,7 +50,9 @@ std::vector<TraceLine> ReadTrace(const fs::path& file) {
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded()) continue;
         const std::string kind = j.value("kind", "");
-        auto text = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : ""; };
+        auto text = [&](const char* key) {
+            return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : "";
+        };
         if (kind == "state") out.push_back({kind, text("state"), text("data")});
         if (kind == "event") out.push_back({kind, text("id"), text("payload")});
     }
@@ -74,7 +76,9 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
 
     // The time scale as the boss falls (before the crowd hears it) and just after.
     std::vector<float> scaleAtDeath, scaleAfterDeath;
-    game::EventListener atDeath = [&](const game::EventParam&) { scaleAtDeath.push_back(engine::Time::timeScale()); };
+    game::EventListener atDeath = [&](const game::EventParam&) {
+        scaleAtDeath.push_back(engine::Time::timeScale());
+    };
     game::EventListener afterDeath = [&](const game::EventParam&) {
         scaleAfterDeath.push_back(engine::Time::timeScale());
     };
@@ -106,7 +110,9 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
         },
         30.0))
         << "the fight ends in a win; stuck in " << ToString(GameStateManager::CurrentState()) << " count "
-        << (blade ? blade->countSwipe : -1.0f) << " boss active " << (manager->BossObject() ? manager->BossObject()->activeSelf() : false) << "\n" << log->Dump();
+        << (blade ? blade->countSwipe : -1.0f) << " boss active "
+        << (manager->BossObject() ? manager->BossObject()->activeSelf() : false) << "\n"
+        << log->Dump();
     EXPECT_EQ(slowMotion, stage.slicing);
     ASSERT_FALSE(scaleAtDeath.empty());
     EXPECT_EQ(scaleAtDeath.front(), stage.slicing ? 0.5f : 1.0f);
@@ -155,6 +161,8 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
 INSTANTIATE_TEST_SUITE_P(Catalog, BossFinishStages,
                          ::testing::Values(BossStage{"Stage15", 14, false}, BossStage{"Stage20", 19, true},
                                            BossStage{"Stage23", 22, false}, BossStage{"Stage25", 24, true}),
-                         [](const ::testing::TestParamInfo<BossStage>& p) { return std::string(p.param.id); });
+                         [](const ::testing::TestParamInfo<BossStage>& p) {
+                             return std::string(p.param.id);
+                         });
 
 }  // namespace

@@ -23,8 +23,10 @@
 namespace game {
 
 THRONG_COMPONENT(BladeModeScript, field("totalSwipte", &BladeModeScript::totalSwipte),
-                 field("sliceForce", &BladeModeScript::sliceForce), field("sliceDelay", &BladeModeScript::sliceDelay),
-                 field("cutObject", &BladeModeScript::cutObject), field("cutPlane", &BladeModeScript::cutPlane),
+                 field("sliceForce", &BladeModeScript::sliceForce),
+                 field("sliceDelay", &BladeModeScript::sliceDelay),
+                 field("cutObject", &BladeModeScript::cutObject),
+                 field("cutPlane", &BladeModeScript::cutPlane),
                  field("crossMaterial", &BladeModeScript::crossMaterial),
                  field("layerMask", &BladeModeScript::layerMask));
 
@@ -115,8 +117,10 @@ void BladeModeScript::Slice() {
         if (!target || target->destroying()) continue;
         std::optional<engine::SlicedHull> hull = SliceObject(*target, crossMaterial);
         if (!hull) continue;
-        if (engine::GameObject* lower = hull->CreateLowerHull(*target, crossMaterial)) AddHullComponents(*lower);
-        if (engine::GameObject* upper = hull->CreateUpperHull(*target, crossMaterial)) AddHullComponents(*upper);
+        if (engine::GameObject* lower = hull->CreateLowerHull(*target, crossMaterial))
+            AddHullComponents(*lower);
+        if (engine::GameObject* upper = hull->CreateUpperHull(*target, crossMaterial))
+            AddHullComponents(*upper);
         engine::Destroy(target);
     }
     PostEvent(EventID::OnUpDateHpBoss, MessageHP{totalSwipte, static_cast<int>(countSwipe)});

@@ -27,9 +27,9 @@ public:
 
     int totalSwipte = 7;
     float sliceForce = 200.0f;
-    float sliceDelay = 0.2f;  // real seconds between two counted cuts
+    float sliceDelay = 0.2f;                      // real seconds between two counted cuts
     engine::Handle<engine::Transform> cutObject;  // the blade
-    engine::Handle<engine::Transform> cutPlane;   // its cutting plane; local x and z scale size the search box
+    engine::Handle<engine::Transform> cutPlane;  // its cutting plane; local x and z scale size the search box
     std::shared_ptr<engine::Material> crossMaterial;
     int layerMask = 0;
     float countSwipe = 0.0f;
@@ -43,8 +43,8 @@ public:
     // Cuts at the blade's current pose and counts the cut or the miss.
     void Slice();
     // One object by the blade's plane; nothing when it has no mesh or the plane misses it.
-    std::optional<engine::SlicedHull> SliceObject(engine::GameObject& target,
-                                                  const std::shared_ptr<engine::Material>& crossSectionMaterial);
+    std::optional<engine::SlicedHull> SliceObject(
+        engine::GameObject& target, const std::shared_ptr<engine::Material>& crossSectionMaterial);
     // A new half: its layer, a body and a collider, and the push away from the cut.
     void AddHullComponents(engine::GameObject& half);
 

@@ -17,7 +17,8 @@
 
 namespace game {
 
-THRONG_COMPONENT(BossInvisibleManController, base<Boss>(), field("meshBoss", &BossInvisibleManController::meshBoss),
+THRONG_COMPONENT(BossInvisibleManController, base<Boss>(),
+                 field("meshBoss", &BossInvisibleManController::meshBoss),
                  field("prStep", &BossInvisibleManController::prStep),
                  field("moveX", &BossInvisibleManController::moveX),
                  field("moveZ", &BossInvisibleManController::moveZ),
@@ -28,7 +29,8 @@ THRONG_COMPONENT(BossInvisibleManController, base<Boss>(), field("meshBoss", &Bo
 
 void BossInvisibleManController::OnEnable() {
     tempTarget = transform()->position();
-    RegisterListener(EventID::OnBossAttack, engine::Bind<&BossInvisibleManController::HandleBossAttack>(this));
+    RegisterListener(EventID::OnBossAttack,
+                     engine::Bind<&BossInvisibleManController::HandleBossAttack>(this));
     RegisterListener(EventID::OnHidePointAttack,
                      engine::Bind<&BossInvisibleManController::HandleHidePointAttack>(this));
     RegisterListener(EventID::OnTriggerShowDanger,
@@ -36,17 +38,20 @@ void BossInvisibleManController::OnEnable() {
     // Early: the glasses are noted before the crowd turns the same pick-up into the finish.
     RegisterListener(EventID::OnItemPickUp, engine::Bind<&BossInvisibleManController::HandleItemPickUp>(this),
                      DispatcherType::Early);
-    RegisterListener(EventID::OnAttackBoss, engine::Bind<&BossInvisibleManController::HandleAttackBoss>(this));
+    RegisterListener(EventID::OnAttackBoss,
+                     engine::Bind<&BossInvisibleManController::HandleAttackBoss>(this));
     GameStateManager::OnStateChanged.Add(engine::Bind<&BossInvisibleManController::OnGameStateChanged>(this));
     messageHP = MessageHP{countTackeDamage, 0};
 }
 
 void BossInvisibleManController::OnDisable() {
     // Only its own registrations: the base's clean-up (tweens, delayed call) is not wanted here.
-    GameStateManager::OnStateChanged.Remove(engine::Bind<&BossInvisibleManController::OnGameStateChanged>(this));
+    GameStateManager::OnStateChanged.Remove(
+        engine::Bind<&BossInvisibleManController::OnGameStateChanged>(this));
     if (!EventDispatcher::HasInstance()) return;
     RemoveListener(EventID::OnBossAttack, engine::Bind<&BossInvisibleManController::HandleBossAttack>(this));
-    RemoveListener(EventID::OnHidePointAttack, engine::Bind<&BossInvisibleManController::HandleHidePointAttack>(this));
+    RemoveListener(EventID::OnHidePointAttack,
+                   engine::Bind<&BossInvisibleManController::HandleHidePointAttack>(this));
     RemoveListener(EventID::OnTriggerShowDanger,
                    engine::Bind<&BossInvisibleManController::HandleTriggerShowDanger>(this));
     RemoveListener(EventID::OnItemPickUp, engine::Bind<&BossInvisibleManController::HandleItemPickUp>(this));

@@ -19,7 +19,7 @@ namespace game {
 
 class BossInvisibleManController : public Boss {
 public:
-    engine::Handle<engine::GameObject> meshBoss;  // the visible body
+    engine::Handle<engine::GameObject> meshBoss;   // the visible body
     std::shared_ptr<const engine::Prefab> prStep;  // one footprint
     float moveX = 2.0f;
     float moveZ = 2.0f;

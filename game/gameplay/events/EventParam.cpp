@@ -29,7 +29,8 @@ std::optional<std::string> EventParam::Describe() const {
         return h->get() ? h->get()->name() : std::string("(destroyed)");
     if (auto* s = std::any_cast<StateRef>(&value_)) return s->name;
     // The boss's health as the bar reads it: hits taken of the hits it can take.
-    if (auto* hp = std::any_cast<MessageHP>(&value_)) return std::to_string(hp->curent) + "/" + std::to_string(hp->maxHp);
+    if (auto* hp = std::any_cast<MessageHP>(&value_))
+        return std::to_string(hp->curent) + "/" + std::to_string(hp->maxHp);
     return TypeName();
 }
 

@@ -51,14 +51,17 @@ struct Blade : BossFight {
         g.transform()->position(kBody);
         auto* box = g.AddComponent<engine::BoxCollider>();
         box->size = glm::vec3(1.0f, 3.0f, 1.0f);
-        if (mesh) g.AddComponent<engine::MeshRenderer>()->mesh(engine::Mesh::CreateBox(glm::vec3(1.0f, 3.0f, 1.0f)));
+        if (mesh)
+            g.AddComponent<engine::MeshRenderer>()->mesh(
+                engine::Mesh::CreateBox(glm::vec3(1.0f, 3.0f, 1.0f)));
         world.Step(1);
         return g;
     }
 
     // One stroke down the screen at world x `x`, just in front of the body.
     void Stroke(float x) {
-        game::PostEvent(EventID::OnSlideDetected, game::SliceData{glm::vec3(x, 5.0f, 18.0f), glm::vec3(x, -1.0f, 18.0f)});
+        game::PostEvent(EventID::OnSlideDetected,
+                        game::SliceData{glm::vec3(x, 5.0f, 18.0f), glm::vec3(x, -1.0f, 18.0f)});
     }
     static constexpr float kHit = 0.0f;
     static constexpr float kMiss = 4.0f;
@@ -105,7 +108,8 @@ TEST_P(Counting, CountsCutsAndMissesAndWinsAtTheTotal) {
         shown.push_back(curent);
     }
     EXPECT_EQ(shown, c.healthShown);
-    EXPECT_EQ(events.Count(EventID::OnInActiveUIKillBoss), static_cast<int>(c.strokes.size())) << "each stroke hides the hint";
+    EXPECT_EQ(events.Count(EventID::OnInActiveUIKillBoss), static_cast<int>(c.strokes.size()))
+        << "each stroke hides the hint";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,17 +117,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CountCase{"seven cuts win", Repeat({{true, 0.3f}}, 7), 7.0f, 7, 1, {1, 2, 3, 4, 5, 6, 7}},
         CountCase{"six cuts and four misses win",
-                  {{true, 0.3f}, {false, 0.05f}, {true, 0.3f}, {true, 0.3f}, {false, 0.05f}, {false, 0.05f},
-                   {true, 0.3f}, {true, 0.3f}, {false, 0.05f}, {true, 0.3f}},
-                  7.0f, 10, 1, {1, 2, 3, 4, 5, 7}},
+                  {{true, 0.3f},
+                   {false, 0.05f},
+                   {true, 0.3f},
+                   {true, 0.3f},
+                   {false, 0.05f},
+                   {false, 0.05f},
+                   {true, 0.3f},
+                   {true, 0.3f},
+                   {false, 0.05f},
+                   {true, 0.3f}},
+                  7.0f,
+                  10,
+                  1,
+                  {1, 2, 3, 4, 5, 7}},
         CountCase{"six cuts alone do not", Repeat({{true, 0.3f}}, 6), 6.0f, 0, 0, {1, 2, 3, 4, 5, 6}},
         CountCase{"a cut 0.1 real seconds after one is not counted",
-                  {{true, 0.3f}, {true, 0.1f}, {true, 0.3f}}, 2.0f, 0, 0, {1, 2}},
+                  {{true, 0.3f}, {true, 0.1f}, {true, 0.3f}},
+                  2.0f,
+                  0,
+                  0,
+                  {1, 2}},
         CountCase{"a cut 0.25 real seconds after one is", {{true, 0.3f}, {true, 0.25f}}, 2.0f, 0, 0, {1, 2}},
         CountCase{"misses have no cooldown", Repeat({{false, 0.0f}}, 4), 1.0f, 0, 0, {}},
-        CountCase{"the bar shows whole cuts", {{false, 0.3f}, {true, 0.3f}, {true, 0.3f}, {true, 0.3f}}, 3.25f, 0,
-                  0, {1, 2, 3}},
-        CountCase{"every stroke past the total wins again", Repeat({{true, 0.3f}}, 9), 9.0f, 7, 3,
+        CountCase{"the bar shows whole cuts",
+                  {{false, 0.3f}, {true, 0.3f}, {true, 0.3f}, {true, 0.3f}},
+                  3.25f,
+                  0,
+                  0,
+                  {1, 2, 3}},
+        CountCase{"every stroke past the total wins again",
+                  Repeat({{true, 0.3f}}, 9),
+                  9.0f,
+                  7,
+                  3,
                   {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
     testnames::ByName{});
 
@@ -161,8 +188,8 @@ TEST_F(Blade, TheAutoWinCutsOnlyWhenNothingWasSwiped) {
         float countAfter;
         bool autoCut;
     };
-    for (const Case c : {Case{"", 1.0f, true}, Case{"h", 1.0f, false}, Case{"m", 0.25f, false},
-                         Case{"mm", 0.5f, false}}) {
+    for (const Case c :
+         {Case{"", 1.0f, true}, Case{"h", 1.0f, false}, Case{"m", 0.25f, false}, Case{"mm", 0.5f, false}}) {
         SCOPED_TRACE(std::string("strokes: ") + c.before);
         blade->countSwipe = 0.0f;
         engine::GameObject& body = Body(false);
@@ -177,10 +204,12 @@ TEST_F(Blade, TheAutoWinCutsOnlyWhenNothingWasSwiped) {
         game::PostEvent(EventID::OnAutoWin, &feet);
         EXPECT_FLOAT_EQ(blade->countSwipe, c.countAfter);
         engine::Transform* cut = blade->cutObject.get();
-        const bool placed = glm::distance(cut->position(), feet.transform()->position() + glm::vec3(0, 2.5f, 0)) < 1e-4f;
+        const bool placed =
+            glm::distance(cut->position(), feet.transform()->position() + glm::vec3(0, 2.5f, 0)) < 1e-4f;
         EXPECT_EQ(placed, c.autoCut) << "the blade goes 2.5 above the feet only for the automatic cut";
         if (c.autoCut)
-            EXPECT_NEAR(glm::dot(cut->right(), glm::normalize(glm::vec3(1.0f))), 1.0f, 1e-4f) << "aimed up and across";
+            EXPECT_NEAR(glm::dot(cut->right(), glm::normalize(glm::vec3(1.0f))), 1.0f, 1e-4f)
+                << "aimed up and across";
         engine::Destroy(&body);
         engine::Destroy(&feet);
         cut->position(glm::vec3(0.0f, -50.0f, 0.0f));
@@ -206,7 +235,8 @@ TEST_F(Blade, ACutSplitsTheBodyIntoTwoHalvesThatFlyApart) {
         EXPECT_EQ(rb->interpolation, engine::RigidbodyInterpolation::Interpolate);
         EXPECT_NE(h->GetComponent<engine::Collider>(), nullptr);
     }
-    const float before = glm::distance(halves[0]->transform()->position(), halves[1]->transform()->position());
+    const float before =
+        glm::distance(halves[0]->transform()->position(), halves[1]->transform()->position());
     world.RunFor(0.3);
     const glm::vec3 a = halves[0]->transform()->position(), b = halves[1]->transform()->position();
     EXPECT_GT(std::abs(a.x - b.x), before + 0.5f) << "pushed apart across the cut";

@@ -43,7 +43,8 @@ struct InvisibleBoss : BossFight {
         engine::GameObject& glasses = world.Spawn("WeaponGlasses");
         glasses.transform()->position(glm::vec3(1.5f, 0.0f, z));
         game::PostEvent(EventID::OnItemPickUp,
-                        game::MessageInteractItem{game::InteractType::Glasses, engine::Handle<engine::GameObject>(&glasses)});
+                        game::MessageInteractItem{game::InteractType::Glasses,
+                                                  engine::Handle<engine::GameObject>(&glasses)});
         GameStateManager::Finishing(game::InteractType::FinishBoss);
         return &glasses;
     }
@@ -102,7 +103,8 @@ TEST_P(Wandering, LeavesFootprintsTwoUnitsApartAlternatingMirrorSignWhileHidden)
 }
 
 INSTANTIATE_TEST_SUITE_P(InvisibleBoss, Wandering,
-                         ::testing::Values(WanderCase{"shipped, 60 frames a second", 2.0f, 10.0f, 1.0f / 60.0f},
+                         ::testing::Values(WanderCase{"shipped, 60 frames a second", 2.0f, 10.0f,
+                                                      1.0f / 60.0f},
                                            WanderCase{"slow at 30 frames a second", 2.0f, 4.0f, 1.0f / 30.0f},
                                            WanderCase{"a print every unit", 1.0f, 10.0f, 1.0f / 60.0f}),
                          testnames::ByName{});
@@ -202,7 +204,9 @@ TEST_P(TapFinish, EachTapIsAHitRecordedOneByOneAndTheLastKillsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InvisibleBoss, TapFinish, ::testing::Values(7, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Hits" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Hits" + std::to_string(info.param);
+                         });
 
 TEST_F(InvisibleBoss, TheGlassesAreNotedBeforeTheCrowdTurnsThemIntoTheFinish) {
     Build();
@@ -216,8 +220,9 @@ TEST_F(InvisibleBoss, TheGlassesAreNotedBeforeTheCrowdTurnsThemIntoTheFinish) {
     game::RegisterListener(EventID::OnItemPickUp, crowd);
     engine::GameObject& glasses = world.Spawn("WeaponGlasses");
     glasses.transform()->position(glm::vec3(0.0f, 0.0f, 150.0f));
-    game::PostEvent(EventID::OnItemPickUp,
-                    game::MessageInteractItem{game::InteractType::Glasses, engine::Handle<engine::GameObject>(&glasses)});
+    game::PostEvent(
+        EventID::OnItemPickUp,
+        game::MessageInteractItem{game::InteractType::Glasses, engine::Handle<engine::GameObject>(&glasses)});
     game::RemoveListener(EventID::OnItemPickUp, crowd);
     EXPECT_EQ(boss->transform()->position().z, 150.0f + boss->ofsetZ_position);
 }
