@@ -117,7 +117,9 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
     ASSERT_FALSE(scaleAtDeath.empty());
     EXPECT_EQ(scaleAtDeath.front(), stage.slicing ? 0.5f : 1.0f);
     EXPECT_EQ(scaleAfterDeath.front(), 1.0f) << "the crowd puts the time scale back when the boss falls";
-    if (blade) EXPECT_GE(blade->countSwipe, 7.0f);
+    if (blade) {
+        EXPECT_GE(blade->countSwipe, 7.0f);
+    }
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Complete; }, 5.0));
     EXPECT_EQ(game::DataManager::UserData()->level, stage.index + 1) << "the win raised the level";
     EXPECT_EQ(engine::Trace::Close(), "");

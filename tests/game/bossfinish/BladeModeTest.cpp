@@ -207,9 +207,10 @@ TEST_F(Blade, TheAutoWinCutsOnlyWhenNothingWasSwiped) {
         const bool placed =
             glm::distance(cut->position(), feet.transform()->position() + glm::vec3(0, 2.5f, 0)) < 1e-4f;
         EXPECT_EQ(placed, c.autoCut) << "the blade goes 2.5 above the feet only for the automatic cut";
-        if (c.autoCut)
+        if (c.autoCut) {
             EXPECT_NEAR(glm::dot(cut->right(), glm::normalize(glm::vec3(1.0f))), 1.0f, 1e-4f)
                 << "aimed up and across";
+        }
         engine::Destroy(&body);
         engine::Destroy(&feet);
         cut->position(glm::vec3(0.0f, -50.0f, 0.0f));
