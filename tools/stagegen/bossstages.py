@@ -18,6 +18,9 @@ WEAPON_BEFORE_END = 12.0  # the finishing weapon, this far before the end of the
 END_AFTER_WEAPON = 10.0  # the crowd's walk after the win ends just short of the fallen boss
 DROPPED_BEATS = ("Trap", "EnemyGroup", "BoostWall", "BoostSpeed")  # the boss is the danger here
 
+PATH_STEP_Z = 6.0  # the path-walking boss's zigzag: metres down the road per swing
+PATH_HALF_WIDTH = 4.0  # and how far to each side it swings
+
 RECIPES = ("sway", "path")
 
 
@@ -61,13 +64,14 @@ def sway_boss():
 
 def path_boss(length, rng):
     """The boss strides from a little ahead of the crowd to just past the finishing weapon,
-    swinging from one side of the road to the other."""
-    start = 24.0
+    swinging from one side of the road to the other: its guide walks 12 m/s along the path, and
+    crossing 8 m of road for every 6 m down it keeps it about level with the crowd's 7 m/s."""
+    start = 16.0  # a stride ahead of the crowd, below the top of the screen
     end = length - WEAPON_BEFORE_END + 16.0
     points, z, side = [], start, rng.choice([-1, 1])
     while z < end - 1e-6:
-        z = min(z + 18.0, end)
-        x = 0.0 if z >= end else side * 4.0
+        z = min(z + PATH_STEP_Z, end)
+        x = 0.0 if z >= end else side * PATH_HALF_WIDTH
         points.append({"name": f"P{len(points) + 1}", "transform": {"position": vec(x, 0, z)}})
         side = -side
     boss = {

@@ -1,5 +1,7 @@
 #include "game/gameplay/bosses/BossBehavior.h"
 
+#include <algorithm>
+
 #include "engine/content/Content.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
@@ -59,7 +61,9 @@ void BossBehavior::Update() {
         ++currentMovementIndex;
         return;
     }
-    guide->position(guide->position() + way / len * (kGuideSpeed * engine::Time::deltaTime()));
+    // Never past the point: a long frame would otherwise carry it beyond, and back, for ever.
+    const float step = std::min(kGuideSpeed * engine::Time::deltaTime(), len);
+    guide->position(guide->position() + way / len * step);
 }
 
 void BossBehavior::HandleBossAttack(const EventParam&) {

@@ -114,3 +114,12 @@ TEST_F(PathRoad, TheFightsEndFellsItOnceAndItWalksNoMore) {
     EXPECT_EQ(boss.gameObject()->layer(), bosstest::kDead);
     EXPECT_NEAR(glm::length(At(boss) - fell), 0.0f, 1e-4f);
 }
+
+TEST_F(PathRoad, OnLongFramesTheGuideStillReachesEachPointAndGoesOn) {
+    // A slow phone: a tenth of a second a frame, so a frame's stride is longer than the reach.
+    BossBehavior& boss = Boss({{0, 0, 27.5f}, {3, 0, 33}, {0, 0, 40}});
+    Drag(true);
+    for (int i = 0; i < 40; ++i) world.StepFrame(0.1f);
+    EXPECT_EQ(boss.currentMovementIndex, 3);
+    EXPECT_LT(glm::length(At(*guide->transform()) - glm::vec3(0, 0, 40)), 0.1f);
+}

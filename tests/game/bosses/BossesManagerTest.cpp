@@ -6,6 +6,8 @@
 
 #include "BossFixture.h"
 #include "engine/input/Input.h"
+#include "engine/core/Prefab.h"
+#include "game/gameplay/bosses/BossSlicingFinish.h"
 #include "game/gameplay/events/MessageHP.h"
 
 using bosstest::BossRoad;
@@ -197,4 +199,62 @@ TEST_F(BossRoad, InitStandsTheBossInTheRoadAndIdles) {
     EXPECT_EQ(events.Count(EventID::OnInit), 1);
     EXPECT_EQ(events.Count(EventID::OnFSMStateEnter), 1);
     EXPECT_EQ(events.Count(EventID::OnFSMStateExit), 0);
+}
+
+namespace {
+// Stands in for the slicing component: being on the manager's object is all the manager asks.
+class Slicer : public engine::Component, public game::BossSlicingFinish {
+public:
+    bool wantsFrameCalls() const override { return false; }
+    std::string typeName() const override { return "Slicer"; }
+};
+}  // namespace
+
+TEST_F(BossRoad, WithTheSlicingFinishTheBossComesFromTheSideAndASlicedBodyTakesItsPlaceInSlowMotion) {
+    events.Listen({EventID::OnAttackBoss});
+    int made = 0;
+    auto body = std::make_shared<engine::FunctionPrefab>("SlicedBody", [&](engine::Transform* parent) {
+        ++made;
+        engine::GameObject* g = engine::GameObject::Create("SlicedBody");
+        if (parent) g->transform()->SetParent(parent, false);
+        return g;
+    });
+    engine::GameObject& g = world.Spawn("BossesManager");
+    g.SetActive(false);
+    g.AddComponent<Slicer>();
+    auto* manager = g.AddComponent<BossesManager>();
+    Boss& boss = bosstest::MakeBoss<Boss>(world, g.transform(), glm::vec3(0, 0, 20));
+    manager->boss = &boss;
+    manager->tfFollow = follow;
+    manager->prBoss1Swipe = body;
+    g.SetActive(true);
+    world.Step(2);
+    EXPECT_NEAR(g.transform()->position().x, 50.0f, 1e-4f) << "it waits off the road's side";
+    GameStateManager::Play();
+    world.RunFor(2.0);
+    EXPECT_NEAR(g.transform()->position().x, 0.0f, 1e-3f) << "and slides in";
+    boss.transform()->position(glm::vec3(4.0f, 0.0f, 20.0f));
+    const glm::vec3 hitPoint = boss.transform()->GetChild(0)->position();
+
+    Finish();
+    EXPECT_FALSE(boss._autoMove);
+    world.RunFor(0.5);
+    EXPECT_GT(boss.transform()->position().x, 0.1f) << "it takes a second to reach the middle";
+    EXPECT_EQ(made, 0);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    world.RunFor(0.7);
+    EXPECT_FALSE(boss.gameObject()->activeSelf());
+    ASSERT_EQ(made, 1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    engine::GameObject* sliced = nullptr;
+    for (int i = 0; i < g.transform()->childCount(); ++i)
+        if (g.transform()->GetChild(i)->gameObject()->name() == "SlicedBody") sliced = g.transform()->GetChild(i)->gameObject();
+    ASSERT_NE(sliced, nullptr) << "under the manager";
+    EXPECT_NEAR(sliced->transform()->position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(sliced->transform()->position().z, hitPoint.z, 1e-3f);
+    EXPECT_NEAR(sliced->transform()->forward().z, -1.0f, 1e-3f) << "facing the crowd";
+    // Swipes are the slicer's; a press is no blow here.
+    SyntheticInput::Tap(kFinger);
+    SyntheticInput::Play(world);
+    EXPECT_EQ(events.Count(EventID::OnAttackBoss), 0);
 }
