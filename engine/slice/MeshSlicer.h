@@ -20,6 +20,14 @@
 //   all in one call.
 //
 // "Lower" is the side the plane's normal points away from, "upper" the side it points to.
+//
+//     if (auto hull = engine::Slice(*target, planePoint, planeNormal, cutFace)) {
+//         engine::GameObject* lower = hull->CreateLowerHull(*target, cutFace);
+//         engine::GameObject* upper = hull->CreateUpperHull(*target, cutFace);
+//         engine::AddHullBody(*lower);   // then a layer, a push, ... as the game wants
+//         engine::AddHullBody(*upper);
+//         engine::Destroy(target);
+//     }
 #include <memory>
 #include <optional>
 #include <span>

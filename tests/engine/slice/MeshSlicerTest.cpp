@@ -149,6 +149,7 @@ TEST(MeshSlicer, OutlinesAndHolesOfTheCut) {
         {"L along its depth: a concave cap", LPrism(), {{0, 0, 0.25f}, {0, 0, -1}}, 1, 0, 3.0},
         {"L through its inner corner", LPrism(), {{1, 1, 0}, {1, 1, 0}}, 1, 0, -1},
         {"L level with its step", LPrism(), {{0, 1, 0}, {0, 1, 0}}, 1, 0, 1.0},
+        {"L level with its step, facing down", LPrism(), {{0, 1, 0}, {0, -1, 0}}, 1, 0, 1.0},
         {"two boxes at once", TwoBoxes(), {{0, 0, 0}, {0, 1, 0}}, 2, 0, 2.0},
         {"ring across its hole", Torus(1.0f, 0.3f, 24, 12), {{0, 0, 0}, {0, 1, 0}}, 2, 1, ringArea},
         {"ring across its hole, upside down",
