@@ -108,6 +108,8 @@ TEST_F(ResultHeroVisual, AFigureOfTheCrowdsColourInThePoseOfTheResult) {
     EXPECT_LT(won.At(0, 0).a, 0.05f);
     EXPECT_LT(won.At(won.width - 1, 0).a, 0.05f);
     EXPECT_GT(w.height(), w.width()) << "standing, arms up";
+    EXPECT_GT(w.top, 0) << "whole, not cut by the frame";
+    EXPECT_LT(w.bottom, won.height - 1);
     // Shaded, not flat: a lit 3D body shows more than one tone of its colour.
     float darkest = 1.0f, brightest = 0.0f;
     for (int y = w.top; y <= w.bottom; ++y)
@@ -134,6 +136,14 @@ TEST_F(ResultHeroVisual, AFigureOfTheCrowdsColourInThePoseOfTheResult) {
     EXPECT_GT(l.crowd, area / 80) << "still there, lying down";
     EXPECT_LT(l.height() * 10, w.height() * 8)
         << "lower than the winner " << l.height() << " vs " << w.height();
+    // Lying down, the hero is still in the middle of the frame, not at the bottom of it.
+    const float middleRow = (l.top + l.bottom) * 0.5f / lost.height;
+    const float middleColumn = (l.left + l.right) * 0.5f / lost.width;
+    EXPECT_GT(middleRow, 0.35f) << "rows " << l.top << " to " << l.bottom << " of " << lost.height;
+    EXPECT_LT(middleRow, 0.6f) << "rows " << l.top << " to " << l.bottom << " of " << lost.height;
+    EXPECT_NEAR(middleColumn, 0.5f, 0.12f) << "columns " << l.left << " to " << l.right << " of " << lost.width;
+    EXPECT_GT(l.top, 0);
+    EXPECT_LT(l.bottom, lost.height - 1) << "whole, not cut by the frame";
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 

@@ -270,7 +270,9 @@ def main_screen():
         node("Coins", rect((1, 1), (-40, -40), (300, 90), pivot=(1, 1)), [image(PANEL)], [
             node("Icon", rect((0, 0.5), (14, 0), (56, 56), pivot=(0, 0.5)), [image(GOLD, CIRCLE, "Simple")]),
             node("Amount", rect((1, 0.5), (-20, 0), (200, 70), pivot=(1, 0.5)),
-                 [text("0", 48, GOLD, "MiddleRight", True), {"type": "UITextNumber", "fields": {"text": f"{root}/Coins/Amount"}}]),
+                 [text("0", 48, GOLD, "MiddleRight", True), {"type": "UITextNumber", "fields": {"text": f"{root}/Coins/Amount"}},
+                  # Coins paid while the screen was away are counted in when it shows again.
+                  {"type": "UIPurse"}]),
         ]),
         label("Title", "Throng", rect((0.5, 1), (0, -200), (900, 160), pivot=(0.5, 1)), 136, GOLD, bold=True),
         node("Level", rect((0.5, 1), (0, -370), (480, 100), pivot=(0.5, 1)), [image(PANEL)], [
@@ -605,6 +607,9 @@ def managers():
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         # Counts the run: score, streaks, and the level a win raises (which picks the next stage).
         {"name": "GameStatisticsManager", "components": [{"type": "GameStatisticsManager"}]},
+        # The run's score: recruits, beaten enemies and coins are worth points; a better one is the stage's best.
+        {"name": "ScoreManager", "components": [{"type": "ScoreManager", "fields": {
+            "enemyTag": "Enemy", "coinTag": "Coin", "scorePerRecruit": 10, "scorePerEnemy": 25, "scorePerCoin": 5}}]},
         {"name": "CoinManager", "components": [{"type": "CoinManager", "fields": {
             "number": f"{ui}/MainScreen/Coins/Amount", "defaultTarget": f"{ui}/MainScreen/Coins/Icon"}}]},
         {"name": "MusicManager", "components": [

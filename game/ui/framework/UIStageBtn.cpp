@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/core/GameStateManager.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/ui/framework/StageName.h"
 #include "game/ui/framework/UISlider.h"
 #include "game/ui/framework/UIToast.h"
 
@@ -29,7 +30,7 @@ void UIStageBtn::FillData(std::shared_ptr<StageData> stageData) {
             stage->isUnlocked = true;
     }
     const bool unlocked = stage->isUnlocked;
-    if (engine::Text* t = txtStage.get()) t->text(stage->name.value_or(""));
+    if (engine::Text* t = txtStage.get()) t->text(StageName::Of(stage));
     const bool showTime = unlocked && stage->time > 0.0f;
     if (engine::Text* t = txtTime.get()) {
         t->text(showTime ? UISlider::FormatNumber(stage->time, "00.00") : std::string());
@@ -46,7 +47,7 @@ void UIStageBtn::Ins_OnSelected() {
     StageData* stage = currStageData.get();
     if (!stage) return;
     if (!stage->isUnlocked) {
-        UIToast::ShowNotice(LocalizedManager::Format("base_StageLocked", {stage->name.value_or("")}));
+        UIToast::ShowNotice(LocalizedManager::Format("base_StageLocked", {StageName::Of(stage)}));
         return;
     }
     if (!data.setCurrentStage) {

@@ -64,6 +64,9 @@ void CoinManager::Add(int numb, engine::Transform* fromTrans, engine::Transform*
     const int after = totalCoin();
     UITextNumber* counter = Number();
     if (!counter) return;
+    // A counter out of sight (the main screen behind the result) keeps what it showed; its purse
+    // label counts up to the new amount when it comes into view, where the player sees it.
+    if (!counter->gameObject()->activeInHierarchy()) return;
     if (numb < 1) {
         counter->DOAnimation(before, after, 0.0f, 0.0f, "{0}");
         return;

@@ -21,6 +21,7 @@ void RegisterScreenTypes() {
     THRONG_USE(UIResultHero);
     THRONG_USE(UIReward);
     THRONG_USE(UIScore);
+    THRONG_USE(ScoreManager);
     THRONG_USE(UISettingsPopup);
     THRONG_USE(UITextNumber);
 }

@@ -16,6 +16,7 @@
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
+#include "game/ui/framework/StageName.h"
 #include "game/ui/framework/UIToast.h"
 
 namespace game {
@@ -114,7 +115,7 @@ void UIInGame::Show() {
             SetActive(self->touchPanel, false);
             if (self->stageName) {
                 std::shared_ptr<StageData> stage = DataManager::CurrentStage();
-                self->stageName->text(stage ? stage->name.value_or(std::string()) : std::string());
+                self->stageName->text(StageName::Of(stage.get()));
             }
         },
         [self] {

@@ -1,10 +1,14 @@
 #include "game/ui/screens/UIResultHero.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/ui/Image.h"
 #include "game/ui/screens/UIGameOver.h"
@@ -19,7 +23,8 @@ THRONG_COMPONENT(UIResultHero, field("model", &UIResultHero::model),
 
 namespace {
 int nextTextureNumber = 0;
-}
+constexpr float kFollowRate = 6.0f;  // per second: the camera closes most of a gap in half a second
+}  // namespace
 
 void UIResultHero::Awake() {
     texture_ = engine::RenderTexture::Create(std::max(textureWidth, 16), std::max(textureHeight, 16), 24);
@@ -78,6 +83,39 @@ void UIResultHero::BuildHero() {
         engine::Log::Warning("UIResultHero: " + model->name() + " has no animator: the hero stands still");
     }
     hero_->SetActive(isActiveAndEnabled());
+    restCentre_ = BodyCentre();
+    if (heroCamera) cameraRest_ = heroCamera->transform()->position();
+}
+
+glm::vec3 UIResultHero::BodyCentre() const {
+    engine::GameObject* hero = hero_.get();
+    if (!hero) return spot ? spot->position() : glm::vec3(0.0f);
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool any = false;
+    for (engine::MeshRenderer* r : hero->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        const engine::Mesh* mesh = r->mesh().get();
+        if (!mesh) continue;
+        const glm::vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
+            const glm::vec3 world = r->transform()->TransformPoint(local);
+            lo = glm::min(lo, world);
+            hi = glm::max(hi, world);
+            any = true;
+        }
+    }
+    return any ? (lo + hi) * 0.5f : hero->transform()->position();
+}
+
+// The camera keeps the body's middle where it frames a standing hero, easing after it (real time)
+// so a fall still reads as a fall.
+void UIResultHero::LateUpdate() {
+    engine::Camera* camera = heroCamera.get();
+    if (!camera || !hero_) return;
+    const glm::vec3 target = cameraRest_ + (BodyCentre() - restCentre_);
+    const float k = 1.0f - std::exp(-kFollowRate * engine::Time::unscaledDeltaTime());
+    engine::Transform* t = camera->transform();
+    t->position(glm::mix(t->position(), target, k));
 }
 
 void UIResultHero::Show(bool on) {
@@ -85,7 +123,11 @@ void UIResultHero::Show(bool on) {
     if (heroCamera) heroCamera->enabled(on);
 }
 
-void UIResultHero::OnEnable() { Show(true); }
+void UIResultHero::OnEnable() {
+    // Each result starts framed on the hero standing, whatever the last one left.
+    if (heroCamera && hero_) heroCamera->transform()->position(cameraRest_);
+    Show(true);
+}
 
 void UIResultHero::OnDisable() { Show(false); }
 

@@ -3,9 +3,12 @@
 // body and its animator) standing on `spot` in a small studio out of sight of the road, filmed by
 // `heroCamera` into a texture that this object's Image shows. The hero and its camera are on only
 // while this object is, so the studio costs nothing during play. The hero's animator becomes the
-// result screen's charAnim: the screen's "Victory" and "Defeat" play on it, on real time.
+// result screen's charAnim: the screen's "Victory" and "Defeat" play on it, on real time. The
+// camera follows the body's middle, so a hero who falls down lies in the middle of the frame.
 #include <memory>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
@@ -34,12 +37,14 @@ public:
     engine::Animator* animator() const { return animator_.get(); }
     const std::shared_ptr<engine::RenderTexture>& texture() const { return texture_; }
     const std::string& textureId() const { return textureId_; }
+    // The middle of the hero's body in the world: the centre of its parts' bounds.
+    glm::vec3 BodyCentre() const;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    bool wantsFrameCalls() const override { return false; }
+    void LateUpdate() override;
     std::string typeName() const override { return "UIResultHero"; }
 
 private:
@@ -50,6 +55,8 @@ private:
     engine::Handle<engine::Animator> animator_;
     std::shared_ptr<engine::RenderTexture> texture_;
     std::string textureId_;
+    glm::vec3 restCentre_{0.0f};  // the body's middle as it stands on the spot
+    glm::vec3 cameraRest_{0.0f};  // where the designer put the camera for that
 };
 
 }  // namespace game

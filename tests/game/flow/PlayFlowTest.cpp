@@ -10,8 +10,10 @@
 #include "game/core/GameUIManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
+#include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/MessageGSReady.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIInGame.h"
@@ -297,6 +299,64 @@ TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
     EXPECT_FALSE(Find(kPanel + "/Outcome/Lose")->activeSelf());
     EXPECT_TRUE(Find(kPanel + "/NextButton")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+// The coins a win pays are counted on the main screen's purse where the player sees them: not
+// while the screen waits behind the result, but once it is back in view.
+TEST_F(PlayFlow, TheMainScreensPurseCountsTheWinsCoinsWhenItIsBackInView) {
+    ToPlay();
+    engine::Text* purse = Find(std::string(kUI) + "/MainScreen/Coins/Amount")->GetComponent<engine::Text>();
+    ASSERT_NE(purse, nullptr);
+    const int before = game::DataManager::UserData()->totalCoin();
+    ASSERT_EQ(purse->text(), std::to_string(before));
+    game::GameStatisticsManager::goldEarn = 200;
+    GameStateManager::WaitComplete();
+    ASSERT_TRUE(UntilState(GameState::Complete, 4.0));
+    world.RunFor(2.0);
+    const int after = game::DataManager::UserData()->totalCoin();
+    ASSERT_EQ(after, before + 200) << "the result paid the coins";
+    EXPECT_EQ(purse->text(), std::to_string(before)) << "nobody saw that count";
+
+    ASSERT_TRUE(Click(kPanel + "/BackButton"));
+    ASSERT_TRUE(Until([] { return GameUIManager::MainScreen()->anim->gameObject()->activeInHierarchy(); }, 10.0))
+        << log->Dump();
+    std::vector<int> seen;
+    for (int f = 0; f < 120; ++f) {
+        const int v = std::stoi(purse->text());
+        if (seen.empty() || seen.back() != v) seen.push_back(v);
+        world.Step(1);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), before) << "it starts from what it showed";
+    EXPECT_EQ(seen.back(), after) << "and ends at the purse";
+    EXPECT_GE(seen.size(), 5u) << "counting up in view, not jumping";
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+// The stage's name on the in-game strip is in the player's language.
+TEST_F(PlayFlow, TheStripNamesTheStageInThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* name;
+    };
+    const Case cases[] = {{"fr", "Étape 1"}, {"es", "Etapa 1"}, {"en", "Stage 1"}};
+    ToIdle();
+    engine::Text* label = Find(std::string(kUI) + "/InGameScreen/LevelStrip/StageName")->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(game::LocalizedManager::language(c.language));
+        if (GameStateManager::CurrentState() != GameState::Idle) {
+            GameStateManager::LoadGame();
+            ASSERT_TRUE(UntilState(GameState::Idle, 10.0)) << log->Dump();
+        }
+        ASSERT_TRUE(Until([] { return GameUIManager::MainScreen()->Status() == UIAnimStatus::IsShow; }, 3.0));
+        ASSERT_TRUE(Click(kPlay));
+        ASSERT_TRUE(UntilState(GameState::Play, 3.0));
+        EXPECT_EQ(label->text(), c.name);
+    }
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 

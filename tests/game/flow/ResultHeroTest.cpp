@@ -86,9 +86,9 @@ TEST_F(ResultHero, PlaysTheResultInTheCrowdsColourOnlyWhileTheScreenShows) {
         ASSERT_NE(image->sprite(), nullptr);
         EXPECT_EQ(engine::UiGeometry::ResolveTexture(image->sprite()->texture), hero->texture())
             << "the image shows what the camera films";
-        // Framed by its camera, out of reach of the road's.
+        // Framed by its camera, standing or lying, out of reach of the road's.
         const glm::vec3 at = hero->hero()->transform()->position();
-        const glm::vec3 seen = camera->WorldToViewportPoint(at + glm::vec3(0, 0.5f, 0));
+        const glm::vec3 seen = camera->WorldToViewportPoint(hero->BodyCentre());
         EXPECT_GT(seen.z, camera->nearClipPlane);
         EXPECT_NEAR(seen.x, 0.5f, 0.15f);
         EXPECT_NEAR(seen.y, 0.5f, 0.25f);

@@ -23,12 +23,15 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/TestWorld.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
 #include "game/core/GameStateManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/level/AutoRecycleObject.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/LevelTypes.h"
@@ -146,6 +149,43 @@ TEST(EffectTemplates, BossEffectsComeOutWhereCalledPlayGoBackAndPlayAgain) {
     }
 }
 
+TEST(EffectTemplates, EachVictimShowsItsOwnBurstOrNothing) {
+    struct Case {
+        const char* tag;
+        std::shared_ptr<const engine::Prefab> game::EffectManager::*prefab;  // nullptr: nothing shows
+        glm::vec3 offset;                                                      // from the victim, at y 0
+    };
+    const Case cases[] = {
+        {"Trap", &game::EffectManager::deathTrapEfxPrefab, glm::vec3(0.0f, 2.0f, 0.0f)},
+        {"Coin", &game::EffectManager::coinEfxPrefab, glm::vec3(0.0f, 0.7f, 0.0f)},
+        {"Ally", nullptr, glm::vec3(0.0f)},
+        {"Enemy", nullptr, glm::vec3(0.0f)},
+        {"Untagged", nullptr, glm::vec3(0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        StageEffects stage;
+        ASSERT_NE(stage.effects, nullptr);
+        engine::GameObject& victim = stage.world.Spawn("Victim");
+        victim.tag(c.tag);
+        victim.transform()->position(glm::vec3(-1.5f, 0.7f, 40.0f));
+        game::MessageAttack m;
+        m.victim = &victim;
+        game::PostEvent(game::EventID::OnDeath, m);
+        std::vector<engine::GameObject*> out = stage.Spawned();
+        if (!c.prefab) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u);
+        const engine::Prefab* prefab = (stage.effects->*c.prefab).get();
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_EQ(engine::ObjectPool::spawnedCount(*prefab), 1) << "the burst the stage set for it";
+        const glm::vec3 expected = glm::vec3(-1.5f, 0.0f, 40.0f) + c.offset;
+        EXPECT_NEAR(glm::length(out[0]->transform()->position() - expected), 0.0f, 1e-3f);
+    }
+}
+
 TEST(EffectTemplates, HammerStrikesComeFromThePoolMadeAtStartUp) {
     StageEffects stage;
     ASSERT_NE(stage.effects, nullptr);
@@ -157,54 +197,68 @@ TEST(EffectTemplates, HammerStrikesComeFromThePoolMadeAtStartUp) {
     EXPECT_EQ(engine::ObjectPool::pooledCount(hammer), 0) << "five strikes at once made nothing new";
 }
 
-TEST(EffectTemplates, TheWinFillsTheEndOfTheRoadWithConfettiAndFireworks) {
+// What the player sees of the win: the crowd stands at the line with the stage's camera behind it,
+// on a phone's portrait screen; the confetti and the fireworks must fill that view, in many
+// colours, below the top bar of the in-game screen.
+TEST(EffectTemplates, TheWinFillsTheCrowdsViewWithConfettiAndFireworks) {
+    engine::Screen::SetSize(540, 960);
     StageEffects stage;
     ASSERT_NE(stage.effects, nullptr);
     engine::GameObject* confetti = stage.effects->efxConfetti.get();
     engine::GameObject* firework = stage.effects->efxFirework.get();
     ASSERT_TRUE(confetti && firework);
+    engine::Camera* camera = nullptr;
+    engine::Transform* crowd = nullptr;
+    for (engine::GameObject* root : engine::SceneManager::GetSceneByName("Stage1")->GetRootGameObjects()) {
+        for (auto* c : root->GetComponentsInChildren<engine::Camera>()) camera = c;
+        if (root->name() == "Crowd") crowd = root->transform()->Find("AgentsContainer");
+    }
+    ASSERT_TRUE(camera && crowd);
     GameStateManager::Play();
     stage.world.Step(1);
     EXPECT_FALSE(confetti->activeSelf());
     EXPECT_FALSE(firework->activeSelf());
 
-    GameStateManager::WaitComplete();
+    // The crowd has reached the line; the camera settles behind it.
     const float endZ = game::EnemiesManager::EndPointPosition().z;
     ASSERT_GT(endZ, 100.0f);
-    // Over three seconds of the celebration: the colours seen, and how high and wide they reach.
+    crowd->position(glm::vec3(0.0f, 0.0f, endZ - 4.0f));
+    stage.world.RunFor(3.0);
+    GameStateManager::WaitComplete();
+
     struct Seen {
         std::set<std::string> colours;
-        float top = 0.0f, left = 0.0f, right = 0.0f;
         int most = 0;
+        float left = 1.0f, right = 0.0f;
     } seen[2];
     engine::GameObject* shows[2] = {confetti, firework};
-    for (int f = 0; f < 180; ++f) {
+    for (int f = 0; f < 150; ++f) {  // the 2.5 s before the result screen covers the road
         stage.world.Step(1);
         for (int i = 0; i < 2; ++i) {
-            int alive = 0;
+            int inView = 0;
             for (auto* ps : shows[i]->GetComponentsInChildren<engine::ParticleSystem>())
                 for (const auto& p : ps->particles()) {
-                    ++alive;
+                    const glm::vec3 v = camera->WorldToViewportPoint(p.position);
+                    if (v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 0.8f) continue;
+                    ++inView;
                     const glm::vec4 c = p.color;
-                    seen[i].colours.insert(std::to_string(int(c.r * 4)) + std::to_string(int(c.g * 4)) +
-                                           std::to_string(int(c.b * 4)));
-                    seen[i].top = std::max(seen[i].top, p.position.y);
-                    seen[i].left = std::min(seen[i].left, p.position.x);
-                    seen[i].right = std::max(seen[i].right, p.position.x);
-                    EXPECT_NEAR(p.position.z, endZ, 25.0f) << "over the end of the road";
+                    seen[i].colours.insert(std::to_string(int(c.r * 3.99f)) + std::to_string(int(c.g * 3.99f)) +
+                                           std::to_string(int(c.b * 3.99f)));
+                    seen[i].left = std::min(seen[i].left, v.x);
+                    seen[i].right = std::max(seen[i].right, v.x);
                 }
-            seen[i].most = std::max(seen[i].most, alive);
+            seen[i].most = std::max(seen[i].most, inView);
         }
     }
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "confetti" : "fireworks");
         EXPECT_TRUE(shows[i]->activeSelf());
-        EXPECT_NEAR(shows[i]->transform()->position().z, endZ, 1e-3f);
+        EXPECT_NEAR(shows[i]->transform()->position().z, endZ, 1e-3f) << "moved to the end of the road";
         EXPECT_GE(seen[i].colours.size(), 4u) << "many colours, not one";
-        EXPECT_GE(seen[i].most, 150) << "a crowd of particles, not a few sparks";
-        EXPECT_GE(seen[i].right - seen[i].left, 6.0f) << "across the road";
+        EXPECT_GE(seen[i].right - seen[i].left, 0.6f) << "across most of the screen";
     }
-    EXPECT_GE(seen[1].top, 8.0f) << "fireworks burst high over the road";
+    EXPECT_GE(seen[0].most, 200) << "a cloud of confetti, not a few flakes";
+    EXPECT_GE(seen[1].most, 60) << "a burst of sparks at a time";
 
     // The next road starts without them.
     GameStateManager::Play();

@@ -14,7 +14,9 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/ui/Text.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/data/StageData.h"
 #include "game/localization/LocalizedText.h"
+#include "game/ui/framework/StageName.h"
 #include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
@@ -187,6 +189,36 @@ TEST_F(Texts, EachLanguageIsNamedInItself) {
     EXPECT_EQ(LocalizedManager::NameOf("fr"), "Français");
     EXPECT_EQ(LocalizedManager::NameOf("es"), "Español");
     EXPECT_EQ(LocalizedManager::NameOf("zz"), "zz") << "a language without a table reads as its code";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Texts, AStageIsNamedFromTheTablesOrElseByTheCatalog) {
+    Tables({{"en.json", R"({"stage_Road1": "Road 1"})"}, {"fr.json", R"({"stage_Road1": "Route 1"})"}});
+    struct Case {
+        const char* language;
+        const char* id;  // nullptr: a stage without an id
+        const char* catalogName;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"fr", "Road1", "Road 1", "Route 1"},
+        {"en", "Road1", "Road 1", "Road 1"},
+        {"fr", "Road9", "Road 9", "Road 9"},  // not in the tables yet: its catalog name, not its key
+        {"fr", nullptr, "Nameless", "Nameless"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + (c.id ? c.id : "no id"));
+        ASSERT_TRUE(LocalizedManager::language(c.language));
+        game::StageData stage;
+        if (c.id) stage.id = c.id;
+        stage.name = c.catalogName;
+        EXPECT_EQ(game::StageName::Of(&stage), c.shown);
+    }
+    EXPECT_EQ(game::StageName::Of(nullptr), "");
+    EXPECT_FALSE(log_->Contains(engine::LogLevel::Warning, "")) << "a stage without a text is no fault";
 }
 
 }  // namespace

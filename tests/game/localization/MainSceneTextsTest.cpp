@@ -104,6 +104,27 @@ TEST(ShippedTexts, EveryKeyTheScenesAndTheCodeUseHasATextInEveryLanguage) {
     }
 }
 
+// Every stage of the catalog has a name in every language, and the other languages really
+// translate it: a French player never reads an English stage name.
+TEST(ShippedTexts, EveryStageIsNamedInEveryLanguage) {
+    const json catalog = json::parse(Read(fs::path(THRONG_CONTENT_DIR) / "data" / "StagesAsset.json"), nullptr,
+                                     true, /*ignore_comments=*/true);
+    const json& list = catalog["fields"]["list"];
+    ASSERT_GE(list.size(), 25u);
+    const auto tables = Tables();
+    const json& english = tables.at("en");
+    for (const json& stage : list) {
+        const std::string id = stage.value("id", "");
+        const std::string key = "stage_" + id;
+        ASSERT_TRUE(english.contains(key)) << "no name for " << id;
+        EXPECT_EQ(english[key], stage.value("name", "")) << "the English name is the catalog's";
+        for (const auto& [lang, table] : tables) {
+            ASSERT_TRUE(table.contains(key)) << lang << " has no name for " << id;
+            if (lang != "en") EXPECT_NE(table[key], english[key]) << lang << " leaves " << id << " in English";
+        }
+    }
+}
+
 struct MainSceneTexts : flow::FlowWorld {
     void TearDown() override {
         engine::FontMetrics::Install(nullptr);
