@@ -14,8 +14,8 @@ import bossstages
 # Which stages end in which finish.
 FINISHES = {"Stage15": "tap", "Stage20": "slice", "Stage23": "tap", "Stage25": "slice"}
 
-LENGTH = 260  # the road's end; the finishing weapon stands 30 m before it
-WEAPON_BEFORE_END = 30.0
+LENGTH = 260  # the road's end; the finishing weapon stands 20 m before it
+WEAPON_BEFORE_END = 20.0
 END_AFTER_WEAPON = 2.0  # the crowd walks on to where the weapon stood once the boss falls
 # Physics layers of the slicing finish: the stand-in body's parts and the halves cut from them.
 SLICEABLE, HULLS = 18, 19
