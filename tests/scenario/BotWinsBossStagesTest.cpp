@@ -21,11 +21,14 @@
 #include "game/data/GameData.h"
 #include "game/debug/AutoPilot.h"
 #include "game/debug/BossPilot.h"
+#include "game/gameplay/bosses/Boss.h"
+#include "game/gameplay/bosses/BossBehavior.h"
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/bosses/PointBossAttack.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/ui/screens/UIInGame.h"
 #include "tests/scenario/GameWorld.h"
 
 namespace {
@@ -108,12 +111,37 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
     ASSERT_TRUE(game::MusicManager::AudioClip());
     EXPECT_EQ(game::MusicManager::AudioClip()->name(), "theme_boss") << "a boss road plays the boss track";
 
+    // The finish as the player sees it: the camera closes in on the giant, its health bar shows
+    // full and the hint tells what to do.
+    ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() != GameState::Play; }, 120.0));
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Finishing) << "the crowd got to the glass blade";
+    engine::Transform* closeUp = nullptr;
+    for (const auto& c : manager->BossObject()->components()) {
+        if (auto* b = dynamic_cast<game::Boss*>(c.get())) closeUp = b->tfCamFinishBoss.get();
+        if (auto* b = dynamic_cast<game::BossBehavior*>(c.get())) closeUp = b->tfCamFinishBoss.get();
+    }
+    ASSERT_NE(closeUp, nullptr);
+    const glm::vec3 zoomedTo = closeUp->position();  // where the boss stood as the finish began, a frame on
+    world.RunFor(1.5);
+    const game::UIInGame* screen = nullptr;
+    for (const auto& object : world.objects())
+        if (auto* s = object->GetComponent<game::UIInGame>()) screen = s;
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->healthPoints);
+    EXPECT_TRUE(screen->healthPoints->activeInHierarchy()) << "the boss's health bar";
+    ASSERT_TRUE(screen->swipeKillBoss);
+    EXPECT_TRUE(screen->swipeKillBoss->activeInHierarchy()) << "the glass blade's hint";
+    engine::GameObject* mover = engine::GameObject::Find("CameraMover");
+    ASSERT_NE(mover, nullptr);
+    EXPECT_LT(glm::length(mover->transform()->position() - glm::vec3(0, zoomedTo.y, zoomedTo.z)), 0.3f)
+        << "the camera closes in on the boss";
+
     ASSERT_TRUE(world.RunUntil(
         [] {
             const GameState s = GameStateManager::CurrentState();
             return s == GameState::WaitComplete || s == GameState::WaitGameOver;
         },
-        150.0))
+        30.0))
         << stage.id << " never ended: stuck in " << ToString(GameStateManager::CurrentState()) << "\n"
         << log->Dump();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
