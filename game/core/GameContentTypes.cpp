@@ -3,6 +3,7 @@
 #include "game/audio/AudioTypes.h"
 #include "game/core/FlowTypes.h"
 #include "game/data/DataTypes.h"
+#include "game/gameplay/bosses/BossFinishTypes.h"
 #include "game/gameplay/bosses/BossTypes.h"
 #include "game/gameplay/crowd/CrowdTypes.h"
 #include "game/gameplay/enemies/EnemyTypes.h"
@@ -28,6 +29,7 @@ void RegisterGameContentTypes() {
     RegisterCrowdTypes();
     RegisterEnemyTypes();
     RegisterBossTypes();
+    RegisterBossFinishTypes();
     RegisterLevelTypes();
     RegisterUtilTypes();
 }

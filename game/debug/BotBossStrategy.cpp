@@ -3,6 +3,7 @@
 #include <any>
 
 #include "game/debug/AutoPilot.h"
+#include "game/debug/BossFinishPilot.h"
 #include "game/debug/BossPilot.h"
 #include "game/gameplay/level/InteractType.h"
 
@@ -13,6 +14,9 @@ bool BotBossStrategy::Plays(GameState state, const StateData& data) const {
     return state == GameState::Finishing && kind && *kind == InteractType::FinishBoss;
 }
 
-void BotBossStrategy::Frame(AutoPilot&) { BossPilot::Finish(); }
+// The finger's finishes (taps, swipes) first; the others wait for the auto-win.
+void BotBossStrategy::Frame(AutoPilot&) {
+    if (!BossFinishPilot::Finish()) BossPilot::Finish();
+}
 
 }  // namespace game

@@ -17,6 +17,8 @@ import json
 import random
 import re
 import sys
+
+import bossfinish
 from scenefiles import ROOT, SCENES, write_or_check
 import bossstages
 
@@ -663,18 +665,27 @@ def beat_objects(beats):
 
 
 def stage_scene(sid, index):
-    recipe_ = recipe(sid, index)
-    beats, length = lay_out(sid, recipe_)
+    # A boss road of the finger's finishes (tap, slice) is laid out by its own module.
+    boss = bossfinish.is_boss_stage(sid)
+    if boss:
+        recipe_ = bossfinish.recipe(sid, index)
+        beats, length = recipe_["beats"], recipe_["length"]
+    else:
+        recipe_ = recipe(sid, index)
+        beats, length = lay_out(sid, recipe_)
     # With its run-up and run-out the whole road stays within 300.
     if not 150 <= length <= 300 - ROAD_BEFORE_START - ROAD_AFTER_END:
         raise ValueError(f"{sid}: a road of {length} is outside 150..{300 - ROAD_BEFORE_START - ROAD_AFTER_END:.0f}")
     objects = settings(index) + road(index, length) + crowd() + [drag_markers()]
     objects.append({"name": "Level", "children": beat_objects(beats)})
     # A boss fight is the stage's end: its slot's finale waits for the road without a boss.
-    finale = None if sid in BOSSES else recipe_["finale"]
-    objects.append(enemies(length, finale))
+    finale = None if (boss or sid in BOSSES) else recipe_["finale"]
+    objects.append(enemies(bossfinish.end_point(recipe_) if boss else length, finale))
     objects.append(effects())
-    if finale:
+    if boss:
+        objects += bossfinish.objects(sid, recipe_)
+        bossfinish.physics(objects)
+    elif finale:
         objects.append(instance("FinishZone", "Finish", (0, 0, length)))
     else:
         objects.append(instance("CompleteZone", "Complete", (0, 0, length)))
@@ -702,10 +713,13 @@ def main():
         return 1
     files = []
     for index, sid in enumerate(ids):
-        r_ = recipe(sid, index)
-        beats, length = lay_out(sid, r_)
-        files.append((SCENES / f"{sid}.json", render(sid, index),
-                      f"{length} m road, {len(beats)} beats" + (", boss slot" if r_["boss_slot"] else "")))
+        if bossfinish.is_boss_stage(sid) or sid in BOSSES:
+            note = "a boss fight"
+        else:
+            r_ = recipe(sid, index)
+            beats, length = lay_out(sid, r_)
+            note = f"{length} m road, {len(beats)} beats" + (", boss slot" if r_["boss_slot"] else "")
+        files.append((SCENES / f"{sid}.json", render(sid, index), note))
     return write_or_check(files, args.check)
 
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Component.h"
+#include "game/gameplay/events/MessageHP.h"
 #include "game/gameplay/events/StateRef.h"
 
 namespace game {
@@ -27,6 +28,9 @@ std::optional<std::string> EventParam::Describe() const {
     if (auto* h = std::any_cast<engine::Handle<engine::GameObject>>(&value_))
         return h->get() ? h->get()->name() : std::string("(destroyed)");
     if (auto* s = std::any_cast<StateRef>(&value_)) return s->name;
+    // The boss's health as the bar reads it: hits taken of the hits it can take.
+    if (auto* hp = std::any_cast<MessageHP>(&value_))
+        return std::to_string(hp->curent) + "/" + std::to_string(hp->maxHp);
     return TypeName();
 }
 

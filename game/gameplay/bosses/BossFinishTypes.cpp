@@ -1,0 +1,13 @@
+#include "game/gameplay/bosses/BossFinishTypes.h"
+
+#include "engine/content/Content.h"
+
+namespace game {
+
+void RegisterBossFinishTypes() {
+    THRONG_USE(BossInvisibleManController);
+    THRONG_USE(Footprint);
+    THRONG_USE(BladeModeScript);
+}
+
+}  // namespace game
