@@ -48,6 +48,7 @@ TEST_F(FinalePairing, EveryEnemyFindsAnAllyOfItsOwnAndTheFinaleIsWon) {
 
     // Who each enemy is sent at when the manager sends the grid.
     std::multiset<engine::GameObject*> sentAt;
+    std::set<engine::GameObject*> sent;  // the enemies sent
     int stolen = 0;
     game::EventListener onRange = [&](const game::EventParam& p) {
         const auto& m = p.As<game::MessageAttack>();
@@ -55,6 +56,7 @@ TEST_F(FinalePairing, EveryEnemyFindsAnAllyOfItsOwnAndTheFinaleIsWon) {
             m.victim->GetComponent<game::AllyController>() &&
             GameStateManager::CurrentState() == GameState::Finishing) {
             sentAt.insert(m.victim.get());
+            sent.insert(m.attacker.get());
             if (m.victim->GetComponent<game::AllyController>()->target) ++stolen;
         }
     };
@@ -65,7 +67,8 @@ TEST_F(FinalePairing, EveryEnemyFindsAnAllyOfItsOwnAndTheFinaleIsWon) {
     EXPECT_TRUE(won) << enemies->numOfEnemy << " enemies still standing" << log->Dump();
     EXPECT_EQ(enemies->numOfEnemy, 0);
     EXPECT_EQ(stolen, 0) << "an enemy was sent at an ally already in a fight";
-    EXPECT_EQ(sentAt.size(), 30u) << "every enemy found an ally";
+    // An enemy whose ally fell to another before they met is sent again, at another free ally.
+    EXPECT_EQ(sent.size(), 30u) << "every enemy found an ally";
     for (engine::GameObject* ally : sentAt)
         EXPECT_EQ(sentAt.count(ally), 1u) << ally->name() << " was sent two enemies";
     game::RemoveListener(game::EventID::OnAttackInRange, onRange);

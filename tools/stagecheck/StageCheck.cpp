@@ -23,7 +23,9 @@
 #include "game/data/StagesAsset.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
+#include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/level/InteractFinish.h"
+#include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/LevelTypes.h"
 #include "game/gameplay/level/TriggerComplete.h"
 
@@ -72,6 +74,11 @@ std::vector<std::string> Problems(engine::Scene& scene) {
     const auto oppositions = All<game::EnemiesManager>(scene);
     const auto arches = All<game::TriggerComplete>(scene);
     const auto lines = All<game::InteractFinish>(scene);
+    // A boss road ends where the crowd takes the finishing weapon: the fight starts there.
+    std::vector<const game::InteractWeapon*> blades;
+    if (!All<game::BossesManager>(scene).empty())
+        for (const auto* w : All<game::InteractWeapon>(scene))
+            if (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses) blades.push_back(w);
 
     const game::AlliesManager* crowd = crowds.size() == 1 ? crowds.front() : nullptr;
     if (crowds.empty()) out.push_back("no crowd: nothing carries an AlliesManager");
@@ -105,9 +112,16 @@ std::vector<std::string> Problems(engine::Scene& scene) {
         else
             out.push_back("the finish line '" + c->gameObject()->name() + "' has no live trigger collider");
     }
-    if (arches.empty() && lines.empty())
+    for (const auto* c : blades) {
+        if (IsLiveTrigger(c))
+            ends.push_back(c);
+        else
+            out.push_back("the finishing weapon '" + c->gameObject()->name() + "' has no live trigger collider");
+    }
+    if (arches.empty() && lines.empty() && blades.empty())
         out.push_back(
-            "no end: neither a completion zone (TriggerComplete) nor a finish line (InteractFinish)");
+            "no end: neither a completion zone (TriggerComplete), a finish line (InteractFinish) nor a "
+            "boss fight's finishing weapon");
     if (!lines.empty() && opposition) {
         if (opposition->row * opposition->collumn <= 0)
             out.push_back("the finale has no grid: row x collumn is " +
@@ -149,8 +163,9 @@ std::vector<std::string> Problems(engine::Scene& scene) {
     if (endPoint) reach(endPoint->position(), "the end point");
     for (const auto* end : ends)
         reach(end->transform()->position(),
-              (dynamic_cast<const game::TriggerComplete*>(end) ? "the completion zone '"
-                                                               : "the finish line '") +
+              (dynamic_cast<const game::TriggerComplete*>(end)  ? "the completion zone '"
+               : dynamic_cast<const game::InteractWeapon*>(end) ? "the finishing weapon '"
+                                                                 : "the finish line '") +
                   end->gameObject()->name() + "'");
 
     // The whole width the crowd is steered over, every few metres from the start to the end.

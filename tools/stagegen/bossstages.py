@@ -105,7 +105,7 @@ def boss_road(scene, recipe, length, sid):
     level = _find(objects, "Level")
     level["children"] = [c for c in level["children"] if not c["name"].startswith(DROPPED_BEATS)]
     weapon_z = length - WEAPON_BEFORE_END
-    level["children"] = [c for c in level["children"] if c["transform"]["position"][2] < weapon_z - 6]
+    level["children"] = [c for c in level["children"] if c["transform"]["position"][2] < weapon_z - 10]
     for child in _find(objects, "Enemies")["children"]:
         if child["name"] == "EndPoint":
             child["transform"]["position"] = vec(0, 0, weapon_z + END_AFTER_WEAPON)

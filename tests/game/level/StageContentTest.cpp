@@ -25,6 +25,8 @@
 #include "game/core/GameContentTypes.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
+#include "game/gameplay/bosses/BossesManager.h"
+#include "game/gameplay/bosses/PointBossAttack.h"
 #include "game/gameplay/level/AgentPointSpread.h"
 #include "game/gameplay/level/BreakManager.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
@@ -361,9 +363,12 @@ static std::set<std::string> Lessons(engine::Scene& scene) {
             out.insert(b->eventOn == game::EventID::OnBoostSpeed ? "boostWall" : "shield");
         for (auto* e : root->GetComponentsInChildren<game::EnemyController>(true))
             out.insert(e->GetComponent<game::GunController>() ? "armed" : "enemies");
+        if (!root->GetComponentsInChildren<game::BossesManager>(true).empty()) out.insert("boss");
         for (auto* t : root->GetComponentsInChildren<game::TrapController>(true)) {
             engine::Transform* placed = t->transform();
             while (placed->parent() && placed->parent()->parent()) placed = placed->parent();
+            // A boss's attack point carries a kill zone too: it is the boss's blow, not a trap.
+            if (placed->gameObject()->GetComponentInChildren<game::PointBossAttack>(true)) continue;
             out.insert(trapKind(placed->gameObject()));
         }
     }
@@ -401,8 +406,17 @@ TEST_F(ContentWorld, TheCatalogTeachesOneThingAtATimeThenBringsEachBack) {
             if (root->GetComponentInChildren<game::TriggerComplete>(true) ||
                 root->GetComponentInChildren<game::InteractFinish>(true))
                 road.length = root->transform()->position().z;
+            // A boss road runs to its finishing weapon.
+            for (auto* w : root->GetComponentsInChildren<game::InteractWeapon>(true))
+                if (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses)
+                    road.length = w->transform()->position().z;
         }
         roads.push_back(road);
+        if (stage->index >= 20 && lessons.count("boss")) {
+            // A boss road of the pool is its fight: recruits and what helps against the blows.
+            EXPECT_TRUE(lessons.count("recruits")) << "a boss road grows the crowd for the fight";
+            continue;
+        }
         if (stage->index >= 20) {
             std::set<std::string> tests = lessons;
             tests.erase("recruits");
@@ -411,8 +425,9 @@ TEST_F(ContentWorld, TheCatalogTeachesOneThingAtATimeThenBringsEachBack) {
             continue;
         }
         std::vector<std::string> fresh;
+        // A boss fight closes every fifth stage: the stage's climax, not one of its lessons.
         for (const auto& l : lessons)
-            if (!met.count(l)) fresh.push_back(l);
+            if (!met.count(l) && l != "boss") fresh.push_back(l);
         if (stage->index == 0) {
             EXPECT_EQ(lessons, (std::set<std::string>{"recruits", "coins"})) << "the first stage: grow the crowd";
         } else {
