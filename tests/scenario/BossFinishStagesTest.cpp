@@ -161,7 +161,7 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, BossFinishStages,
-                         ::testing::Values(BossStage{"Stage15", 14, false}, BossStage{"Stage20", 19, true},
+                         ::testing::Values(BossStage{"Stage5", 4, true}, BossStage{"Stage15", 14, false}, BossStage{"Stage20", 19, true},
                                            BossStage{"Stage25", 24, false}, BossStage{"Stage35", 34, true}),
                          [](const ::testing::TestParamInfo<BossStage>& p) {
                              return std::string(p.param.id);

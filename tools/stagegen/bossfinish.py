@@ -12,7 +12,7 @@ import random
 import bossstages
 
 # Which stages end in which finish.
-FINISHES = {"Stage15": "tap", "Stage20": "slice", "Stage25": "tap", "Stage35": "slice"}
+FINISHES = {"Stage5": "slice", "Stage15": "tap", "Stage20": "slice", "Stage25": "tap", "Stage35": "slice"}
 
 LENGTH = 260  # the road's end; the finishing weapon stands 20 m before it
 WEAPON_BEFORE_END = 20.0

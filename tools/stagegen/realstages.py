@@ -262,7 +262,7 @@ def lay_out(sid, rec):
 FINALE_END_AFTER_LINE = 6.0
 # Stages that end in a boss fight instead of the arch, with the boss recipe of each slot
 # (bossstages.py builds the fight).
-BOSSES = {"Stage5": "sway", "Stage10": "path", "Stage30": "sway"}
+BOSSES = {"Stage10": "path", "Stage30": "path"}
 FINALE_SPAWNER_AFTER_END = 7.0
 
 
