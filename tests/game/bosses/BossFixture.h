@@ -28,44 +28,14 @@
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/InteractType.h"
+#include "tests/support/EventLog.h"
 
 namespace bosstest {
 
 constexpr int kDead = 11;
 
-// Every post of a few identifiers, before anyone else hears it, with its frame and game time.
-struct EventLog {
-    struct Entry {
-        game::EventID id;
-        game::EventParam param;
-        int frame;
-        float time;
-    };
-    std::vector<Entry> entries;
-    std::vector<std::pair<game::EventID, game::EventListener>> listeners;
-
-    void Listen(std::initializer_list<game::EventID> ids) {
-        for (game::EventID id : ids) {
-            game::EventListener l = [this, id](const game::EventParam& p) {
-                entries.push_back({id, p, engine::Time::frameCount(), engine::Time::time()});
-            };
-            game::RegisterListener(id, l, game::DispatcherType::Early);
-            listeners.emplace_back(id, l);
-        }
-    }
-    void Stop() {
-        for (auto& [id, l] : listeners) game::RemoveListener(id, l);
-        listeners.clear();
-    }
-    std::vector<Entry> Of(game::EventID id) const {
-        std::vector<Entry> out;
-        for (const auto& e : entries)
-            if (e.id == id) out.push_back(e);
-        return out;
-    }
-    int Count(game::EventID id) const { return static_cast<int>(Of(id).size()); }
-    void Clear() { entries.clear(); }
-};
+// Every post of a few identifiers, before anyone else hears it.
+using EventLog = testsupport::EarlyEventLog;
 
 // The boss triggers, each held until read (one still state uses none of them).
 inline std::shared_ptr<engine::AnimatorController> BossAnimator() {

@@ -27,6 +27,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/InteractType.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
+#include "tests/support/EventLog.h"
 
 namespace crowdtest {
 
@@ -41,38 +42,7 @@ public:
     static glm::vec2 PixelOf(glm::vec2 world) { return world * 100.0f + glm::vec2(540.0f, 960.0f); }
 };
 
-// Every event of a few identifiers, with its payload and the frame it came in.
-struct EventLog {
-    struct Entry {
-        game::EventID id;
-        game::EventParam param;
-        int frame;
-    };
-    std::vector<Entry> entries;
-    std::vector<std::pair<game::EventID, game::EventListener>> listeners;
-
-    void Listen(std::initializer_list<game::EventID> ids, game::DispatcherType tier = game::DispatcherType::Normal) {
-        for (game::EventID id : ids) {
-            game::EventListener l = [this, id](const game::EventParam& p) {
-                entries.push_back({id, p, engine::Time::frameCount()});
-            };
-            game::RegisterListener(id, l, tier);
-            listeners.emplace_back(id, l);
-        }
-    }
-    void Stop() {
-        for (auto& [id, l] : listeners) game::RemoveListener(id, l);
-        listeners.clear();
-    }
-    std::vector<Entry> Of(game::EventID id) const {
-        std::vector<Entry> out;
-        for (const auto& e : entries)
-            if (e.id == id) out.push_back(e);
-        return out;
-    }
-    int Count(game::EventID id) const { return static_cast<int>(Of(id).size()); }
-    void Clear() { entries.clear(); }
-};
+using EventLog = testsupport::EventLog;
 
 inline void ResetCrowdStatics() {
     game::HoldAndDragManager::OnBegin.Clear();

@@ -35,6 +35,7 @@
 #include "game/gameplay/enemies/EnemyTypes.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "tests/support/EventLog.h"
 
 namespace enemytest {
 
@@ -43,39 +44,8 @@ constexpr int kPlayer = 8, kEnemy = 9, kInteract = 10, kDead = 11;
 constexpr float kChaseRadius = 4.0f;
 constexpr float kAttackRadius = 0.8f;
 
-// Every post of a few identifiers, before anyone else hears it, with its frame and game time.
-struct EventLog {
-    struct Entry {
-        game::EventID id;
-        game::EventParam param;
-        int frame;
-        float time;
-    };
-    std::vector<Entry> entries;
-    std::vector<std::pair<game::EventID, game::EventListener>> listeners;
-
-    void Listen(std::initializer_list<game::EventID> ids) {
-        for (game::EventID id : ids) {
-            game::EventListener l = [this, id](const game::EventParam& p) {
-                entries.push_back({id, p, engine::Time::frameCount(), engine::Time::time()});
-            };
-            game::RegisterListener(id, l, game::DispatcherType::Early);
-            listeners.emplace_back(id, l);
-        }
-    }
-    void Stop() {
-        for (auto& [id, l] : listeners) game::RemoveListener(id, l);
-        listeners.clear();
-    }
-    std::vector<Entry> Of(game::EventID id) const {
-        std::vector<Entry> out;
-        for (const auto& e : entries)
-            if (e.id == id) out.push_back(e);
-        return out;
-    }
-    int Count(game::EventID id) const { return static_cast<int>(Of(id).size()); }
-    void Clear() { entries.clear(); }
-};
+// Every post of a few identifiers, before anyone else hears it.
+using EventLog = testsupport::EarlyEventLog;
 
 // Every parameter the fighters and their states drive; one state, so triggers stay readable.
 inline std::shared_ptr<engine::AnimatorController> FighterAnimator() {

@@ -22,40 +22,11 @@
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "tests/support/EventLog.h"
 
 namespace leveltest {
 
-// Every event of a few identifiers, in order, with the frame it came in.
-struct EventLog {
-    struct Entry {
-        game::EventID id;
-        game::EventParam param;
-        int frame;
-    };
-    std::vector<Entry> entries;
-    std::vector<std::pair<game::EventID, game::EventListener>> listeners;
-
-    void Listen(std::initializer_list<game::EventID> ids) {
-        for (game::EventID id : ids) {
-            game::EventListener l = [this, id](const game::EventParam& p) {
-                entries.push_back({id, p, engine::Time::frameCount()});
-            };
-            game::RegisterListener(id, l);
-            listeners.emplace_back(id, l);
-        }
-    }
-    void Stop() {
-        for (auto& [id, l] : listeners) game::RemoveListener(id, l);
-        listeners.clear();
-    }
-    std::vector<Entry> Of(game::EventID id) const {
-        std::vector<Entry> out;
-        for (const auto& e : entries)
-            if (e.id == id) out.push_back(e);
-        return out;
-    }
-    int Count(game::EventID id) const { return static_cast<int>(Of(id).size()); }
-};
+using EventLog = testsupport::EventLog;
 
 struct LevelWorld : ::testing::Test {
     engine::ScopedLogCapture log;
