@@ -201,7 +201,9 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     } else {
         EXPECT_EQ(allyDeaths, enemyDeaths + trappedAllies) << "one for one, besides the trapped";
     }
-    if (roadEnemies > 0) EXPECT_GT(enemyDeaths, 0) << "the crowd met the " << roadEnemies << " enemies on the road";
+    if (roadEnemies > 0) {
+        EXPECT_GT(enemyDeaths, 0) << "the crowd met the " << roadEnemies << " enemies on the road";
+    }
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Complete; }, 5.0));
     EXPECT_EQ(game::DataManager::UserData()->level, stage.index + 1) << "the win raised the level";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();

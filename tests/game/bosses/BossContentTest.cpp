@@ -67,8 +67,9 @@ TEST_F(ShippedBosses, EachGiantsSmashOpensAndClosesTheDamageWindowThenEndsTheAtt
             // The swaying boss names the point it strikes.
             if (boss->GetComponent<game::BossController>())
                 for (const auto& e : events.entries)
-                    if (e.id == EventID::OnStartAttackDame || e.id == EventID::OnEndAttackDame)
+                    if (e.id == EventID::OnStartAttackDame || e.id == EventID::OnEndAttackDame) {
                         EXPECT_EQ(e.param.gameObject(), &point);
+                    }
         }
         engine::Destroy(boss);
         world.Step(1);

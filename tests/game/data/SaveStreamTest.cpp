@@ -195,7 +195,9 @@ TEST(SaveStream, ReadsTheDotNetFilesDirectlyOrThroughTheGraph) {
         GameData direct;
         EXPECT_EQ(game::savestream::TryRead(file, direct), f.direct) << f.name;
         const Bytes reference = game::SaveThroughGraph(game::LoadThroughGraph(file));
-        if (f.direct) EXPECT_EQ(game::SaveThroughGraph(direct), reference) << f.name;
+        if (f.direct) {
+            EXPECT_EQ(game::SaveThroughGraph(direct), reference) << f.name;
+        }
         EXPECT_EQ(game::SaveThroughGraph(game::LoadFromBytes(file)), reference) << f.name;
     }
 }
