@@ -16,6 +16,7 @@ bool BotBossStrategy::Plays(GameState state, const StateData& data) const {
 
 // The finger's finishes (taps, swipes) first; the others wait for the auto-win.
 void BotBossStrategy::Frame(AutoPilot&) {
+    if (BossPilot::handsOff) return;  // told to win by the auto-win: no finger at all
     if (!BossFinishPilot::Finish()) BossPilot::Finish();
 }
 

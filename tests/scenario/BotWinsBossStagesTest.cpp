@@ -122,7 +122,8 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
     }
     ASSERT_NE(closeUp, nullptr);
     const glm::vec3 zoomedTo = closeUp->position();  // where the boss stood as the finish began, a frame on
-    world.RunFor(1.5);
+    // As the finish begins (a few swipes may fell the boss in little more than a second).
+    world.Step(2);
     const game::UIInGame* screen = nullptr;
     for (const auto& object : world.objects())
         if (auto* s = object->GetComponent<game::UIInGame>()) screen = s;
@@ -131,6 +132,7 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
     EXPECT_TRUE(screen->healthPoints->activeInHierarchy()) << "the boss's health bar";
     ASSERT_TRUE(screen->swipeKillBoss);
     EXPECT_TRUE(screen->swipeKillBoss->activeInHierarchy()) << "the glass blade's hint";
+    world.RunFor(1.5);
     engine::GameObject* mover = engine::GameObject::Find("CameraMover");
     ASSERT_NE(mover, nullptr);
     EXPECT_LT(glm::length(mover->transform()->position() - glm::vec3(0, zoomedTo.y, zoomedTo.z)), 0.3f)
@@ -145,7 +147,10 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
         << stage.id << " never ended: stuck in " << ToString(GameStateManager::CurrentState()) << "\n"
         << log->Dump();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
-    EXPECT_TRUE(manager->BossDead());
+    // The auto-win fells the boss itself; the swipes fell its stand-in, and the blade ends the fight.
+    if (stage.handsOff) {
+        EXPECT_TRUE(manager->BossDead());
+    }
     // A straggler at the crowd's edge may be caught; the crowd itself stays off the markers.
     EXPECT_LE(smashed.size(), static_cast<std::size_t>(points)) << "the bot keeps the crowd off the markers";
     game::AlliesManager* crowd = game::AlliesManager::instance.get();
@@ -177,8 +182,13 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
     EXPECT_EQ(strikes, points) << "every attack point was struck once";
     ASSERT_GE(finishAt, 0.0f);
     ASSERT_GE(deathAt, 0.0f);
-    // The finger comes up as the finish begins; ten seconds later the auto-win.
-    EXPECT_NEAR(deathAt - finishAt, 10.0f, 0.2f);
+    if (stage.handsOff) {
+        // The finger comes up as the finish begins; ten seconds later the auto-win.
+        EXPECT_NEAR(deathAt - finishAt, 10.0f, 0.2f);
+    } else {
+        // Seven cuts across the stand-in body fell the boss before the auto-win could.
+        EXPECT_LT(deathAt - finishAt, 9.5f) << "the swipes finished the boss";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, BossRoads,

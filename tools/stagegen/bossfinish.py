@@ -18,7 +18,7 @@ LENGTH = 260  # the road's end; the finishing weapon stands 20 m before it
 WEAPON_BEFORE_END = 20.0
 END_AFTER_WEAPON = 2.0  # the crowd walks on to where the weapon stood once the boss falls
 # Physics layers of the slicing finish: the stand-in body's parts and the halves cut from them.
-SLICEABLE, HULLS = 18, 19
+SLICEABLE, HULLS = bossstages.SLICEABLE, bossstages.HULLS
 
 
 def point_zs(length):
@@ -108,39 +108,10 @@ def invisible_boss(recipe_):
 
 def slicing_boss(recipe_):
     """The swaying boss keeps ahead of the crowd on the way; at the glass blade it slides to the
-    middle and the stand-in body takes its place for the swipes. The blade sits on the boss
-    manager's object, which is what makes the finish the slicing one."""
-    # The search box: a thin slab around the cutting plane, reaching 6 units along the stroke
-    # either side of a point 3 units down it, and 14 units deep, from the finger's world point
-    # (10 units in front of the camera) through the body standing beyond it.
-    blade = {
-        "name": "Blade",
-        "children": [{"name": "CutPlane", "transform": {"position": vec(3, 0, 0), "scale": vec(6, 1, 14)}}],
-    }
-    # The swipe tracker, seeing through the stage's camera (the one that closes in on the boss).
-    tracker = {
-        "prefab": "prefabs/SwipeSlicer.json",
-        "name": "SwipeSlicer",
-        "components": [{"type": "SlicerManager", "fields": {"touchCamera": "CameraMover/StageCamera"}}],
-    }
-    return {
-        "name": "Bosses",
-        "components": [
-            {"type": "BossesManager", "fields": {"boss": "Bosses/Boss", "tfFollow": "BossFollow",
-                                                 "prBoss1Swipe": "prefabs/Boss1Swipe"}},
-            {
-                "type": "BladeModeScript",
-                "fields": {"totalSwipte": 7, "sliceForce": 200, "sliceDelay": 0.2, "cutObject": "Bosses/Blade",
-                           "cutPlane": "Bosses/Blade/CutPlane", "crossMaterial": "prefabs/materials/CutFace",
-                           "layerMask": (1 << SLICEABLE) | (1 << HULLS)},
-            },
-        ],
-        "children": [
-            {"prefab": "prefabs/BossSway.json", "name": "Boss", "transform": {"position": vec(0, 0, 0)}},
-            blade,
-            tracker,
-        ],
-    }
+    middle and the stand-in body takes its place for the swipes."""
+    components, children = bossstages.slicing_rig({"boss": "Bosses/Boss", "tfFollow": "BossFollow"})
+    boss = {"prefab": "prefabs/BossSway.json", "name": "Boss", "transform": {"position": vec(0, 0, 0)}}
+    return {"name": "Bosses", "components": components, "children": [boss] + children}
 
 
 def objects(sid, recipe_):
@@ -154,28 +125,10 @@ def objects(sid, recipe_):
         out.append(slicing_boss(recipe_))
         # Goes with the crowd once the fight starts; the boss keeps pace with it.
         out.append({"name": "BossFollow"})
-        # The road has no collider of its own: the halves land on this slab and lie there.
-        out.append({
-            "name": "HullFloor",
-            "layer": HULLS,
-            "transform": {"position": vec(0, -0.5, weapon_z(length) + 20)},
-            "components": [{"type": "BoxCollider", "fields": {"size": vec(14, 1, 60)}}],
-        })
+        out.append(bossstages.hull_floor(weapon_z(length)))
     out.append(prefab(weapon, weapon, (0, 0, weapon_z(length))))
     return out
 
 
 def physics(objects):
-    """The slicing finish's two layers in the stage's physics settings: the body's parts, which
-    nothing but the blade looks for, and the cut halves, which fall and touch only each other
-    and their floor."""
-    for o in objects:
-        if o.get("name") != "Physics":
-            continue
-        fields = o["components"][0]["fields"]
-        fields["layers"] += [{"layer": SLICEABLE, "name": "Sliceable"}, {"layer": HULLS, "name": "SlicedHull"}]
-        for layer in ("Sliceable", "SlicedHull"):
-            for other in ("Default", "Player", "Enemy", "Interact", "DeadBody", "GameCore"):
-                fields["ignore"].append({"a": layer, "b": other})
-        # A half flies out through the parts still standing instead of sticking in them.
-        fields["ignore"].append({"a": "Sliceable", "b": "SlicedHull"})
+    bossstages.slicing_physics(objects)

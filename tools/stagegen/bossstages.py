@@ -62,6 +62,66 @@ def sway_boss():
     }
 
 
+# Physics layers of the slicing finish: the stand-in body's parts and the halves cut from them.
+SLICEABLE, HULLS = 18, 19
+
+
+def slicing_rig(fields):
+    """The slicing finish on a boss manager: the blade component beside the manager (which is what
+    makes the finish the slicing one), the stand-in body to swap in, the blade's cutting plane and
+    the swipe tracker. Returns the manager's components and the children to add."""
+    fields = dict(fields, prBoss1Swipe="prefabs/Boss1Swipe")
+    components = [
+        {"type": "BossesManager", "fields": fields},
+        {
+            "type": "BladeModeScript",
+            "fields": {"totalSwipte": 7, "sliceForce": 200, "sliceDelay": 0.2, "cutObject": "Bosses/Blade",
+                       "cutPlane": "Bosses/Blade/CutPlane", "crossMaterial": "prefabs/materials/CutFace",
+                       "layerMask": (1 << SLICEABLE) | (1 << HULLS)},
+        },
+    ]
+    # The search box: a thin slab around the cutting plane, reaching 6 units along the stroke
+    # either side of a point 3 units down it, and 14 units deep, from the finger's world point
+    # (10 units in front of the camera) through the body standing beyond it.
+    blade = {
+        "name": "Blade",
+        "children": [{"name": "CutPlane", "transform": {"position": vec(3, 0, 0), "scale": vec(6, 1, 14)}}],
+    }
+    # The swipe tracker, seeing through the stage's camera (the one that closes in on the boss).
+    tracker = {
+        "prefab": "prefabs/SwipeSlicer.json",
+        "name": "SwipeSlicer",
+        "components": [{"type": "SlicerManager", "fields": {"touchCamera": "CameraMover/StageCamera"}}],
+    }
+    return components, [blade, tracker]
+
+
+def hull_floor(weapon_z):
+    """The road has no collider the halves feel: they land on this slab and lie there."""
+    return {
+        "name": "HullFloor",
+        "layer": HULLS,
+        "transform": {"position": vec(0, -0.5, weapon_z + 20)},
+        "components": [{"type": "BoxCollider", "fields": {"size": vec(14, 1, 60)}}],
+    }
+
+
+def slicing_physics(objects):
+    """The slicing finish's two layers in the stage's physics settings: the body's parts, which
+    nothing but the blade looks for, and the cut halves, which fall and touch only each other
+    and their floor."""
+    for o in objects:
+        if o.get("name") != "Physics":
+            continue
+        fields = o["components"][0]["fields"]
+        fields["layers"] += [{"layer": SLICEABLE, "name": "Sliceable"}, {"layer": HULLS, "name": "SlicedHull"}]
+        for layer in ("Sliceable", "SlicedHull"):
+            for other in ("Default", "Player", "Enemy", "Interact", "DeadBody", "GameCore"):
+                fields["ignore"].append({"a": layer, "b": other})
+        # A half flies out through the parts still standing instead of sticking in them.
+        fields["ignore"].append({"a": "Sliceable", "b": "SlicedHull"})
+
+
 def path_boss(length, rng):
     """The boss strides from a little ahead of the crowd to just past the finishing weapon,
     swinging from one side of the road to the other: its guide walks 12 m/s along the path, and
@@ -116,13 +176,20 @@ def boss_road(scene, recipe, length, sid):
     else:
         boss, fields, extra = path_boss(length, rng)
     fields["tfFollow"] = "BossFollow"
-    objects.append(
-        {
-            "name": "Bosses",
-            "components": [{"type": "BossesManager", "fields": fields}],
-            "children": [boss] + extra,
-        }
-    )
+    if recipe == "path":
+        # The path boss is finished by the swipes its glass blade promises.
+        components, rig = slicing_rig(fields)
+        objects.append({"name": "Bosses", "components": components, "children": [boss] + extra + rig})
+        objects.append(hull_floor(weapon_z))
+        slicing_physics(objects)
+    else:
+        objects.append(
+            {
+                "name": "Bosses",
+                "components": [{"type": "BossesManager", "fields": fields}],
+                "children": [boss] + extra,
+            }
+        )
     # Goes with the crowd once the fight starts; the boss keeps pace with it.
     objects.append({"name": "BossFollow", "transform": {"position": vec(0, 0, 0)}})
     objects.append({"name": "AttackPoints", "children": attack_points(length, rng)})
