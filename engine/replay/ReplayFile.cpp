@@ -260,7 +260,7 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
             data.game = line.substr(5);
             sawGame = true;
         } else if (key == "seed" && w.size() == 2) {
-            if (!Parse(w[1], data.seed)) return at("the seed is not a number");
+            if (!Parse(w[1], data.seed)) return at("the number the random draws start from is not a whole number");
             sawSeed = true;
         } else if (key == "content" && w.size() == 2) {
             data.content = std::string(w[1]);

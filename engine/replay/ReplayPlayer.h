@@ -1,8 +1,8 @@
 #pragma once
 // Plays a replay back: the recorded input replaces whatever the platform or a bot would give, each
 // frame has its recorded length and the screen its recorded size, so the game goes exactly the
-// way it went. The seed, the content and the data folder are the caller's to set up from the
-// replay's header before the world starts.
+// way it went. The random draws' starting number, the content and the data folder are the
+// caller's to set up from the replay's header before the world starts.
 #include <memory>
 
 #include "engine/platform/Backend.h"
