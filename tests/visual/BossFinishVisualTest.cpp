@@ -36,6 +36,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/InteractType.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace {
 
@@ -51,14 +52,9 @@ bool CutPink(Color c) { return c.r > 0.45f && c.r > 1.6f * c.g && c.r > 1.3f * c
 class BossFinishVisual : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::SdlBackendOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<engine::SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error, 270, 480))
+            GTEST_SKIP() << "no GL context here: " << error;
         engine::RenderSettings::Reset();
         engine::Time::timeScale(1.0f);
         engine::InstallRenderer(world);

@@ -19,6 +19,7 @@
 #include "engine/render/demo/DemoContentTypes.h"
 #include "engine/ui/InstallUI.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace engine {
 namespace {
@@ -26,12 +27,9 @@ namespace {
 class DemoSceneVisual : public ::testing::Test {
 protected:
     void SetUp() override {
-        SdlBackendOptions options;  // the game's own 540 x 960
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error))
+            GTEST_SKIP() << "no GL context here: " << error;
         RegisterEngineContentTypes();
         demo::RegisterDemoContentTypes();
         RenderSettings::Reset();

@@ -27,6 +27,7 @@
 #include "game/core/GameContentTypes.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/LevelTypes.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace {
 
@@ -45,12 +46,9 @@ double Changed(const engine::PixelImage& a, const engine::PixelImage& b) {
 class EffectsVisual : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::SdlBackendOptions options;  // the game's own 540 x 960
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<engine::SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error))
+            GTEST_SKIP() << "no GL context here: " << error;
         engine::RegisterEngineContentTypes();
         game::RegisterGameContentTypes();
         game::RegisterLevelTypes();

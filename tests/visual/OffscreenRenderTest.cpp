@@ -19,6 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/demo/DemoScene.h"
 #include "tests/support/ScratchForThisTest.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace engine {
 namespace {
@@ -28,14 +29,9 @@ using demo::DemoScene;
 class OffscreenRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        SdlBackendOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error, 270, 480))
+            GTEST_SKIP() << "no GL context here: " << error;
         RenderSettings::Reset();
         InstallRenderer(world);
     }

@@ -25,6 +25,7 @@
 #include "engine/ui/InstallUI.h"
 #include "engine/ui/RectTransform.h"
 #include "game/util/CameraTakeScreenShot.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace engine {
 namespace {
@@ -40,14 +41,9 @@ bool Near(Color a, Color b, float tolerance = 3.0f / 255) {
 class RenderTextureVisual : public ::testing::Test {
 protected:
     void SetUp() override {
-        SdlBackendOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error, 270, 480))
+            GTEST_SKIP() << "no GL context here: " << error;
         RenderSettings::Reset();
         InstallUI(world);
         InstallRenderer(world);

@@ -12,6 +12,7 @@
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIResultHero.h"
 #include "tests/game/flow/FlowFixture.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace flow {
 namespace {
@@ -46,14 +47,9 @@ Silhouette Measure(const engine::PixelImage& img) {
 class ResultHeroVisual : public FlowWorld {
 protected:
     void SetUp() override {
-        engine::SdlBackendOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<engine::SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error, 270, 480))
+            GTEST_SKIP() << "no GL context here: " << error;
         engine::InstallRenderer(world);
     }
     void TearDown() override {

@@ -24,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/slice/MeshSlicer.h"
+#include "tests/visual/OffscreenBackend.h"
 
 namespace engine {
 namespace {
@@ -34,14 +35,9 @@ bool CutPink(Color c) { return c.r > 0.45f && c.r > 1.6f * c.g && c.r > 1.3f * c
 class SlicedBodyVisual : public ::testing::Test {
 protected:
     void SetUp() override {
-        SdlBackendOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.offscreen = true;
-        options.fixedStep = 1.0f / 60.0f;
-        backend = std::make_unique<SdlBackend>(options);
         std::string error;
-        if (!backend->Init(&error)) GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error, 270, 480))
+            GTEST_SKIP() << "no GL context here: " << error;
         RenderSettings::Reset();
         InstallRenderer(world);
         RegisterEngineContentTypes();
