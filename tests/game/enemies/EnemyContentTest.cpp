@@ -47,6 +47,16 @@ struct ShippedEnemies : ::testing::Test {
         engine::ObjectPool::Clear();
         engine::Log::ConsoleEnabled(true);
     }
+    // The first stage in play with its crowd set out, for a fighter or two to be dropped on.
+    void PlayTheFirstStage() {
+        ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr) << log->Dump();
+        world.Spawn("GameState").Add<game::GameStateManager>();
+        game::GameStateManager::Play();
+        auto* crowd = game::AlliesManager::instance.get();
+        ASSERT_NE(crowd, nullptr);
+        crowd->StartRoutine(crowd->DoInit());
+        world.Step(12);
+    }
     engine::GameObject* Make(const char* path, glm::vec3 at) {
         std::string error;
         auto prefab = engine::Resources::LoadPrefab(path, &error);
@@ -63,13 +73,7 @@ float AngleX(const engine::Transform& t) { return glm::degrees(glm::eulerAngles(
 }  // namespace
 
 TEST_F(ShippedEnemies, AnEnemyOnAStageFightsTheFirstAllyThatComesNear) {
-    ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr) << log->Dump();
-    world.Spawn("GameState").Add<game::GameStateManager>();
-    game::GameStateManager::Play();
-    auto* crowd = game::AlliesManager::instance.get();
-    ASSERT_NE(crowd, nullptr);
-    crowd->StartRoutine(crowd->DoInit());
-    world.Step(12);
+    ASSERT_NO_FATAL_FAILURE(PlayTheFirstStage());
 
     engine::GameObject* enemyObject = Make("prefabs/Enemy", {0, 0, 60});
     engine::GameObject* allyObject = Make("prefabs/Ally", {0, 0, 50});
@@ -125,13 +129,7 @@ TEST_F(ShippedEnemies, AnEnemyOnAStageFightsTheFirstAllyThatComesNear) {
 // The armed enemy trades one for one like any other, and its blow is a shot: the gun fires at the
 // ally it is paired with, from further off than a fist reaches, and the muzzle flashes.
 TEST_F(ShippedEnemies, AnArmedEnemyShootsTheAllyItIsPairedWithAndBothFall) {
-    ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr) << log->Dump();
-    world.Spawn("GameState").Add<game::GameStateManager>();
-    game::GameStateManager::Play();
-    auto* crowd = game::AlliesManager::instance.get();
-    ASSERT_NE(crowd, nullptr);
-    crowd->StartRoutine(crowd->DoInit());
-    world.Step(12);
+    ASSERT_NO_FATAL_FAILURE(PlayTheFirstStage());
 
     engine::GameObject* gunnerObject = Make("prefabs/EnemyGunner", {0, 0, 60});
     engine::GameObject* allyObject = Make("prefabs/Ally", {0, 0, 50});
