@@ -15,14 +15,14 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "game/gameplay/units/RagdollController.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/content/Content.h"
 #include "engine/tween/Tween.h"
-#include "game/core/StageInitializer.h"
+#include "game/state/StageInitializer.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
 
 namespace game {

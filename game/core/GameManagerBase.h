@@ -3,7 +3,7 @@
 // handler per state. Generic over the concrete manager, which it publishes in `instance`.
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/core/GameContentTypes.h"
 #include "game/core/StageCatalogCheck.h"
 #include "game/ui/framework/UIToast.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataTypes.h"
 #include "game/data/FileExtend.h"

@@ -10,7 +10,7 @@
 #include "game/data/DataManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameCoreManager.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/StageData.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"

@@ -15,7 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/core/GameCoreManager.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/FileExtend.h"
 #include "game/data/ItemExtend.h"
 #include "game/data/LocalClock.h"

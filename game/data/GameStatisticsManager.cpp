@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/ItemExtend.h"
 #include "game/data/LocalClock.h"
 #include "game/data/StagesAsset.h"

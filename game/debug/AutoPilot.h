@@ -31,7 +31,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 #include "game/gameplay/level/TrapPose.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include "game/debug/AutoPilot.h"
 #include "game/debug/BossFinishPilot.h"
 #include "game/debug/BossPilot.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <any>
 
 #include "game/debug/AutoPilot.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

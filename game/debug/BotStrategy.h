@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"

@@ -26,7 +26,7 @@
 #include "engine/platform/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/core/InstallGame.h"
 #include "game/data/DataManager.h"
 #include "game/debug/AutoPilot.h"

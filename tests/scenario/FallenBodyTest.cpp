@@ -7,7 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/events/EventDispatcher.h"

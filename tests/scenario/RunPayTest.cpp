@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameStatisticsManager.h"

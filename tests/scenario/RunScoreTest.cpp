@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/debug/AutoPilot.h"

@@ -9,7 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/Boss.h"
 #include "game/gameplay/bosses/BossBehavior.h"
 #include "game/gameplay/bosses/BossSlicingFinish.h"
@@ -17,7 +17,7 @@
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

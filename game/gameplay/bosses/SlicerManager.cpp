@@ -5,7 +5,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Transform.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/ui/framework/TouchPanelEventScript.h"

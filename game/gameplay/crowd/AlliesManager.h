@@ -17,8 +17,8 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/core/GameState.h"
-#include "game/core/StageInitializer.h"
+#include "game/state/GameState.h"
+#include "game/state/StageInitializer.h"
 #include "game/gameplay/events/EventParam.h"
 
 namespace game {

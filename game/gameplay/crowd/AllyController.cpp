@@ -4,7 +4,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/units/JumpFiniteState.h"
 #include "game/gameplay/units/StandingFiniteState.h"

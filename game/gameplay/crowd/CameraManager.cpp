@@ -4,7 +4,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/PositionConstraint.h"
 #include "game/gameplay/events/EventDispatcher.h"
 

@@ -3,8 +3,8 @@
 #include <any>
 
 #include "engine/content/Content.h"
-#include "game/core/GameStateManager.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/GameStateManager.h"
+#include "game/state/InteractType.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

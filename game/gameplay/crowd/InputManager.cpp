@@ -6,7 +6,7 @@
 #include "engine/input/TouchInput.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

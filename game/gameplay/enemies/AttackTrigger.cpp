@@ -2,7 +2,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Random.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/Character.h"

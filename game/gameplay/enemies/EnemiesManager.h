@@ -13,7 +13,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
 
 namespace engine {

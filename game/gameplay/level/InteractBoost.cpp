@@ -1,7 +1,7 @@
 #include "game/gameplay/level/InteractBoost.h"
 
 #include "engine/content/Content.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/gameplay/level/InteractFinish.h"
 
 #include "engine/content/Content.h"
-#include "game/core/GameStateManager.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/GameStateManager.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/ITriggerHandler.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/gameplay/level/TriggerComplete.h"
 
 #include "engine/content/Content.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/StageName.h"
 #include "game/ui/framework/UISlider.h"

@@ -5,13 +5,13 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

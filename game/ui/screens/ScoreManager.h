@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 //
 //   UIGameOver::instance->Show(GameState::Complete, {});
 #include "engine/anim/Animator.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 #include "game/ui/screens/UIGameOverBase.h"
 
 namespace game {

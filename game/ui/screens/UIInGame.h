@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
 #include "game/ui/framework/UIAnimation.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/EventDispatcher.h"

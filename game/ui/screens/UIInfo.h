@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/Content.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/localization/LocalizedManager.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

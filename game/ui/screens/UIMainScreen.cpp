@@ -5,9 +5,9 @@
 #include "engine/content/Content.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/gameplay/events/MessageGSReady.h"
+#include "game/state/MessageGSReady.h"
 
 namespace game {
 

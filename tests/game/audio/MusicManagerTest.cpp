@@ -4,7 +4,7 @@
 
 #include "AudioGameSupport.h"
 #include "game/audio/MusicManager.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 
 using namespace audio_game_test;
 using game::FileStatus;

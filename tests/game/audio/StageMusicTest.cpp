@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/StageMusic.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 
 using namespace audio_game_test;
 using game::MusicManager;

@@ -12,7 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gameplay/bosses/BladeModeScript.h"
 #include "game/gameplay/bosses/SliceData.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "tests/game/bossfinish/BossFinishFixture.h"
 #include "tests/support/CaseNames.h"
 

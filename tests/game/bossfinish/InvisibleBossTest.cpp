@@ -11,7 +11,7 @@
 #include "game/gameplay/bosses/BossInvisibleManController.h"
 #include "game/gameplay/bosses/Footprint.h"
 #include "game/gameplay/events/MessageInteractItem.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "tests/game/bossfinish/BossFinishFixture.h"
 #include "tests/support/CaseNames.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameCoreManager.h"
-#include "game/core/StageInitializer.h"
+#include "game/state/StageInitializer.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
 #include "tests/support/CaseNames.h"
 

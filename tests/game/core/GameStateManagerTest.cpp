@@ -6,7 +6,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/core/testing/TestWorld.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "tests/support/ScratchForThisTest.h"
 
 using game::GameState;

@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/core/StageInitializer.h"
+#include "game/state/StageInitializer.h"
 #include "game/gameplay/crowd/BuffManager.h"
 #include "game/gameplay/events/MessageBuff.h"
 #include "tests/game/crowd/CrowdStage.h"

@@ -21,11 +21,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InstallUI.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/HoldAndDragManager.h"
 #include "game/gameplay/crowd/InputManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
 #include "tests/support/EventLog.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/testing/TestWorld.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/ItemExtend.h"
 #include "game/data/LocalClock.h"

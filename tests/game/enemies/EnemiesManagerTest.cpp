@@ -12,7 +12,7 @@
 #include "engine/core/Prefab.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 using enemytest::EnemyRoad;
 using game::EnemiesManager;

@@ -27,7 +27,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/AttackTrigger.h"
 #include "game/gameplay/enemies/ChaseTrigger.h"

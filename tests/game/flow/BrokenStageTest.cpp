@@ -9,7 +9,7 @@
 #include "game/core/GameCoreManager.h"
 #include "game/core/InstallGame.h"
 #include "game/core/LoadGameContent.h"
-#include "game/core/StageInitializer.h"
+#include "game/state/StageInitializer.h"
 #include "game/data/DataManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/UIToast.h"

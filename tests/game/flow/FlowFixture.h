@@ -32,7 +32,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameContentTypes.h"
 #include "game/ui/screens/ScreenTypes.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/debug/DebugMode.h"
 #include "game/localization/LocalizedManager.h"

@@ -10,7 +10,7 @@
 #include "game/data/StagesAsset.h"
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "tests/game/flow/FlowFixture.h"

@@ -12,7 +12,7 @@
 #include "game/data/GameConfig.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
-#include "game/gameplay/events/MessageGSReady.h"
+#include "game/state/MessageGSReady.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/screens/UIGameOver.h"

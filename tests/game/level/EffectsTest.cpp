@@ -24,7 +24,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/EfxMoney.h"
 #include "game/gameplay/level/InteractAlly.h"

@@ -13,7 +13,7 @@
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "game/gameplay/level/InteractJump.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"

@@ -33,7 +33,7 @@
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractJump.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/LevelTypes.h"
 #include "game/gameplay/events/EventDispatcher.h"

@@ -5,7 +5,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
 #include "game/gameplay/events/MessageInteractItem.h"
-#include "game/gameplay/events/MessageGSReady.h"
+#include "game/state/MessageGSReady.h"
 #include "game/ui/screens/UIInGame.h"
 #include "game/ui/screens/UILevelLabel.h"
 #include "game/ui/screens/UIMainScreen.h"

@@ -7,7 +7,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "game/ui/screens/ScoreManager.h"
 #include "tests/game/screens/ScreensFixture.h"
 

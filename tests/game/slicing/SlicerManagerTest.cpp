@@ -10,7 +10,7 @@
 #include "game/core/GameContentTypes.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/bosses/SlicerManager.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 #include "tests/game/crowd/CrowdFixture.h"
 
 namespace slicingtest {

@@ -18,7 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/AudioTypes.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/ContentSizeHelper.h"
 #include "game/ui/framework/QualityManager.h"

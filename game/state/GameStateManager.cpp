@@ -1,4 +1,4 @@
-#include "game/core/GameStateManager.h"
+#include "game/state/GameStateManager.h"
 
 #include "engine/core/Trace.h"
 #include "engine/content/Content.h"

@@ -1,4 +1,4 @@
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

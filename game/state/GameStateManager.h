@@ -6,7 +6,7 @@
 // Exists once, in the start-up scene. Everything it offers is static.
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "game/core/GameState.h"
+#include "game/state/GameState.h"
 
 #include <typeindex>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "game/gameplay/events/MessageGSReady.h"
-#include "game/gameplay/level/InteractType.h"
+#include "game/state/MessageGSReady.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 
