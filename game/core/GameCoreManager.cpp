@@ -4,7 +4,7 @@
 #include "engine/content/Content.h"
 #include "engine/tween/Tween.h"
 #include "game/state/StageInitializer.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/data/NetString.h"
+#include "game/util/NetString.h"
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
 #include "game/data/UnlockType.h"

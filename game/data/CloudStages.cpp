@@ -1,6 +1,6 @@
 #include "game/data/CloudStages.h"
 
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 
 namespace game {
 

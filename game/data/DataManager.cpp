@@ -18,7 +18,7 @@
 #include "game/state/GameStateManager.h"
 #include "game/data/FileExtend.h"
 #include "game/data/ItemExtend.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
 

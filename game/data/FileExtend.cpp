@@ -7,7 +7,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/util/FileUtils.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 // for an item. Fields are public: catalogs and saves read and write them directly.
 #include <string>
 
-#include "game/data/NetString.h"
+#include "game/util/NetString.h"
 #include "game/data/UnlockType.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Who the player is; the root of the player record.
 #include <string>
 
-#include "game/data/NetString.h"
+#include "game/util/NetString.h"
 
 namespace game {
 

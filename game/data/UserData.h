@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Delegate.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/data/UserAnalysic.h"
 
 namespace game {

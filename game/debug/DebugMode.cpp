@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "game/data/DataManager.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/data/UserData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"

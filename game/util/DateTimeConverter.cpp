@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 
 namespace game {
 

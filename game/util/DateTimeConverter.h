@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/NetString.h"
+#include "game/util/NetString.h"
 
 namespace game {
 

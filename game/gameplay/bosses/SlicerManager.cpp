@@ -8,7 +8,7 @@
 #include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/events/EventDispatcher.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include "engine/content/Content.h"
 #include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 
 namespace game {
 

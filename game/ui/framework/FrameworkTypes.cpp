@@ -3,7 +3,7 @@
 
 #include "engine/content/Content.h"
 #include "game/ui/framework/PopupMes.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 #include "game/ui/framework/UIAnimation.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"

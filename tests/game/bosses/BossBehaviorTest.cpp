@@ -4,7 +4,7 @@
 #include "BossFixture.h"
 #include "game/gameplay/bosses/BossBehavior.h"
 #include "game/gameplay/crowd/HoldAndDragManager.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 
 using bosstest::BossRoad;
 using game::BossBehavior;

@@ -6,7 +6,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameCoreManager.h"
 #include "game/state/StageInitializer.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 #include "tests/support/CaseNames.h"
 
 using game::GameCoreManager;

@@ -26,7 +26,7 @@
 #include "game/gameplay/crowd/InputManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/state/InteractType.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 #include "tests/support/EventLog.h"
 
 namespace crowdtest {

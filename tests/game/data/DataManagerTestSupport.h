@@ -20,7 +20,7 @@
 #include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameDataSerializer.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
 #include "tests/support/ScratchForThisTest.h"

@@ -10,7 +10,7 @@
 #include "game/state/GameStateManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/ItemExtend.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
 

@@ -1,7 +1,7 @@
 // Moments as the save stores them: .NET ticks of local time and the text form of dates.
 #include <gtest/gtest.h>
 
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 
 using game::LocalClock;
 

@@ -20,7 +20,7 @@
 #include "engine/core/DataFolder.h"
 #include "game/data/FileExtend.h"
 #include "game/data/GameDataSerializer.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 
 extern char** environ;
 

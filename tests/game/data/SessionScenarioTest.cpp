@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/data/GameDataSerializer.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "tests/support/ScratchForThisTest.h"
 
 namespace {

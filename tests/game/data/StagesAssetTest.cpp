@@ -14,7 +14,7 @@
 #include "game/data/GameConfig.h"
 #include "game/data/GameDataSerializer.h"
 #include "game/data/ItemExtend.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/debug/AutoPlayTesting.h"
 #include "tests/game/flow/FlowFixture.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 #include "tests/game/ui/UiFrameworkFixture.h"
 
 namespace uitest {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 #include "game/data/UserData.h"
 #include "game/util/DateTimeConverter.h"
 

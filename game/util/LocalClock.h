@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/data/NetString.h"
+#include "game/util/NetString.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/ui/framework/TouchPanelEventScript.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 
 #include "engine/ui/PointerEventData.h"
 

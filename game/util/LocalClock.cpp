@@ -1,4 +1,4 @@
-#include "game/data/LocalClock.h"
+#include "game/util/LocalClock.h"
 
 #include <chrono>
 #include <cstdio>
