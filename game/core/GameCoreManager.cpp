@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/content/Content.h"
 #include "engine/tween/Tween.h"
+#include "game/data/DataManager.h"
+#include "game/data/StageData.h"
 #include "game/state/StageInitializer.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
 
@@ -92,7 +94,8 @@ void GameCoreManager::IdleGame(const StateData&) {
 }
 
 void GameCoreManager::LoadGame(const StateData&) {
-    Log::Info("Game Core goto LoadGame: " + (currentStageName ? currentStageName() : std::string()));
+    const std::shared_ptr<StageData> stage = DataManager::CurrentStage();
+    Log::Info("Game Core goto LoadGame: " + (stage ? stage->name.value_or(std::string()) : std::string()));
 }
 
 void GameCoreManager::InitGame(const StateData&) { Log::Info("Game Core goto InitGame"); }

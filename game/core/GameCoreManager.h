@@ -29,9 +29,6 @@ public:
     static float TimeScale();
     static void TimeScale(float v);
 
-    // Where the LoadGame log line reads the current stage's name; the data layer fills it in.
-    static inline std::function<std::string()> currentStageName;
-
     void Start() override;
     void OnDestroy() override;
 

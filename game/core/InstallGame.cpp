@@ -14,6 +14,7 @@
 #include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataTypes.h"
+#include "game/data/DataUi.h"
 #include "game/data/FileExtend.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/debug/DebugMode.h"
@@ -24,6 +25,13 @@
 namespace game {
 
 namespace {
+
+// The data manager's toasts and build number come from the UI manager and the toast.
+class GameDataUi final : public DataUi {
+public:
+    int BundleVersion() const override { return UIManager::BundleVersion(); }
+    void ShowError(const std::string& message) override { UIToast::ShowError(message); }
+};
 
 template <class T>
 bool AnyInWorld(engine::World& world) {
@@ -74,6 +82,7 @@ void InstallGame(engine::World& world) {
     GameStatisticsManager::updateWinLose = [] { DebugMode::UpdateWinLose(); };
     GameStatisticsManager::delScreenShot = [] { UIManager::DelScreenShot(); };
     UIManager::debugModeChanged = &DebugMode::OnDebugModeChanged;
+    DataUi::Install(std::make_shared<GameDataUi>());
     // The crowd walks to, and measures its run by, the end of the road the stage's enemies keep.
     AlliesManager::endPointPosition = [] { return EnemiesManager::EndPointPosition(); };
     if (!world.sceneBuilder) engine::InstallContent(world, engine::Paths::ContentDir());

@@ -14,13 +14,11 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/core/GameCoreManager.h"
 #include "game/state/GameStateManager.h"
+#include "game/data/DataUi.h"
 #include "game/data/FileExtend.h"
 #include "game/data/ItemExtend.h"
 #include "game/util/LocalClock.h"
-#include "game/ui/framework/UIManager.h"
-#include "game/ui/framework/UIToast.h"
 
 namespace game {
 
@@ -114,7 +112,7 @@ void DataManager::Load() {
                 kSessionGapSeconds * LocalClock::TicksPerSecond)
                 user.Session(WrappingAdd(user.session, 1));
             user.totalStar(CatalogStarSum(StagesAsset.get()));
-            const int build = UIManager::BundleVersion();
+            const int build = DataUi::Current().BundleVersion();
             if (user.versionInstall == 0) user.VersionInstall(build);
             user.VersionCurrent(build);
         }
@@ -215,15 +213,11 @@ void DataManager::LinkRecords() {
         return static_cast<int>(StagesAsset->unlockedList().size());
     };
     game::UserData::links.stageStarSum = [] { return CatalogStarSum(StagesAsset.get()); };
-    game::UserData::links.showErrorToast = [](const std::string& message) { UIToast::ShowError(message); };
+    game::UserData::links.showErrorToast = [](const std::string& message) { DataUi::Current().ShowError(message); };
     UserAnalysic::randomBelow = [](int n) { return engine::Random::Range(0, n); };
     ItemExtend::sources.user = [] { return UserData(); };
     ItemExtend::sources.stages = [] { return StagesAsset.get(); };
     ItemExtend::sources.config = [] { return GameConfig(); };
-    GameCoreManager::currentStageName = [] {
-        const std::shared_ptr<StageData> stage = CurrentStage();
-        return stage ? stage->name.value_or(std::string()) : std::string();
-    };
 }
 
 void DataManager::Awake() {

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/DataUi.h"
 #include "game/data/FileExtend.h"
 #include "game/localization/LocalizedManager.h"
 #include "game/ui/framework/UIToast.h"
@@ -59,7 +60,7 @@ void UIManager::UIContainer(engine::RectTransform* v) {
     if (UIManager* m = instance.get()) m->uiContainer = v;
 }
 
-int UIManager::BundleVersion() { return instance ? instance->bundleVersion : 100000; }
+int UIManager::BundleVersion() { return instance ? instance->bundleVersion : DataUi::kNoBuild; }
 std::string UIManager::AppId() { return instance ? instance->appIdDROI : std::string("com.brenvik.demo"); }
 std::string UIManager::appVersion() { return engine::DeviceInfo::version(); }
 std::string UIManager::appVerstionDetail() {

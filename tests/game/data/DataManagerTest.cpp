@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "game/core/GameCoreManager.h"
+#include "game/data/DataUi.h"
 #include "game/data/ItemExtend.h"
 #include "game/data/UnlockType.h"
 
@@ -136,7 +137,16 @@ TEST_F(DataManagerTest, ASessionIsCountedFifteenMinutesAfterTheLastSave) {
     }
 }
 
+// Stands in for the UI above the data: writes down the toasts asked for.
+struct ToastsHeard : game::DataUi {
+    std::vector<std::string> errors;
+    int BundleVersion() const override { return kNoBuild; }
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+};
+
 TEST_F(DataManagerTest, TheWalletThroughTheLoadedRecord) {
+    auto ui = std::make_shared<ToastsHeard>();
+    game::DataUi::Install(ui);
     Spawn();
     world->Step();
     std::vector<std::pair<int, int>> coins;
@@ -155,8 +165,8 @@ TEST_F(DataManagerTest, TheWalletThroughTheLoadedRecord) {
     EXPECT_EQ(User().totalCoinEarn, 0);
     EXPECT_EQ(User().totalCoinSpend, 0);
     EXPECT_TRUE(coins.empty());
-    // The error goes to the toast, which says it has no instance in this scene.
-    EXPECT_EQ(log->Count(LogLevel::Warning, "[UIToast]  instance NULL"), 1) << log->Dump();
+    // The error goes to the UI's toast.
+    EXPECT_EQ(ui->errors, std::vector<std::string>{"Don't do that!"});
 }
 
 TEST_F(DataManagerTest, TheRecordsAndManagersReadThroughTheDataManager) {
@@ -171,8 +181,12 @@ TEST_F(DataManagerTest, TheRecordsAndManagersReadThroughTheDataManager) {
     DataManager::CurrentStage(designed->list[2]);
     EXPECT_EQ(DataManager::CurrentStage(), designed->list[2]);
     EXPECT_TRUE(designed->list[2]->isSelected);
-    ASSERT_TRUE(game::GameCoreManager::currentStageName);
-    EXPECT_EQ(game::GameCoreManager::currentStageName(), "Stage 3");
+    // The core manager names it when the stage loads.
+    world->Spawn("GameCoreManager").Add<game::GameCoreManager>();
+    world->Step();
+    log->Clear();
+    GameStateManager::LoadGame();
+    EXPECT_EQ(log->Count(LogLevel::Info, "Game Core goto LoadGame: Stage 3"), 1) << log->Dump();
 
     // An empty test group is drawn from the game's seeded random numbers: the same seed, the
     // same group, and every group turns up.

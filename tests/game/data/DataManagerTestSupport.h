@@ -19,6 +19,7 @@
 #include "engine/core/testing/TestWorld.h"
 #include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/data/DataUi.h"
 #include "game/data/GameDataSerializer.h"
 #include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
@@ -58,6 +59,7 @@ inline void ResetDataStatics() {
     game::UserData::OnCoinChanged.Clear();
     game::UserData::OnStarChanged.Clear();
     GameStateManager::isBusy = false;
+    game::DataUi::Install(nullptr);
 }
 
 // The designed catalog: three stages named as the save fixtures name theirs.

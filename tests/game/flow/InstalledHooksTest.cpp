@@ -7,8 +7,11 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameUIManager.h"
 #include "game/core/InstallGame.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataUi.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
+#include "game/ui/framework/UIToast.h"
 #include "game/ui/screens/UIMainScreen.h"
 #include "tests/game/flow/FlowFixture.h"
 #include "tests/support/CaseNames.h"
@@ -31,6 +34,7 @@ struct Installed : FlowWorld {
         game::GameStatisticsManager::updateWinLose = nullptr;
         game::GameStatisticsManager::delScreenShot = nullptr;
         game::UIManager::debugModeChanged = nullptr;
+        game::DataUi::Install(nullptr);
     }
     void ToIdle() {
         ASSERT_NE(LoadMain(), nullptr);
@@ -90,6 +94,23 @@ TEST_F(Installed, StartingTheStageOverDropsTheKeptScreenshot) {
     world.Step(2);
     EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_TRUE(game::UIManager::screenshotTexture().empty());
+}
+
+TEST_F(Installed, TheDataManagerSpeaksThroughTheUIManagerAndTheToast) {
+    ToIdle();
+    // A save read back takes the build number the UI manager ships with.
+    game::DataManager::Save(false);
+    game::UIManager::instance->bundleVersion = 4242;
+    game::DataManager::Load();
+    EXPECT_EQ(game::DataManager::UserData()->versionCurrent, 4242);
+
+    // A wallet past its ceiling is refused on the toast.
+    game::DataManager::UserData()->coin = 1'000'000;
+    game::DataManager::UserData()->totalCoin(5);
+    world.Step(1);
+    ASSERT_TRUE(game::UIToast::instance);
+    EXPECT_EQ(game::UIToast::instance->message->text(), "Don't do that!");
+    EXPECT_EQ(game::UIToast::toastType, game::UIToast::ToastType::Error);
 }
 
 struct DebugOnCase {
