@@ -13,7 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/platform/Backend.h"
-#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/services/MainThreadDispatcher.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"

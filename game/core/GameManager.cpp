@@ -1,6 +1,6 @@
 #include "game/core/GameManager.h"
 
-#include "engine/platform/PublisherSdk.h"
+#include "engine/services/PublisherSdk.h"
 #include "engine/content/Content.h"
 
 namespace game {

@@ -23,7 +23,7 @@
 #include "tests/scenario/GameWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
-#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/services/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
 #include "game/state/GameStateManager.h"

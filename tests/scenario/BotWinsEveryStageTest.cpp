@@ -26,7 +26,7 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
-#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/services/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
 #include "game/state/GameStateManager.h"

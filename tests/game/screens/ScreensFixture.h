@@ -19,7 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
-#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/services/MainThreadDispatcher.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"

@@ -10,7 +10,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
-#include "engine/platform/PublisherSdk.h"
+#include "engine/services/PublisherSdk.h"
 #include "game/core/GameManager.h"
 #include "tests/game/ui/UiFrameworkFixture.h"
 #include "tests/support/ScratchForThisTest.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/MainThreadDispatcher.h"
+#include "engine/services/MainThreadDispatcher.h"
 
 #include <exception>
 #include <string>

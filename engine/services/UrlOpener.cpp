@@ -1,4 +1,4 @@
-#include "engine/platform/UrlOpener.h"
+#include "engine/services/UrlOpener.h"
 
 #include <fcntl.h>
 #include <spawn.h>

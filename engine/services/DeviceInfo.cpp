@@ -1,4 +1,4 @@
-#include "engine/platform/DeviceInfo.h"
+#include "engine/services/DeviceInfo.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
