@@ -17,7 +17,7 @@
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/demo/DemoContentTypes.h"
+#include "app/demo/DemoContentTypes.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
 #include "game/core/InstallGame.h"

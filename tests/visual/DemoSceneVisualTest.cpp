@@ -16,7 +16,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/demo/DemoContentTypes.h"
+#include "app/demo/DemoContentTypes.h"
 #include "engine/ui/InstallUI.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/visual/OffscreenBackend.h"

@@ -17,7 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/demo/DemoScene.h"
+#include "app/demo/DemoScene.h"
 #include "tests/support/ScratchForThisTest.h"
 #include "tests/visual/OffscreenBackend.h"
 

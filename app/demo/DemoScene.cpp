@@ -1,4 +1,4 @@
-#include "engine/render/demo/DemoScene.h"
+#include "app/demo/DemoScene.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "engine/render/demo/DemoContentTypes.h"
+#include "app/demo/DemoContentTypes.h"
 
 #include "engine/content/Content.h"
-#include "engine/render/demo/DemoClickLog.h"
-#include "engine/render/demo/DemoRunner.h"
+#include "app/demo/DemoClickLog.h"
+#include "app/demo/DemoRunner.h"
 
 namespace engine::demo {
 

@@ -11,7 +11,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/demo/DemoScene.h"
+#include "app/demo/DemoScene.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"The renderer's demo stage: a crowd on a road, gates, sparks and a trail."};

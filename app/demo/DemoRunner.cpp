@@ -1,4 +1,4 @@
-#include "engine/render/demo/DemoRunner.h"
+#include "app/demo/DemoRunner.h"
 
 #include <cmath>
 

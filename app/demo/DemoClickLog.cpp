@@ -1,4 +1,4 @@
-#include "engine/render/demo/DemoClickLog.h"
+#include "app/demo/DemoClickLog.h"
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
