@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/input/Screen.h"
+#include "engine/platform/SdlVibrator.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ bool SdlBackend::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     sdlStarted_ = true;
+    InstallSdlVibrator();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -1,7 +1,7 @@
 #include "game/ui/framework/UIVibrate.h"
 
 #include "engine/content/Content.h"
-#include "engine/render/Device.h"
+#include "engine/services/DeviceInfo.h"
 
 namespace game {
 
@@ -9,11 +9,11 @@ THRONG_COMPONENT(UIVibrate, base<UIToggle>());
 
 void UIVibrate::Vibrate() {
     UIToggle* t = UIToggle::instance.get();
-    if (t && t->isOn()) engine::Device::Vibrate();
+    if (t && t->isOn()) engine::DeviceInfo::Vibrate();
 }
 
 void UIVibrate::OnToggleChanged(bool value) {
-    if (value) engine::Device::Vibrate();
+    if (value) engine::DeviceInfo::Vibrate();
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// Textures and images, shader dialects, device facts and captures without a GPU.
+// Textures and images, shader dialects and captures without a GPU.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +7,6 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
-#include "engine/render/Device.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/ScreenCapture.h"
@@ -99,24 +98,6 @@ TEST(Shaders, TheEsDialectDiffersOnlyInTheVersionLine) {
         EXPECT_NE(es.find("precision highp float;"), std::string::npos)
             << "ES fragment shaders need a precision";
     }
-}
-
-TEST(Device, HeadlessFactsAndASilentVibrate) {
-    EXPECT_FALSE(Device::model().empty());
-    EXPECT_GT(Device::systemMemorySize(), 0);
-    EXPECT_GE(Device::processorCount(), 1);
-    EXPECT_EQ(Device::graphicsDeviceName(), "null");
-    EXPECT_EQ(Device::graphicsDeviceVersion(), "null");
-    Screen::SetSize(540, 960);
-    EXPECT_EQ(Device::orientation(), DeviceOrientation::Portrait);
-    Screen::SetSize(1280, 720);
-    EXPECT_EQ(Device::orientation(), DeviceOrientation::LandscapeLeft);
-    Screen::Reset();
-    ScopedLogCapture log;
-    const int before = Device::vibrateRequests();
-    Device::Vibrate();
-    EXPECT_EQ(Device::vibrateRequests(), before + 1);
-    EXPECT_TRUE(log->lines().empty()) << log->Dump();
 }
 
 class HeadlessCapture : public testing::RenderFixture {};

@@ -11,7 +11,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/TestWorld.h"
-#include "engine/render/Device.h"
+#include "engine/services/DeviceInfo.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Slider.h"
@@ -128,16 +128,16 @@ TEST_F(Widgets, TheVibrationSwitchBuzzesOnlyWhenOn) {
     UIToggle& vibrate = Switch("Vibrate", false, true);
     world_->Step();
     ASSERT_EQ(UIToggle::instance.get(), &vibrate) << "the last switch made";
-    const int before = engine::Device::vibrateRequests();
+    const int before = engine::DeviceInfo::vibrateRequests();
     UIVibrate::Vibrate();
-    EXPECT_EQ(engine::Device::vibrateRequests(), before) << "off: no buzz";
+    EXPECT_EQ(engine::DeviceInfo::vibrateRequests(), before) << "off: no buzz";
     vibrate.isOn(true);
-    EXPECT_EQ(engine::Device::vibrateRequests(), before + 1) << "switching on buzzes once";
+    EXPECT_EQ(engine::DeviceInfo::vibrateRequests(), before + 1) << "switching on buzzes once";
     UIVibrate::Vibrate();
-    EXPECT_EQ(engine::Device::vibrateRequests(), before + 2);
+    EXPECT_EQ(engine::DeviceInfo::vibrateRequests(), before + 2);
     vibrate.isOn(false);
     UIVibrate::Vibrate();
-    EXPECT_EQ(engine::Device::vibrateRequests(), before + 2);
+    EXPECT_EQ(engine::DeviceInfo::vibrateRequests(), before + 2);
 }
 
 TEST(NumberFormat, DotNetStylePatterns) {
