@@ -20,7 +20,7 @@
 #include "game/gameplay/level/TrapMove.h"
 #include "game/gameplay/level/TrapRotate.h"
 #include "game/gameplay/level/TrapScale.h"
-#include "tests/game/enemies/EnemyFixture.h"
+#include "tests/game/gameplay/enemies/EnemyFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIResultHero.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/game/core/FlowFixture.h"
 #include "tests/visual/OffscreenBackend.h"
 
 namespace flow {

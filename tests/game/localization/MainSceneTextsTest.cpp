@@ -19,7 +19,7 @@
 #include "game/localization/LocalizedText.h"
 #include "game/ui/framework/UIToggle.h"
 #include "game/ui/screens/UIMainScreen.h"
-#include "tests/game/flow/FlowFixture.h"
+#include "tests/game/core/FlowFixture.h"
 
 namespace {
 
