@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "GameDataTestSupport.h"
+#include "tests/game/data/GameDataTestSupport.h"
 #include "tools/gddump/GdDump.h"
 #include "tests/support/ScratchForThisTest.h"
 

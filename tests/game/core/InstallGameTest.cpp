@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "DataManagerTestSupport.h"
+#include "tests/game/data/DataManagerTestSupport.h"
 #include "engine/content/Content.h"
 #include "game/core/InstallGame.h"
 #include "game/data/FileExtend.h"
