@@ -9,15 +9,16 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
-#include <optional>
-#include <map>
 #include <fstream>
 #include <iterator>
-#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -49,6 +50,11 @@ namespace fs = std::filesystem;
 constexpr const char* kGameVersion = "throng 0.1.0";
 
 void Fail(const std::string& line) { std::fprintf(stderr, "throng: %s\n", line.c_str()); }
+
+// THRONG_FIRST_FRAME_MARK set: one line on stderr once the first frame is drawn (presented in a
+// window), for measuring how long the game takes to show something. Never in the trace: the
+// milliseconds differ from run to run.
+constexpr const char* kFirstFrameMark = "[launch] first frame drawn";
 
 // The data folder as a run finds it, for a recording: every plain file at its top.
 std::map<std::string, std::string> DataFiles(const fs::path& dir) {
@@ -114,6 +120,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto mainEntered = std::chrono::steady_clock::now();
     CLI::App cli{"Throng: a crowd-runner action game. Hold and drag to steer your crowd down the road."};
     cli.set_version_flag("--version", kGameVersion);
 
@@ -337,6 +344,15 @@ int main(int argc, char** argv) {
         } else {
             if (botGoal) game::AutoPilot::Install(*botGoal);
             engine::Application application(world, std::move(backend), {frames});
+            if (const char* mark = std::getenv("THRONG_FIRST_FRAME_MARK"); mark && *mark) {
+                application.afterFrame = [mainEntered](long frame) {
+                    if (frame != 1) return;
+                    const std::chrono::duration<double, std::milli> since =
+                        std::chrono::steady_clock::now() - mainEntered;
+                    std::fprintf(stderr, "%s, %.1f ms after main started\n", kFirstFrameMark, since.count());
+                    std::fflush(stderr);
+                };
+            }
             code = application.Run();
             if (code != 0) failure = "the platform did not start (the error above says why)";
         }

@@ -3,6 +3,12 @@
 // Vorbis or FLAC through libsndfile, or made from samples (synthesis, tests). Clips are shared:
 // every source playing one holds it, and the path cache holds the ones loaded by path until
 // they are released.
+//
+// Loading a file reads its header only; the samples are decoded by a worker thread in the
+// background, or by whoever asks for them first (data, samples, length), whichever comes
+// first. Either way a clip's samples, and so its length, are the same, so nothing the game
+// does depends on when a sound was decoded. A file that decodes short or not at all says so
+// in the log when its samples are first asked for.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -53,13 +59,22 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     // Frames (one sample per channel each), as engines count them.
-    int samples() const { return static_cast<int>(data_.size() / static_cast<std::size_t>(channels_)); }
+    int samples() const { return static_cast<int>(data().size() / static_cast<std::size_t>(channels_)); }
     float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
-    const std::vector<float>& data() const { return data_; }
+    // The samples; a file's are decoded here if the worker has not got to them yet.
+    const std::vector<float>& data() const;
+    // Whether the samples are there without waiting for a decode.
+    bool decoded() const;
+    // Waits until every clip loaded so far has been decoded (benchmarks, tests).
+    static void WaitForDecoding();
     // The file it came from; empty for clips made from samples.
     const std::filesystem::path& path() const { return path_; }
     // Unique for the process; the device keys its sound buffers by it.
     std::uint64_t id() const { return id_; }
+
+    ~AudioClip();
+
+    struct Pcm;  // a file's samples, shared with the worker that decodes them
 
 private:
     AudioClip(std::string name, std::vector<float> data, int channels, int frequency);
@@ -70,6 +85,7 @@ private:
     int frequency_;
     std::filesystem::path path_;
     std::uint64_t id_;
+    std::shared_ptr<Pcm> pcm_;  // null for clips made from samples
 };
 
 }  // namespace engine

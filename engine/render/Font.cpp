@@ -99,6 +99,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float pixelHeight, std
     };
     take(ascii, 32);
     take(latin, 160);
+    for (const auto* chars : {&ascii, &latin})
+        for (const stbtt_packedchar& c : *chars)
+            font->coverage_ = glm::max(font->coverage_, glm::ivec2(c.x1 + 1, c.y1 + 1));
+    font->coverage_ = glm::min(font->coverage_, glm::ivec2(kAtlasWidth, kAtlasHeight));
 
     font->atlas_ = std::make_shared<Texture2D>(kAtlasWidth, kAtlasHeight);
     auto& px = font->atlas_->pixels();

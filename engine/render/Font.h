@@ -50,6 +50,9 @@ public:
     // Distance between baselines at the baked size, in pixels.
     float lineHeight() const { return lineHeight_; }
     const std::shared_ptr<Texture2D>& atlas() const { return atlas_; }
+    // The top-left part of the atlas (pixels) that holds every glyph with its padding; the
+    // rest is empty.
+    glm::ivec2 atlasCoverage() const { return coverage_; }
     // Unlit, alpha blended, double sided, sampling the atlas; shared by every text of the font.
     const std::shared_ptr<Material>& material() const { return material_; }
 
@@ -81,6 +84,7 @@ private:
     float lineHeight_ = 48.0f;
     std::vector<Glyph> glyphs_;  // code points 0..255
     std::shared_ptr<Texture2D> atlas_;
+    glm::ivec2 coverage_{1};
     std::shared_ptr<Material> material_;
 };
 

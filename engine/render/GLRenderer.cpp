@@ -15,6 +15,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/UiAtlas.h"
 #include "engine/render/UiGeometry.h"
 
 namespace engine {
@@ -404,6 +405,29 @@ bool GLRenderer::UiReady() {
     return true;
 }
 
+std::uint32_t GLRenderer::UiTextureName(const Texture2D& texture) {
+    if (!UiAtlas::Is(&texture)) return TextureName(texture);
+    auto& res = const_cast<Texture2D&>(texture).gpu;
+    int first = 0, end = 0;
+    const bool dirty = UiAtlas::TakeDirtyRows(first, end);
+    // A new picture on an atlas already uploaded: only its rows go up again, not the whole atlas.
+    if (!OwnedHere(res) || res->version == texture.version() || !dirty) return TextureName(texture);
+    glBindTexture(GL_TEXTURE_2D, res->texture);
+    const int w = texture.width(), h = texture.height();
+    first = std::clamp(first, 0, h);
+    end = std::clamp(end, first, h);
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> flipped(static_cast<std::size_t>(end - first) * row);
+    // GL counts rows from the bottom: the band's last row comes first.
+    for (int y = first; y < end; ++y)
+        std::copy_n(texture.pixels().data() + static_cast<std::size_t>(y) * row, row,
+                    flipped.data() + static_cast<std::size_t>(end - 1 - y) * row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, h - end, w, end - first, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    res->version = texture.version();
+    return res->texture;
+}
+
 void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
     if (ui.batches.empty() || surfaceWidth_ <= 0 || surfaceHeight_ <= 0 || !UiReady()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
@@ -435,7 +459,7 @@ void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
             glDisable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        TextureName(b.texture ? *b.texture : *Texture2D::white());
+        UiTextureName(b.texture ? *b.texture : *Texture2D::white());
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
         Count(b, stats);

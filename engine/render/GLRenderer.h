@@ -31,6 +31,8 @@ private:
     void Release();
     std::uint32_t MeshVao(const Mesh& mesh);
     std::uint32_t TextureName(const Texture2D& texture);
+    // TextureName for the UI pass: the UI atlas refreshes only the rows that changed.
+    std::uint32_t UiTextureName(const Texture2D& texture);
     void DrawBatches(const CameraPass& pass, const std::vector<DrawBatch>& list, bool transparent,
                      RenderStats& stats);
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/render/UiAtlas.h"
 
 namespace engine {
 
@@ -38,6 +39,9 @@ const std::shared_ptr<Font>& UiFontCache::Get(const std::string& name, bool bold
     return it->second;
 }
 
-void UiFontCache::Clear() { fonts_.clear(); }
+void UiFontCache::Clear() {
+    fonts_.clear();
+    UiAtlas::Clear();  // its glyphs were the old fonts'
+}
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/BuiltinSprites.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/render/UiAtlas.h"
 #include "engine/render/UiFontCache.h"
 
 namespace engine {
@@ -50,6 +51,11 @@ Pie PieFor(int method, int origin) {
     static const Pie pies[4] = {
         {{0.5f, 0.5f}, -90, 360}, {{0.5f, 0.5f}, 0, 360}, {{0.5f, 0.5f}, 90, 360}, {{0.5f, 0.5f}, 180, 360}};
     return pies[origin];
+}
+
+bool Within01(glm::vec4 uv) {
+    return std::min(uv.x, uv.z) >= 0.0f && std::max(uv.x, uv.z) <= 1.0f && std::min(uv.y, uv.w) >= 0.0f &&
+           std::max(uv.y, uv.w) <= 1.0f;
 }
 
 glm::ivec4 Scissor(const Rect& r) {
@@ -95,8 +101,39 @@ UiBatch& UiGeometry::BatchFor(const std::shared_ptr<Texture2D>& texture, const D
     return batches.back();
 }
 
+std::size_t UiGeometry::LayoutKeyHash::operator()(const LayoutKey& k) const {
+    return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.font) * 31u) ^
+           (std::hash<float>()(k.size) * 131u);
+}
+
+const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, const std::string& text,
+                                        float size) {
+    auto [it, fresh] = layouts_.try_emplace(LayoutKey{font.get(), text, size});
+    if (fresh) {
+        it->second.font = font;
+        it->second.layout = font->Layout(text, size);
+    }
+    it->second.build = build_;
+    return it->second.layout;
+}
+
+bool UiGeometry::FindOnAtlas(const std::shared_ptr<Texture2D>& picture, UiAtlas::Place& place) {
+    // Runs of one sprite are the common case: remember the last answer while the atlas stays.
+    if (picture.get() != last_.picture || UiAtlas::texture().get() != last_.atlas) {
+        last_.place = UiAtlas::Place{};
+        last_.found = UiAtlas::Find(picture, last_.place);
+        if (!last_.found) last_.place = UiAtlas::Place{};  // its own texture, as it is
+        last_.picture = picture.get();
+        last_.atlas = UiAtlas::texture().get();
+    }
+    place = last_.place;
+    return last_.found;
+}
+
 void UiGeometry::Build(const DrawList& list) {
     Clear();
+    ++build_;
+    last_ = {};  // a picture of the last frame may be gone, and another at its address
     for (const DrawItem& item : list) {
         const std::size_t before = indices.size();
         if (item.kind == DrawItem::Kind::Text) {
@@ -105,7 +142,6 @@ void UiGeometry::Build(const DrawList& list) {
             std::shared_ptr<Texture2D> texture = item.sprite ? ResolveTexture(item.sprite->texture) : nullptr;
             const bool missing = !texture;
             if (missing) texture = Texture2D::white();
-            UiBatch& batch = BatchFor(texture, item);
             DrawItem plain;
             const DrawItem* use = &item;
             if (missing && item.sprite) {  // a lost picture shows as its colour, not as garbage uvs
@@ -114,31 +150,44 @@ void UiGeometry::Build(const DrawList& list) {
                 plain.uv = {0, 0, 1, 1};
                 use = &plain;
             }
+            // On the atlas when the picture is there, so a canvas's images and texts share one
+            // texture; a picture it cannot hold, or uvs reaching past the picture's edges (which
+            // its own clamped texture repeats), keep the picture's own texture.
+            glm::vec4 uv = NormalisedUv(*use, *texture);
+            UiAtlas::Place place;
+            if (!use->sprite) {
+                place = UiAtlas::White();
+                uv = glm::vec4(0.5f);
+                texture = UiAtlas::texture();
+            } else if (Within01(uv) && FindOnAtlas(texture, place)) {
+                texture = UiAtlas::texture();
+            }
+            UiBatch& batch = BatchFor(texture, item);
             if (item.kind == DrawItem::Kind::RadialFill)
-                Radial(*use, *texture);
+                Radial(*use, uv, place);
             else
-                Quad(*use, *texture);
+                Quad(*use, uv, place);
             batch.indexCount += static_cast<std::uint32_t>(indices.size() - before);
         }
         if (indices.size() > before) ++items;
         // An item that made nothing must not leave an empty batch behind.
         if (!batches.empty() && batches.back().indexCount == 0) batches.pop_back();
     }
+    // Layouts of texts no longer drawn go; the rest are kept for the next frame.
+    std::erase_if(layouts_, [this](const auto& entry) { return entry.second.build != build_; });
 }
 
-void UiGeometry::Quad(const DrawItem& item, const Texture2D& texture) {
-    const glm::vec4 uv = NormalisedUv(item, texture);
+void UiGeometry::Quad(const DrawItem& item, glm::vec4 uv, const UiAtlas::Place& place) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
     const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
-    for (int i = 0; i < 4; ++i) vertices.push_back({item.corners[i], uvs[i], item.color});
+    for (int i = 0; i < 4; ++i) vertices.push_back({item.corners[i], place.Map(uvs[i]), item.color});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-void UiGeometry::Radial(const DrawItem& item, const Texture2D& texture) {
+void UiGeometry::Radial(const DrawItem& item, glm::vec4 uv, const UiAtlas::Place& place) {
     const float amount = std::clamp(item.fillAmount, 0.0f, 1.0f);
     if (amount <= 0.0f) return;
-    if (amount >= 1.0f) return Quad(item, texture);
-    const glm::vec4 uv = NormalisedUv(item, texture);
+    if (amount >= 1.0f) return Quad(item, uv, place);
     const Pie pie = PieFor(item.fillMethod, item.fillOrigin);
     // Clockwise fills turn the angle down from the start; counter-clockwise ones fill the same
     // pie from its other edge.
@@ -163,7 +212,7 @@ void UiGeometry::Radial(const DrawItem& item, const Texture2D& texture) {
     auto vertex = [&](glm::vec2 st) {
         const glm::vec2 p = bl + right * st.x + up * st.y;
         const glm::vec2 t(uv.x + (uv.z - uv.x) * st.x, uv.y + (uv.w - uv.y) * st.y);
-        vertices.push_back({p, t, item.color});
+        vertices.push_back({p, place.Map(t), item.color});
     };
     const auto centre = static_cast<std::uint32_t>(vertices.size());
     vertex(pie.centre);
@@ -176,9 +225,11 @@ void UiGeometry::Glyphs(const DrawItem& item) {
     if (item.text.empty() || item.fontSize <= 0.0f) return;
     const std::shared_ptr<Font>& font = UiFontCache::Get(item.font, item.bold, item.fontSize);
     const float size = item.fontSize;
-    const GlyphLayout layout = font->Layout(item.text, size);
+    const GlyphLayout& layout = LayoutOf(font, item.text, size);
     if (layout.quads.empty()) return;
-    UiBatch& batch = BatchFor(font->atlas(), item);
+    UiAtlas::Place place;
+    const bool atlased = UiAtlas::Find(font->atlas(), font->atlasCoverage(), place);
+    UiBatch& batch = BatchFor(atlased ? UiAtlas::texture() : font->atlas(), item);
     const std::size_t before = indices.size();
 
     // The run's own axes (a rotated or mirrored element turns its text with it).
@@ -190,17 +241,17 @@ void UiGeometry::Glyphs(const DrawItem& item) {
     const glm::vec2 origin = upright ? glm::round(item.baseline) : item.baseline;
     const float ascent = font->Ascent(size);
     const float slant = item.italic ? kItalicSlant : 0.0f;
-    auto place = [&](float x, float yDown) {
+    auto at = [&](float x, float yDown) {
         const float above = ascent - yDown;  // height over the baseline
         return origin + xAxis * (x + above * slant) + yAxis * above;
     };
     for (const GlyphQuad& q : layout.quads) {
         const auto base = static_cast<std::uint32_t>(vertices.size());
         // p0 is the top-left (y down); uv0 is the bottom-left of the atlas cell (v up).
-        vertices.push_back({place(q.p0.x, q.p1.y), {q.uv0.x, q.uv0.y}, item.color});
-        vertices.push_back({place(q.p0.x, q.p0.y), {q.uv0.x, q.uv1.y}, item.color});
-        vertices.push_back({place(q.p1.x, q.p0.y), {q.uv1.x, q.uv1.y}, item.color});
-        vertices.push_back({place(q.p1.x, q.p1.y), {q.uv1.x, q.uv0.y}, item.color});
+        vertices.push_back({at(q.p0.x, q.p1.y), place.Map({q.uv0.x, q.uv0.y}), item.color});
+        vertices.push_back({at(q.p0.x, q.p0.y), place.Map({q.uv0.x, q.uv1.y}), item.color});
+        vertices.push_back({at(q.p1.x, q.p0.y), place.Map({q.uv1.x, q.uv1.y}), item.color});
+        vertices.push_back({at(q.p1.x, q.p1.y), place.Map({q.uv1.x, q.uv0.y}), item.color});
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     batch.indexCount += static_cast<std::uint32_t>(indices.size() - before);

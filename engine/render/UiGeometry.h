@@ -6,12 +6,16 @@
 // runs count the very draws a window would make.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/UiAtlas.h"
 #include "engine/ui/DrawItem.h"
 
 namespace engine {
@@ -45,12 +49,40 @@ public:
     static std::shared_ptr<Texture2D> ResolveTexture(const std::string& id);
 
 private:
-    void Quad(const DrawItem& item, const Texture2D& texture);
-    void Radial(const DrawItem& item, const Texture2D& texture);
+    // `uv` is u0 v0 u1 v1 on the picture, 0..1; `place` puts it on the texture drawn with.
+    void Quad(const DrawItem& item, glm::vec4 uv, const UiAtlas::Place& place);
+    void Radial(const DrawItem& item, glm::vec4 uv, const UiAtlas::Place& place);
     void Glyphs(const DrawItem& item);
+    // A run's glyphs laid out, kept from frame to frame while the run is drawn with the same
+    // text, font and size: labels rarely change, and laying out is most of a text's cost.
+    const GlyphLayout& LayoutOf(const std::shared_ptr<Font>& font, const std::string& text, float size);
     UiBatch& BatchFor(const std::shared_ptr<Texture2D>& texture, const DrawItem& item);
     // u0 v0 u1 v1 of the item on `texture`, 0..1.
     static glm::vec4 NormalisedUv(const DrawItem& item, const Texture2D& texture);
+
+    struct LayoutKey {
+        const Font* font;
+        std::string text;
+        float size;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    struct LayoutKeyHash {
+        std::size_t operator()(const LayoutKey& k) const;
+    };
+    struct KeptLayout {
+        std::shared_ptr<Font> font;  // held, so its address names no other font meanwhile
+        GlyphLayout layout;
+        std::uint32_t build = 0;  // the last Build that drew it
+    };
+    bool FindOnAtlas(const std::shared_ptr<Texture2D>& picture, UiAtlas::Place& place);
+    struct LastPlace {
+        const Texture2D* picture = nullptr;
+        const Texture2D* atlas = nullptr;
+        bool found = false;
+        UiAtlas::Place place;
+    } last_;
+    std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash> layouts_;
+    std::uint32_t build_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -190,4 +191,40 @@ TEST(CommandLine, AScreenshotThatCannotBeWrittenSaysWhyNotThatNothingWasDrawn) {
     EXPECT_TRUE(drawn.exited && drawn.code == 0) << drawn.err;
     const std::string png = apptest::ReadText(dir / "s.png");
     EXPECT_TRUE(png.starts_with("\x89PNG")) << "a real PNG was written, " << png.size() << " bytes";
+}
+
+TEST(CommandLine, AskedForItTheFirstDrawnFrameIsMarkedOnceOnStderrAndNowhereElse) {
+    struct Case {
+        const char* what;
+        const char* value;  // of THRONG_FIRST_FRAME_MARK; null: unset
+        int marks;
+    };
+    for (const Case& c :
+         {Case{"asked for", "1", 1}, Case{"not asked for", nullptr, 0}, Case{"set empty", "", 0}}) {
+        TestFolder dir;
+        // The child inherits this process's environment.
+        if (c.value)
+            ::setenv("THRONG_FIRST_FRAME_MARK", c.value, 1);
+        else
+            ::unsetenv("THRONG_FIRST_FRAME_MARK");
+        const apptest::Exit run = RunGame(
+            Launch{In(dir, {"--headless", "--frames", "5", "--trace", "@/t.jsonl", "--data-dir", "@/data"})},
+            dir.path());
+        ::unsetenv("THRONG_FIRST_FRAME_MARK");
+        ASSERT_TRUE(run.exited && run.code == 0) << c.what << "\n" << run.err;
+        int marks = 0;
+        std::size_t at = 0;
+        while ((at = run.err.find("[launch] first frame drawn, ", at)) != std::string::npos) {
+            ++marks;
+            at += 1;
+            const double ms =
+                std::stod(run.err.substr(at + std::string("launch] first frame drawn, ").size()));
+            EXPECT_GT(ms, 0.0) << c.what << ": " << run.err;
+        }
+        EXPECT_EQ(marks, c.marks) << c.what << "\n" << run.err;
+        EXPECT_TRUE(apptest::VerdictLines(run.err).empty()) << c.what << ": the mark is no failure line\n"
+                                                            << run.err;
+        EXPECT_EQ(apptest::ReadText(dir / "t.jsonl").find("first frame"), std::string::npos)
+            << c.what << ": the trace stays the same from run to run";
+    }
 }

@@ -140,9 +140,9 @@ TEST_F(DemoSceneContent, ItsUiIsCountedByTheNullRenderer) {
     EXPECT_GT(s.cameras, 0);
     // Panel (nine slices), title, two subtitle runs (a rich-text colour), button (nine), its label.
     EXPECT_EQ(s.uiItems, 9 + 1 + 2 + 9 + 1);
-    // The rounded panel, the atlas of the bold title, the regular subtitle's, the button
-    // (rounded again), the bold label's atlas.
-    EXPECT_EQ(s.uiDrawCalls, 5);
+    // The rounded panel, the bold title, the regular subtitle, the button (rounded again) and
+    // its bold label all draw from the UI atlas: one call.
+    EXPECT_EQ(s.uiDrawCalls, 1);
     EXPECT_GT(s.drawCalls, s.uiDrawCalls);
 }
 

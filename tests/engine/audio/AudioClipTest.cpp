@@ -147,9 +147,18 @@ TEST_F(ClipFiles, MissingAndDamagedFilesGiveANamedErrorAndNoClip) {
         std::string ogg((std::istreambuf_iterator<char>(r)), {});
         for (std::size_t i = 200; i < ogg.size(); ++i) ogg[i] = static_cast<char>(i * 7);
         std::ofstream(dir_ / "scribbled.ogg", std::ios::binary) << ogg;
+        // An Ogg page whose stream is not Vorbis, and a Vorbis header that names no channels.
+        std::string other = ogg.substr(0, 200);
+        other.replace(other.find("vorbis"), 6, "Speex ");
+        std::ofstream(dir_ / "other-codec.ogg", std::ios::binary) << other;
+        std::ifstream r2(dir_ / "real.ogg", std::ios::binary);
+        std::string noChannels((std::istreambuf_iterator<char>(r2)), {});
+        noChannels[noChannels.find("vorbis") + 10] = 0;
+        std::ofstream(dir_ / "no-channels.ogg", std::ios::binary) << noChannels;
     }
 
-    for (const char* name : {"missing.ogg", "missing", "header-only.wav", "noise.ogg", "empty.flac"}) {
+    for (const char* name : {"missing.ogg", "missing", "header-only.wav", "noise.ogg", "empty.flac",
+                             "other-codec.ogg", "no-channels.ogg"}) {
         log_->Clear();
         EXPECT_EQ(AudioClip::Load(dir_ / name), nullptr) << name;
         EXPECT_EQ(log_->Count(LogLevel::Error, "missing"), std::string(name).starts_with("missing") ? 1 : 0);
@@ -179,6 +188,49 @@ TEST_F(ClipFiles, AFileThatFailedIsToldOnceUntilReleased) {
     EXPECT_EQ(AudioClip::Load(dir_ / "noise.ogg"), nullptr) << "still remembered as broken";
     AudioClip::Release(dir_ / "noise.ogg");
     EXPECT_NE(AudioClip::Load(dir_ / "noise.ogg"), nullptr);
+}
+
+TEST_F(ClipFiles, SamplesAreTheSameWhetherTheWorkerOrTheFirstAskerDecodesThem) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 8; ++i)
+        files.push_back(Write("tone" + std::to_string(i) + ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS,
+                              1 + i % 2, 22050, 4000 + 1000 * i));
+    // Asked for at once, most of these are decoded by the asker; waited for, by the worker.
+    std::vector<std::shared_ptr<AudioClip>> asked, waited;
+    for (const auto& f : files) asked.push_back(AudioClip::LoadUncached(f));
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it) ASSERT_GT((*it)->samples(), 0);
+    for (const auto& f : files) waited.push_back(AudioClip::LoadUncached(f));
+    AudioClip::WaitForDecoding();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(waited[i]->decoded()) << "the worker decodes what is loaded without being asked";
+        EXPECT_EQ(waited[i]->samples(), 4000 + 1000 * static_cast<int>(i));
+        EXPECT_EQ(waited[i]->data(), asked[i]->data()) << files[i];
+    }
+    EXPECT_EQ(log_->Count(LogLevel::Error, ""), 0) << log_->Dump();
+}
+
+TEST_F(ClipFiles, AFileThatDecodesShortSaysSoOnceWhenItsSamplesAreFirstAskedFor) {
+    // A header that promises more than the file holds: the body was cut off in the middle.
+    auto whole = Write("whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 22050, 22050);
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(dir_ / "cut.flac", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    for (bool waitForWorker : {true, false}) {
+        AudioClip::ClearCache();
+        log_->Clear();
+        auto clip = AudioClip::Load(dir_ / "cut.flac");
+        ASSERT_NE(clip, nullptr) << log_->Dump();
+        if (waitForWorker) AudioClip::WaitForDecoding();
+        EXPECT_EQ(log_->Count("cut.flac"), 0) << "nothing is said before the samples are wanted";
+        const int frames = clip->samples();
+        EXPECT_GT(frames, 0);
+        EXPECT_LT(frames, 22050);
+        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / 22050.0f);
+        clip->data();
+        EXPECT_EQ(log_->Count(LogLevel::Warning, "cut.flac"), 1)
+            << (waitForWorker ? "worker" : "asker") << "\n"
+            << log_->Dump();
+    }
 }
 
 TEST(ClipFromSamples, RejectsShapesThatCannotPlay) {

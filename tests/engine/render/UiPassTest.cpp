@@ -10,6 +10,9 @@
 #include "engine/render/BuiltinSprites.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/render/UiAtlas.h"
+#include "engine/render/UiFontCache.h"
 #include "engine/render/UiGeometry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -42,6 +45,36 @@ SpriteRef Builtin(const char* id) {
     return s;
 }
 
+// A picture the atlas cannot hold (it repeats), under an id of its own.
+SpriteRef Repeating(const char* id) {
+    auto t = Texture2D::Solid(Color(0.2f, 0.4f, 0.6f, 1.0f), 8);
+    t->wrapMode = WrapMode::Repeat;
+    TextureLibrary::Register(id, t);
+    auto s = std::make_shared<Sprite>();
+    s->texture = id;
+    s->rect = {0, 0, 8, 8};
+    return s;
+}
+
+DrawItem TextItem(const char* text, float size, glm::vec2 baseline) {
+    DrawItem d = QuadItem({baseline.x, baseline.y - 4.0f, 200, size});
+    d.kind = DrawItem::Kind::Text;
+    d.text = text;
+    d.font = "DejaVuSans";
+    d.fontSize = size;
+    d.baseline = baseline;
+    return d;
+}
+
+// The texel a texture coordinate (v up, 0..1) falls in, read from the CPU copy.
+Color TexelAt(const Texture2D& t, glm::vec2 uv) {
+    const int x =
+        std::clamp(static_cast<int>(std::floor(uv.x * static_cast<float>(t.width()))), 0, t.width() - 1);
+    const int yUp =
+        std::clamp(static_cast<int>(std::floor(uv.y * static_cast<float>(t.height()))), 0, t.height() - 1);
+    return t.GetPixel(x, t.height() - 1 - yUp);
+}
+
 float Area(const UiGeometry& g) {
     float area = 0.0f;
     for (std::size_t i = 0; i + 2 < g.indices.size(); i += 3) {
@@ -54,6 +87,9 @@ float Area(const UiGeometry& g) {
 
 TEST(UiGeometry, BatchesRunsOfOneTextureAndClipAndSplitsTheRest) {
     const SpriteRef rounded = Builtin("builtin/rounded"), circle = Builtin("builtin/circle");
+    const SpriteRef tiles = Repeating("test/tiles");
+    auto past = std::make_shared<Sprite>(*circle);
+    past->rect = {-16, 0, 160, 128};  // reaches past the picture's edges
     const Rect clipA{0, 0, 100, 100}, clipB{50, 50, 100, 100};
     struct Case {
         const char* what;
@@ -63,10 +99,21 @@ TEST(UiGeometry, BatchesRunsOfOneTextureAndClipAndSplitsTheRest) {
     const Case cases[] = {
         {"plain quads share the white texel", {QuadItem({0, 0, 10, 10}), QuadItem({20, 0, 10, 10})}, 1},
         {"one sprite twice", {QuadItem({0, 0, 10, 10}, rounded), QuadItem({20, 0, 10, 10}, rounded)}, 1},
-        {"sprite, other sprite, sprite again",
-         {QuadItem({0, 0, 10, 10}, rounded), QuadItem({0, 0, 10, 10}, circle), QuadItem({0, 0, 10, 10}, rounded)},
+        {"built-in sprites and plain quads share the atlas",
+         {QuadItem({0, 0, 10, 10}, rounded), QuadItem({0, 0, 10, 10}, circle), QuadItem({0, 0, 10, 10}),
+          QuadItem({0, 0, 10, 10}, rounded)},
+         1},
+        {"an atlas sprite, a repeating picture of its own, the atlas again",
+         {QuadItem({0, 0, 10, 10}, rounded), QuadItem({0, 0, 10, 10}, tiles),
+          QuadItem({0, 0, 10, 10}, circle)},
          3},
-        {"same texture, clipped and not", {QuadItem({0, 0, 10, 10}), QuadItem({0, 0, 10, 10}, nullptr, true, clipA)}, 2},
+        {"uvs past a sprite's edges keep its own clamped texture",
+         {QuadItem({0, 0, 10, 10}, rounded), QuadItem({0, 0, 10, 10}, past),
+          QuadItem({0, 0, 10, 10}, rounded)},
+         3},
+        {"same texture, clipped and not",
+         {QuadItem({0, 0, 10, 10}), QuadItem({0, 0, 10, 10}, nullptr, true, clipA)},
+         2},
         {"same texture, two clips",
          {QuadItem({0, 0, 10, 10}, nullptr, true, clipA), QuadItem({0, 0, 10, 10}, nullptr, true, clipA),
           QuadItem({0, 0, 10, 10}, nullptr, true, clipB)},
@@ -85,6 +132,98 @@ TEST(UiGeometry, BatchesRunsOfOneTextureAndClipAndSplitsTheRest) {
         }
         EXPECT_EQ(covered, g.indices.size()) << c.what;
     }
+    TextureLibrary::Unregister("test/tiles");
+}
+
+TEST(UiGeometry, APictureOfItsOwnKeepsItsOwnUvsWhereverItComesInARun) {
+    // After an atlas sprite (whose place is remembered for the next item) and first in a frame.
+    const SpriteRef tiles = Repeating("test/tiles");
+    for (const DrawList& list :
+         {DrawList{QuadItem({0, 0, 10, 10}, Builtin("builtin/circle")), QuadItem({0, 0, 10, 10}, tiles)},
+          DrawList{QuadItem({0, 0, 10, 10}, tiles)}}) {
+        UiGeometry g;
+        g.Build(list);
+        ASSERT_EQ(g.batches.back().texture, TextureLibrary::Get("test/tiles"));
+        const std::size_t first = g.vertices.size() - 4;
+        EXPECT_EQ(g.vertices[first].uv, glm::vec2(0, 0));
+        EXPECT_EQ(g.vertices[first + 1].uv, glm::vec2(0, 1));
+        EXPECT_EQ(g.vertices[first + 2].uv, glm::vec2(1, 1));
+        EXPECT_EQ(g.vertices[first + 3].uv, glm::vec2(1, 0));
+    }
+    TextureLibrary::Unregister("test/tiles");
+}
+
+TEST(UiGeometry, ImagesAndTextsOfSeveralSizesAndStylesShareOneAtlasBatch) {
+    DrawList list{QuadItem({0, 0, 100, 100}, Builtin("builtin/rounded")), TextItem("Play", 24.0f, {10, 40}),
+                  QuadItem({0, 0, 30, 30}, Builtin("builtin/circle")), TextItem("Level 12", 48.0f, {10, 200}),
+                  QuadItem({0, 0, 30, 30})};
+    DrawItem bold = TextItem("Bold", 16.0f, {10, 300});
+    bold.bold = true;
+    list.push_back(bold);
+    UiGeometry g;
+    g.Build(list);
+    ASSERT_EQ(g.batches.size(), 1u);
+    EXPECT_EQ(g.batches[0].texture, UiAtlas::texture());
+    EXPECT_EQ(g.items, 6);
+    // Drawn in the list's order: every item's triangles follow the previous item's.
+    EXPECT_EQ(g.vertices[0].position, glm::vec2(0, 0));
+    EXPECT_EQ(g.vertices.back().color, bold.color);
+}
+
+TEST(UiGeometry, AtlasUvsReadTheSameTexelsAsThePicturesOwn) {
+    // Every vertex of a sprite and of a text run: the atlas texel under its uv is the texel the
+    // picture's own texture has under the uv it had before the atlas.
+    struct Case {
+        const char* what;
+        DrawItem item;
+    };
+    auto part = std::make_shared<Sprite>(*Builtin("builtin/rounded"));
+    part->rect = {16, 8, 32, 16};
+    const Case cases[] = {{"a whole circle", QuadItem({0, 0, 50, 50}, Builtin("builtin/circle"))},
+                          {"part of the rounded panel", QuadItem({0, 0, 50, 50}, part)},
+                          {"a text at 24", TextItem("Ag&%", 24.0f, {10, 40})},
+                          {"a text at 12", TextItem("quiet", 12.0f, {10, 40})}};
+    for (const Case& c : cases) {
+        UiGeometry g;
+        g.Build({c.item});
+        ASSERT_EQ(g.batches.size(), 1u) << c.what;
+        ASSERT_EQ(g.batches[0].texture, UiAtlas::texture()) << c.what;
+        const Texture2D& atlas = *UiAtlas::texture();
+        std::vector<glm::vec2> own;  // uvs on the picture's own texture, in vertex order
+        std::shared_ptr<Texture2D> picture;
+        if (c.item.kind == DrawItem::Kind::Text) {
+            auto font = UiFontCache::Get(c.item.font, false, c.item.fontSize);
+            picture = font->atlas();
+            for (const GlyphQuad& q : font->Layout(c.item.text, c.item.fontSize).quads)
+                own.insert(own.end(),
+                           {{q.uv0.x, q.uv0.y}, {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv1.y}, {q.uv1.x, q.uv0.y}});
+        } else {
+            picture = BuiltinSprites::Find(c.item.sprite->texture);
+            const glm::vec2 size(static_cast<float>(picture->width()), static_cast<float>(picture->height()));
+            const glm::vec4 uv = c.item.uv / glm::vec4(size, size);
+            own = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+        }
+        ASSERT_EQ(own.size(), g.vertices.size()) << c.what;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            // Half a texel inwards from each corner towards the quad's middle, so the texel is
+            // the one the corner's pixel shows, not its neighbour across the edge.
+            const std::size_t first = i - i % 4;
+            glm::vec2 mid(0.0f), atlasMid(0.0f);
+            for (std::size_t k = first; k < first + 4; ++k) {
+                mid += own[k] * 0.25f;
+                atlasMid += g.vertices[k].uv * 0.25f;
+            }
+            const glm::vec2 ownTexel(1.0f / static_cast<float>(picture->width()),
+                                     1.0f / static_cast<float>(picture->height()));
+            const glm::vec2 inward = glm::sign(mid - own[i]) * ownTexel * 0.5f;
+            const glm::vec2 atlasInward = glm::sign(atlasMid - g.vertices[i].uv) *
+                                          glm::vec2(1.0f / static_cast<float>(atlas.width()),
+                                                    1.0f / static_cast<float>(atlas.height())) *
+                                          0.5f;
+            EXPECT_EQ(TexelAt(atlas, g.vertices[i].uv + atlasInward), TexelAt(*picture, own[i] + inward))
+                << c.what << ", vertex " << i;
+        }
+    }
 }
 
 TEST(UiGeometry, SpriteUvsAreNormalisedAndTheScissorCoversTheClip) {
@@ -94,12 +233,19 @@ TEST(UiGeometry, SpriteUvsAreNormalisedAndTheScissorCoversTheClip) {
     UiGeometry g;
     g.Build({QuadItem({10, 20, 30, 40}, sprite, true, Rect{10.4f, 20.6f, 29.2f, 39.0f})});
     ASSERT_EQ(g.vertices.size(), 4u);
-    EXPECT_FLOAT_EQ(g.vertices[0].uv.x, 0.25f);
-    EXPECT_FLOAT_EQ(g.vertices[0].uv.y, 0.125f);
-    EXPECT_FLOAT_EQ(g.vertices[2].uv.x, 0.75f);
-    EXPECT_FLOAT_EQ(g.vertices[2].uv.y, 0.375f);
+    // On the atlas the sprite keeps its share of the picture: a quarter of the picture's
+    // width from its left edge, an eighth of its height from its bottom, and so on.
+    UiAtlas::Place place;
+    ASSERT_TRUE(UiAtlas::Find(BuiltinSprites::Find("builtin/rounded"), place));
+    EXPECT_EQ(g.vertices[0].uv, place.Map({0.25f, 0.125f}));
+    EXPECT_EQ(g.vertices[2].uv, place.Map({0.75f, 0.375f}));
+    const float atlasW = static_cast<float>(UiAtlas::kWidth);
+    const float atlasH = static_cast<float>(UiAtlas::texture()->height());
+    EXPECT_FLOAT_EQ((g.vertices[2].uv.x - g.vertices[0].uv.x) * atlasW, 32.0f)
+        << "the sprite's 32 pixels across";
+    EXPECT_FLOAT_EQ((g.vertices[2].uv.y - g.vertices[0].uv.y) * atlasH, 16.0f) << "and 16 up";
     EXPECT_EQ(g.batches[0].scissor, glm::ivec4(10, 20, 30, 40));
-    EXPECT_EQ(g.batches[0].texture, BuiltinSprites::Find("builtin/rounded"));
+    EXPECT_EQ(g.batches[0].texture, UiAtlas::texture());
 }
 
 TEST(UiGeometry, RadialFillsCoverTheirShareOfTheQuad) {
@@ -225,15 +371,16 @@ TEST_F(UiFrame, TheNullRendererCountsUiDrawsAndTheirTriangles) {
     world.Step(2);
     const RenderStats& s = RenderStats::last();
     EXPECT_STREQ(RenderSystem::Current()->lastRenderer(), "null");
-    // Nine slices of the panel, then the dot (another texture), then the text (the atlas).
-    EXPECT_EQ(s.uiDrawCalls, 3);
+    // Nine slices of the panel, the dot and the text: all on the UI atlas, one draw.
+    EXPECT_EQ(s.uiDrawCalls, 1);
     EXPECT_EQ(s.uiItems, 9 + 1 + 1);
     EXPECT_EQ(s.uiTriangles, 9 * 2 + 2 + 5 * 2);
     EXPECT_EQ(s.drawCalls, s.uiDrawCalls) << "no camera: the UI is all there is";
 
     panel.gameObject()->SetActive(false);
     world.Step(1);
-    EXPECT_EQ(RenderStats::last().uiDrawCalls, 2);
+    EXPECT_EQ(RenderStats::last().uiDrawCalls, 1);
+    EXPECT_EQ(RenderStats::last().uiItems, 2);
 }
 
 TEST_F(UiFrame, UiCanBeLeftOutOfTheFrame) {
