@@ -266,7 +266,23 @@ void PhysicsWorld::Register(Collider& c) {
     s.index = colliders_.size();
     s.proxy.collider = &c;
     colliders_.push_back(&c);
+    Queue(c);
+}
+
+// Dirty lists keep their order (it is the order things enter Bullet); what leaves them early
+// leaves a hole that Flush steps over, so a crowd leaving at once costs no search.
+void PhysicsWorld::Queue(Collider& c) {
+    ColliderState& s = *c.state_;
+    s.dirty = true;
+    s.dirtySlot = dirtyColliders_.size();
     dirtyColliders_.push_back(&c);
+}
+
+void PhysicsWorld::Queue(Rigidbody& b) {
+    BodyState& s = *b.state_;
+    s.shapeDirty = true;
+    s.dirtySlot = dirtyBodies_.size();
+    dirtyBodies_.push_back(&b);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -277,8 +293,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->state_->index = i;
     colliders_.pop_back();
-    dirtyColliders_.erase(std::remove(dirtyColliders_.begin(), dirtyColliders_.end(), &c),
-                          dirtyColliders_.end());
+    if (s.dirty && s.dirtySlot < dirtyColliders_.size() && dirtyColliders_[s.dirtySlot] == &c)
+        dirtyColliders_[s.dirtySlot] = nullptr;
     c.state_.reset();
     // A collider on its way out ends its contacts now, while the other side can still name it.
     if (c.destroying() || (c.gameObject() && c.gameObject()->destroying())) Destroyed(c);
@@ -312,36 +328,26 @@ void PhysicsWorld::Register(Rigidbody& b) {
     s.proxy.moves = true;
     s.body->setUserPointer(&s.proxy);
     bodies_.push_back(&b);
-    dirtyBodies_.push_back(&b);
+    Queue(b);
     // Its colliders (and those below it) may belong to it now.
     for (Collider* c : b.GetComponentsInChildren<Collider>())
-        if (c->state_ && !c->state_->dirty) {
-            c->state_->dirty = true;
-            dirtyColliders_.push_back(c);
-        }
+        if (c->state_ && !c->state_->dirty) Queue(*c);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
     if (!b.state_) return;
     BodyState& s = *b.state_;
-    for (CharacterJoint* j : joints_)
-        if (j->state_ && j->state_->constraint && (j->state_->applied.a == &b || j->state_->applied.b == &b))
-            DropJoint(*j);
-    auto markDirty = [&](Collider* c) {
-        if (!c->state_->dirty) {
-            c->state_->dirty = true;
-            dirtyColliders_.push_back(c);
-        }
-    };
-    for (Collider* c : s.colliders) {
+    // What hangs on the body is known to it: leaving costs what it carries, not the world's size.
+    for (CharacterJoint* j : std::vector<CharacterJoint*>(s.joints)) DropJoint(*j);
+    auto release = [&](Collider* c) {
         c->state_->owner = nullptr;
-        markDirty(c);
-    }
-    for (Collider* c : colliders_)
-        if (c->state_->attached == &b) {
-            c->state_->attached = nullptr;
-            markDirty(c);
-        }
+        c->state_->attached = nullptr;
+        if (!c->state_->dirty) Queue(*c);
+    };
+    for (Collider* c : s.colliders) release(c);
+    for (Collider* c : s.riders) release(c);
+    s.colliders.clear();
+    s.riders.clear();
     if (s.inWorld) dynamics_->removeRigidBody(s.body.get());
     if (s.liveIndex != kNotLive) {
         live_[s.liveIndex] = live_.back();
@@ -352,7 +358,8 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
     bodies_[i] = bodies_.back();
     bodies_[i]->state_->index = i;
     bodies_.pop_back();
-    dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), &b), dirtyBodies_.end());
+    if (s.shapeDirty && s.dirtySlot < dirtyBodies_.size() && dirtyBodies_[s.dirtySlot] == &b)
+        dirtyBodies_[s.dirtySlot] = nullptr;
     b.velocity_ = glm::vec3(0.0f);
     b.angularVelocity_ = glm::vec3(0.0f);
     b.state_.reset();
@@ -362,13 +369,17 @@ void PhysicsWorld::Register(CharacterJoint& j) {
     if (j.state_) return;
     j.state_ = std::make_unique<JointState>();
     j.state_->world = this;
+    j.state_->index = joints_.size();
     joints_.push_back(&j);
 }
 
 void PhysicsWorld::Unregister(CharacterJoint& j) {
     if (!j.state_) return;
     DropJoint(j);
-    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+    std::size_t i = j.state_->index;
+    joints_[i] = joints_.back();
+    joints_[i]->state_->index = i;
+    joints_.pop_back();
     j.state_.reset();
 }
 
@@ -417,10 +428,7 @@ void PhysicsWorld::BuildShape(Collider& c, const ColliderShape& d) {
     if (s.owner && s.shape) {
         BodyState& bs = *s.owner->state_;
         if (bs.compound) bs.compound->removeChildShape(s.shape.get());
-        if (!bs.shapeDirty) {
-            bs.shapeDirty = true;
-            dirtyBodies_.push_back(s.owner);
-        }
+        if (!bs.shapeDirty) Queue(*s.owner);
     }
     std::unique_ptr<btCollisionShape> old = std::move(s.shape);
     s.shape = std::move(shape);
@@ -441,11 +449,11 @@ void PhysicsWorld::Detach(Collider& c) {
         BodyState& bs = *s.owner->state_;
         if (bs.compound && s.shape) bs.compound->removeChildShape(s.shape.get());
         bs.colliders.erase(std::remove(bs.colliders.begin(), bs.colliders.end(), &c), bs.colliders.end());
-        if (!bs.shapeDirty) {
-            bs.shapeDirty = true;
-            dirtyBodies_.push_back(s.owner);
-        }
+        if (!bs.shapeDirty) Queue(*s.owner);
         s.owner = nullptr;
+    } else if (s.attached && s.attached->state_) {
+        auto& riders = s.attached->state_->riders;
+        riders.erase(std::remove(riders.begin(), riders.end(), &c), riders.end());
     }
     if (s.object) {
         if (s.object->getBroadphaseHandle()) dynamics_->removeCollisionObject(s.object.get());
@@ -502,12 +510,10 @@ void PhysicsWorld::Settle(Collider& c) {
         s.owner = owner;
         BodyState& bs = *owner->state_;
         bs.colliders.push_back(&c);
-        if (!bs.shapeDirty) {
-            bs.shapeDirty = true;
-            dirtyBodies_.push_back(owner);
-        }
+        if (!bs.shapeDirty) Queue(*owner);
     } else {
         MakeStandalone(c);
+        if (s.attached) s.attached->state_->riders.push_back(&c);
     }
 }
 
@@ -556,8 +562,7 @@ void PhysicsWorld::PrepareColliders() {
         ColliderState& s = *c.state_;
         if (s.dirty) continue;
         if (c.isTrigger != s.appliedTrigger) {
-            s.dirty = true;
-            dirtyColliders_.push_back(&c);
+            Queue(c);
             continue;
         }
         if (s.owner) {
@@ -892,6 +897,9 @@ void PhysicsWorld::PrepareBodies() {
         s.depth = depth;
         if (!b->isKinematic) CapSpeed(*b);
         s.velocityBefore = Glm(s.body->getLinearVelocity());
+        s.stillBefore = !b->isKinematic && s.velocityBefore == glm::vec3(0.0f) &&
+                        s.body->getAngularVelocity() == btVector3(0, 0, 0);
+        if (s.stillBefore) s.poseBefore = s.body->getWorldTransform();
         if (s.inWorld) {
             s.liveIndex = live_.size();
             live_.push_back(b);
@@ -908,6 +916,17 @@ void PhysicsWorld::CapSpeed(Rigidbody& b) {
     if (len > max) rb.setLinearVelocity(len > 0.0f ? v * (max / len) : btVector3(0, 0, 0));
 }
 
+namespace {
+// A dynamic body that entered the step at rest and left it at rest in the same place: the
+// crowd's units, placed by their scripts, which nothing touched this step.
+bool Unmoved(const BodyState& s) {
+    if (!s.stillBefore || !s.body->isActive()) return false;
+    const btRigidBody& rb = *s.body;
+    return rb.getLinearVelocity() == btVector3(0, 0, 0) && rb.getAngularVelocity() == btVector3(0, 0, 0) &&
+           rb.getWorldTransform().getOrigin() == s.poseBefore.getOrigin();
+}
+}  // namespace
+
 void PhysicsWorld::WriteBodies() {
     // Parents first, so a nested body is placed after the body above it has moved it.
     std::vector<Rigidbody*> order;
@@ -916,6 +935,15 @@ void PhysicsWorld::WriteBodies() {
     for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (!s.inWorld) continue;
+        if (!s.writePose && Unmoved(s)) {
+            // Bullet only re-normalised its turn: keep the pose as it was given, write nothing.
+            s.body->setWorldTransform(s.poseBefore);
+            s.body->setInterpolationWorldTransform(s.poseBefore);
+            s.prevPos = s.curPos;
+            s.prevRot = s.curRot;
+            s.canBlend = true;
+            continue;
+        }
         glm::vec3 P;
         glm::quat Q;
         ObjectPose(*b, P, Q);
@@ -976,6 +1004,11 @@ void PhysicsWorld::DropJoint(CharacterJoint& j) {
     if (!s.constraint) return;
     dynamics_->removeConstraint(s.constraint.get());
     s.constraint.reset();
+    for (Rigidbody* end : {s.applied.a, s.applied.b})
+        if (end && end->state_) {
+            auto& list = end->state_->joints;
+            list.erase(std::remove(list.begin(), list.end(), &j), list.end());
+        }
     s.applied = {};
 }
 
@@ -1028,6 +1061,8 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
                 (anchorOnB + b->state_->com) / glm::max(b->transform()->lossyScale(), glm::vec3(1e-6f));
         j.connectedAnchor(anchorOnB);
     }
+    a->state_->joints.push_back(&j);
+    if (b) b->state_->joints.push_back(&j);
     s.applied = {a,
                  b,
                  j.anchor,
@@ -1080,12 +1115,12 @@ void PhysicsWorld::PrepareJoints() {
 void PhysicsWorld::Flush() {
     for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
         Collider* c = dirtyColliders_[i];
-        if (c->state_ && c->state_->dirty) Settle(*c);
+        if (c && c->state_ && c->state_->dirty) Settle(*c);
     }
     dirtyColliders_.clear();
     for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
         Rigidbody* b = dirtyBodies_[i];
-        if (b->state_ && b->state_->shapeDirty) RebuildBody(*b);
+        if (b && b->state_ && b->state_->shapeDirty) RebuildBody(*b);
     }
     dirtyBodies_.clear();
 }
@@ -1402,7 +1437,6 @@ std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm
 namespace engine {
 void PhysicsWorld::Reshape(Rigidbody& b) {
     if (!b.state_ || b.state_->shapeDirty) return;
-    b.state_->shapeDirty = true;
-    dirtyBodies_.push_back(&b);
+    Queue(b);
 }
 }  // namespace engine

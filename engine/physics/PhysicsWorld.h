@@ -67,6 +67,7 @@ struct ColliderState {
     glm::vec3 scale{1.0f};
     int layer = 0;
     bool dirty = true;  // where it belongs is still to be worked out
+    std::size_t dirtySlot = 0;  // its place in the world's dirty list while dirty
 };
 
 struct BodyState {
@@ -79,6 +80,8 @@ struct BodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // a body without colliders
     std::vector<Collider*> colliders;            // in the compound's child order
+    std::vector<Collider*> riders;               // triggers standing on their own that ride on it
+    std::vector<CharacterJoint*> joints;         // joints built with it at either end
     Proxy proxy;
     bool inWorld = false;
     // Kinematic with no collider: nothing can touch it and it moves nothing, so it is kept out
@@ -86,6 +89,7 @@ struct BodyState {
     // transform's.
     bool dormant = false;
     bool shapeDirty = true;
+    std::size_t dirtySlot = 0;  // its place in the world's dirty list while shapeDirty
     bool built = false;
     // Settings as Bullet has them.
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
@@ -106,6 +110,10 @@ struct BodyState {
     glm::quat prevRot{1.0f, 0.0f, 0.0f, 0.0f}, curRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool canBlend = false;
     glm::vec3 velocityBefore{0.0f};  // at the start of the step, for contact reports
+    // A dynamic body that came into the step without speed, and where it was: if it leaves
+    // the same way, nothing moved it and its transform is left alone.
+    bool stillBefore = false;
+    btTransform poseBefore = btTransform::getIdentity();
 };
 
 struct JointSettings {
@@ -121,6 +129,7 @@ struct JointSettings {
 
 struct JointState {
     PhysicsWorld* world = nullptr;
+    std::size_t index = 0;  // slot in the world's list
     std::unique_ptr<btConeTwistConstraint> constraint;
     JointSettings applied;
     Handle<Rigidbody> self;  // the joint's own body, looked up once
@@ -192,6 +201,8 @@ private:
     struct Dispatcher;
     struct PairFilter;
 
+    void Queue(Collider& c);
+    void Queue(Rigidbody& b);
     void Settle(Collider& c);
     void BuildShape(Collider& c, const ColliderShape& d);
     void Detach(Collider& c);
