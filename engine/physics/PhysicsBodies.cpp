@@ -367,9 +367,6 @@ void PhysicsWorld::PrepareBodies() {
         s.depth = depth;
         if (!b->isKinematic) CapSpeed(*b);
         s.velocityBefore = Glm(s.body->getLinearVelocity());
-        s.stillBefore = !b->isKinematic && s.velocityBefore == glm::vec3(0.0f) &&
-                        s.body->getAngularVelocity() == btVector3(0, 0, 0);
-        if (s.stillBefore) s.poseBefore = s.body->getWorldTransform();
         if (s.inWorld) {
             s.liveIndex = live_.size();
             live_.push_back(b);
@@ -386,17 +383,6 @@ void PhysicsWorld::CapSpeed(Rigidbody& b) {
     if (len > max) rb.setLinearVelocity(len > 0.0f ? v * (max / len) : btVector3(0, 0, 0));
 }
 
-namespace {
-// A dynamic body that entered the step at rest and left it at rest in the same place: the
-// crowd's units, placed by their scripts, which nothing touched this step.
-bool Unmoved(const BodyState& s) {
-    if (!s.stillBefore || !s.body->isActive()) return false;
-    const btRigidBody& rb = *s.body;
-    return rb.getLinearVelocity() == btVector3(0, 0, 0) && rb.getAngularVelocity() == btVector3(0, 0, 0) &&
-           rb.getWorldTransform().getOrigin() == s.poseBefore.getOrigin();
-}
-}  // namespace
-
 void PhysicsWorld::WriteBodies() {
     // Parents first, so a nested body is placed after the body above it has moved it.
     std::vector<Rigidbody*> order;
@@ -405,15 +391,6 @@ void PhysicsWorld::WriteBodies() {
     for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (!s.inWorld) continue;
-        if (!s.writePose && Unmoved(s)) {
-            // Bullet only re-normalised its turn: keep the pose as it was given, write nothing.
-            s.body->setWorldTransform(s.poseBefore);
-            s.body->setInterpolationWorldTransform(s.poseBefore);
-            s.prevPos = s.curPos;
-            s.prevRot = s.curRot;
-            s.canBlend = true;
-            continue;
-        }
         glm::vec3 P;
         glm::quat Q;
         ObjectPose(*b, P, Q);

@@ -110,10 +110,6 @@ struct BodyState {
     glm::quat prevRot{1.0f, 0.0f, 0.0f, 0.0f}, curRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool canBlend = false;
     glm::vec3 velocityBefore{0.0f};  // at the start of the step, for contact reports
-    // A dynamic body that came into the step without speed, and where it was: if it leaves
-    // the same way, nothing moved it and its transform is left alone.
-    bool stillBefore = false;
-    btTransform poseBefore = btTransform::getIdentity();
 };
 
 struct JointSettings {

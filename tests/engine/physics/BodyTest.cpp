@@ -290,49 +290,6 @@ TEST(Bodies, AKinematicBodyWithoutCollidersStaysOutOfTheSimulationUntilItWakes) 
     EXPECT_EQ(parts[2]->transform()->position(), rested);
 }
 
-// The crowd's units: dynamic bodies without gravity that their scripts place each frame. A
-// step that leaves one where it was put writes nothing back (its transform keeps the exact
-// placement); one that something pushes is written as before.
-TEST(Bodies, APlacedBodyNothingTouchesIsNotWrittenBackButAPushedOneIs) {
-    engine::testing::World world{0.02f};
-    auto unit = [&](const char* name, glm::vec3 at) -> Rigidbody& {
-        auto& g = world.Spawn(name);
-        g.transform()->SetPositionAndRotation(at, glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3))));
-        auto& c = g.Add<SphereCollider>();
-        c.radius = 0.3f;
-        c.center = glm::vec3(0.1f, 0.9f, 0.05f);  // its mass centre off the object's origin
-        auto& rb = g.Add<Rigidbody>();
-        rb.useGravity = false;
-        return rb;
-    };
-    Rigidbody& idle = unit("Idle", {0.1f, 0.2f, 0.3f});
-    Rigidbody& pushed = unit("Pushed", {10, 0, 0});
-    auto& block = world.Spawn("Block");
-    block.transform()->position({10.3f, 0.9f, 0});
-    block.Add<BoxCollider>().size = glm::vec3(0.5f);
-    auto& mover = block.Add<Rigidbody>();
-    mover.isKinematic = true;
-    world.Step(1);
-
-    for (int frame = 0; frame < 5; ++frame) {
-        SCOPED_TRACE(frame);
-        const glm::vec3 at(0.1f + 0.013f * static_cast<float>(frame), 0.2f, 0.3f);
-        const glm::quat turn = glm::angleAxis(0.1f * static_cast<float>(frame), glm::vec3(0, 1, 0));
-        Transform* t = idle.transform();
-        t->SetPositionAndRotation(at, turn);  // its script's placement this frame
-        const unsigned placed = t->version();
-        mover.MovePosition(block.transform()->position() - glm::vec3(0.05f, 0, 0));
-        world.Step(1);
-        EXPECT_EQ(t->version(), placed) << "nothing moved it: its transform was not written";
-        EXPECT_EQ(t->position(), at);
-        EXPECT_EQ(t->rotation(), turn);
-        EXPECT_NEAR(glm::distance(idle.position(), at), 0.0f, 1e-5f);
-    }
-    // The block walked into the other unit and shoved it along -x.
-    EXPECT_LT(pushed.transform()->position().x, 10.0f - 1e-3f);
-    EXPECT_NE(pushed.velocity(), glm::vec3(0.0f));
-}
-
 TEST(Bodies, ATopSpeedCutsAThrowAtTheNextStep) {
     engine::testing::World world{0.02f};
     auto& rb = Ball(world, "Thrown", {0, 0, 0}, false);
