@@ -64,6 +64,33 @@ float Volume(const ColliderShape& d, const btCollisionShape* shape) {
 // ---------------------------------------------------------------------------------------------
 // Bodies
 
+namespace {
+// A new pose for every view Bullet keeps of a body: where it is, where it was for Bullet's own
+// interpolation, and the goal a kinematic body moves to.
+void SetFrame(BodyState& s, const btTransform& mf) {
+    s.body->setWorldTransform(mf);
+    s.body->setInterpolationWorldTransform(mf);
+    s.motion->target = mf;
+}
+
+// Shows the bodies of `order` at `pose` on their transforms, parents first when some are
+// nested, so a nested body is placed after the body above it has moved it.
+template <class Pose>
+void ShowPoses(std::vector<Rigidbody*>& order, bool nested, Pose&& pose) {
+    if (nested)
+        std::stable_sort(order.begin(), order.end(), [](Rigidbody* x, Rigidbody* y) {
+            return x->physicsState()->depth < y->physicsState()->depth;
+        });
+    for (Rigidbody* b : order) {
+        glm::vec3 p;
+        glm::quat q;
+        pose(*b->physicsState(), p, q);
+        b->transform()->SetPositionAndRotation(p, q);
+    }
+    for (Rigidbody* b : order) b->physicsState()->seenVersion = b->transform()->version();
+}
+}  // namespace
+
 btTransform PhysicsWorld::MassFrame(const Rigidbody& b, const glm::vec3& p, const glm::quat& q) const {
     return btTransform(Bt(q), Bt(p + q * b.state_->com));
 }
@@ -162,10 +189,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     }
     s.inertia = b.autoInertia_ ? inertia : b.inertia_;
 
-    btTransform mf = MassFrame(b, P, Q);
-    s.body->setWorldTransform(mf);
-    s.body->setInterpolationWorldTransform(mf);
-    s.motion->target = mf;
+    SetFrame(s, MassFrame(b, P, Q));
     if (!s.built) {
         s.body->setLinearVelocity(Bt(b.velocity_));
         s.body->setAngularVelocity(Bt(b.angularVelocity_));
@@ -241,10 +265,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
             Transform* t = b.transform();
             glm::vec3 P = t->position();
             glm::quat Q = t->rotation();
-            btTransform mf = MassFrame(b, P, Q);
-            rb.setWorldTransform(mf);
-            rb.setInterpolationWorldTransform(mf);
-            s.motion->target = mf;
+            SetFrame(s, MassFrame(b, P, Q));
             s.curPos = s.prevPos = P;
             s.curRot = s.prevRot = Q;
             s.seenVersion = t->version();
@@ -272,10 +293,7 @@ void PhysicsWorld::Teleport(Rigidbody& b, const glm::vec3& p, const glm::quat& q
         b.transform()->SetPositionAndRotation(p, q);
         return;
     }
-    btTransform mf = MassFrame(b, p, q);
-    s.motion->target = mf;
-    s.body->setWorldTransform(mf);
-    s.body->setInterpolationWorldTransform(mf);
+    SetFrame(s, MassFrame(b, p, q));
     if (!b.isKinematic) s.body->activate(true);
     s.curPos = s.prevPos = p;
     s.curRot = s.prevRot = q;
@@ -331,14 +349,7 @@ void PhysicsWorld::PrepareBodies() {
             // A script (or a moved parent) placed the object: the body follows.
             glm::vec3 P = t->position();
             glm::quat Q = t->rotation();
-            btTransform mf = MassFrame(*b, P, Q);
-            if (b->isKinematic) {
-                s.motion->target = mf;
-            } else {
-                s.body->setWorldTransform(mf);
-                s.body->setInterpolationWorldTransform(mf);
-                s.body->activate(true);
-            }
+            Place(*b, P, Q);
             s.curPos = s.prevPos = P;
             s.curRot = s.prevRot = Q;
             s.seenVersion = v;
@@ -349,13 +360,8 @@ void PhysicsWorld::PrepareBodies() {
             ObjectPose(*b, P, Q);
             if (s.hasTargetPos) P = s.targetPos;
             if (s.hasTargetRot) Q = s.targetRot;
-            btTransform mf = MassFrame(*b, P, Q);
-            if (b->isKinematic) {
-                s.motion->target = mf;  // travelled during the step, pushing what is in the way
-            } else {
-                s.body->setWorldTransform(mf);
-                s.body->setInterpolationWorldTransform(mf);
-                s.body->activate(true);
+            Place(*b, P, Q);  // a kinematic body travels there during the step, pushing what is in the way
+            if (!b->isKinematic) {
                 s.curPos = s.prevPos = P;
                 s.curRot = s.prevRot = Q;
             }
@@ -371,6 +377,18 @@ void PhysicsWorld::PrepareBodies() {
             s.liveIndex = live_.size();
             live_.push_back(b);
         }
+    }
+}
+
+void PhysicsWorld::Place(Rigidbody& b, const glm::vec3& p, const glm::quat& q) {
+    BodyState& s = *b.state_;
+    btTransform mf = MassFrame(b, p, q);
+    if (b.isKinematic) {
+        s.motion->target = mf;
+    } else {
+        s.body->setWorldTransform(mf);
+        s.body->setInterpolationWorldTransform(mf);
+        s.body->activate(true);
     }
 }
 
@@ -404,14 +422,11 @@ void PhysicsWorld::WriteBodies() {
         order.push_back(b);
         maxDepth = std::max(maxDepth, s.depth);
     }
-    if (maxDepth > 0)
-        std::stable_sort(order.begin(), order.end(),
-                         [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
-    for (Rigidbody* b : order) b->transform()->SetPositionAndRotation(b->state_->curPos, b->state_->curRot);
-    for (Rigidbody* b : order) {
-        b->state_->seenVersion = b->transform()->version();
-        b->state_->writePose = false;
-    }
+    ShowPoses(order, maxDepth > 0, [](const BodyState& s, glm::vec3& p, glm::quat& q) {
+        p = s.curPos;
+        q = s.curRot;
+    });
+    for (Rigidbody* b : order) b->state_->writePose = false;
 }
 
 void PhysicsWorld::Interpolate() {
@@ -433,14 +448,10 @@ void PhysicsWorld::Interpolate() {
         order.push_back(b);
     }
     if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(),
-                     [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
-    for (Rigidbody* b : order) {
-        BodyState& s = *b->state_;
-        b->transform()->SetPositionAndRotation(glm::mix(s.prevPos, s.curPos, alpha),
-                                               glm::slerp(s.prevRot, s.curRot, alpha));
-    }
-    for (Rigidbody* b : order) b->state_->seenVersion = b->transform()->version();
+    ShowPoses(order, true, [alpha](const BodyState& s, glm::vec3& p, glm::quat& q) {
+        p = glm::mix(s.prevPos, s.curPos, alpha);
+        q = glm::slerp(s.prevRot, s.curRot, alpha);
+    });
 }
 
 void PhysicsWorld::Reshape(Rigidbody& b) {

@@ -62,36 +62,51 @@ bool Visible(const Collider& c, int layerMask, bool hitTriggers) {
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::Overlap(const WorldShape& shape, int layerMask, bool hitTriggers) {
+    std::vector<Collider*> found;
+    Overlap(shape, layerMask, hitTriggers, found);
+    return found;
+}
+
+void PhysicsWorld::Overlap(const WorldShape& shape, int layerMask, bool hitTriggers,
+                           std::vector<Collider*>& found) {
+    found.clear();
     Flush();
     UpdateStaleBounds();
     glm::vec3 mn, mx;
     ShapeBounds(shape, mn, mx);
-    std::vector<const btCollisionObject*> objects;
+    std::vector<const btCollisionObject*>& objects = candidates_;
+    objects.clear();
     Collect cb;
     cb.out = &objects;
     broadphase_->aabbTest(Bt(mn), Bt(mx), cb);
-    std::vector<Collider*> found;
     for (const btCollisionObject* o : objects)
         ForEachMember(o, [&](Collider* c) {
             if (Visible(*c, layerMask, hitTriggers) && ShapesOverlap(shape, ShapeOf(*c))) found.push_back(c);
         });
     std::sort(found.begin(), found.end(),
               [](Collider* a, Collider* b) { return a->physicsState()->serial < b->physicsState()->serial; });
-    return found;
 }
 
 std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                               float maxDistance, int layerMask, bool hitTriggers,
                                               bool nearestOnly) {
     std::vector<RaycastHit> hits;
+    Raycast(origin, direction, maxDistance, layerMask, hitTriggers, nearestOnly, hits);
+    return hits;
+}
+
+void PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           int layerMask, bool hitTriggers, bool nearestOnly, std::vector<RaycastHit>& hits) {
+    hits.clear();
     float len = glm::length(direction);
-    if (len < 1e-12f || !(maxDistance > 0.0f)) return hits;
+    if (len < 1e-12f || !(maxDistance > 0.0f)) return;
     Flush();
     UpdateStaleBounds();
     glm::vec3 dir = direction / len;
     float reach = std::min(maxDistance, 1e6f);
     glm::vec3 to = origin + dir * reach;
-    std::vector<const btCollisionObject*> objects;
+    std::vector<const btCollisionObject*>& objects = candidates_;
+    objects.clear();
     Collect cb;
     cb.out = &objects;
     for (int i = 0; i < 3; ++i) {
@@ -118,7 +133,6 @@ std::vector<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm
         return a.collider->physicsState()->serial < b.collider->physicsState()->serial;
     });
     if (nearestOnly && hits.size() > 1) hits.resize(1);
-    return hits;
 }
 
 }  // namespace engine

@@ -175,10 +175,14 @@ public:
     glm::quat BodyRotation(const Rigidbody& b) const;
     glm::vec3 WorldCenterOfMass(const Rigidbody& b) const;
 
-    // Queries (Physics forwards here).
+    // Queries (Physics forwards here). The forms taking a list fill it (emptied first) and keep
+    // its storage, so a caller asking every frame with the same list allocates nothing.
     std::vector<Collider*> Overlap(const WorldShape& shape, int layerMask, bool hitTriggers);
+    void Overlap(const WorldShape& shape, int layerMask, bool hitTriggers, std::vector<Collider*>& out);
     std::vector<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, int layerMask,
                                     bool hitTriggers, bool nearestOnly);
+    void Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, int layerMask,
+                 bool hitTriggers, bool nearestOnly, std::vector<RaycastHit>& out);
 
     // Where a collider's shape is now (its frame on its own or on its body).
     WorldShape ShapeOf(const Collider& c) const;
@@ -213,6 +217,7 @@ private:
     void BuildJoint(CharacterJoint& j);
     void DropJoint(CharacterJoint& j);
     void WriteBodies();
+    void Place(Rigidbody& b, const glm::vec3& p, const glm::quat& q);
     void CapSpeed(Rigidbody& b);
     void GatherCollisions();
     void Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
@@ -248,6 +253,7 @@ private:
     ContactTracker triggers_;
     ContactTracker collisions_;
     std::vector<Collision> collisionData_;  // payloads of this step's solid contacts (A's view)
+    std::vector<const btCollisionObject*> candidates_;  // a query's broadphase finds, kept between queries
 
     unsigned filterRevision_ = 0;
     glm::vec3 gravity_{0.0f};
