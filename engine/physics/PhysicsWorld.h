@@ -190,6 +190,8 @@ public:
     // Counters for tests and benchmarks.
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t bodyCount() const { return bodies_.size(); }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    const std::vector<Rigidbody*>& bodies() const { return bodies_; }
     std::size_t triggerPairCount() const { return triggers_.last().size(); }
     std::size_t broadphasePairCount() const;
     int stepCount() const { return steps_; }
