@@ -148,39 +148,61 @@ bool Physics::LoadSettings(const nlohmann::json& asset, std::string* error) {
 
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    OverlapSphere(center, radius, found, layerMask, triggers);
+    return found;
+}
+
+void Physics::OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
+                            QueryTriggerInteraction triggers) {
+    out.clear();
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w || !(radius >= 0.0f)) return {};
+    if (!w || !(radius >= 0.0f)) return;
     WorldShape s;
     s.kind = ColliderShape::Kind::Sphere;
     s.position = center;
     s.radius = radius;
-    return w->Overlap(s, layerMask, HitTriggers(triggers));
+    w->Overlap(s, layerMask, HitTriggers(triggers), out);
 }
 
 std::vector<Collider*> Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                            const glm::quat& orientation, int layerMask,
                                            QueryTriggerInteraction triggers) {
+    std::vector<Collider*> found;
+    OverlapBox(center, halfExtents, found, orientation, layerMask, triggers);
+    return found;
+}
+
+void Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, std::vector<Collider*>& out,
+                         const glm::quat& orientation, int layerMask, QueryTriggerInteraction triggers) {
+    out.clear();
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w) return {};
+    if (!w) return;
     WorldShape s;
     s.kind = ColliderShape::Kind::Box;
     s.position = center;
     s.rotation = glm::normalize(orientation);
     s.halfExtents = glm::abs(halfExtents);
-    return w->Overlap(s, layerMask, HitTriggers(triggers));
+    w->Overlap(s, layerMask, HitTriggers(triggers), out);
 }
 
 bool Physics::CheckSphere(const glm::vec3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    return !OverlapSphere(center, radius, layerMask, triggers).empty();
+    static std::vector<Collider*> found;  // asked often (ground checks): no list of its own each time
+    OverlapSphere(center, radius, found, layerMask, triggers);
+    const bool any = !found.empty();
+    found.clear();
+    return any;
 }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     if (!w) return false;
-    auto hits = w->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers), true);
+    static std::vector<RaycastHit> hits;
+    w->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers), true, hits);
     if (hits.empty()) return false;
     hit = hits.front();
+    hits.clear();
     return true;
 }
 
@@ -192,9 +214,17 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
 
 std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                             int layerMask, QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
+    return hits;
+}
+
+void Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    out.clear();
     PhysicsWorld* w = PhysicsWorld::Current();
-    if (!w) return {};
-    return w->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers), false);
+    if (!w) return;
+    w->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers), false, out);
 }
 
 void Physics::SyncTransforms() {

@@ -54,6 +54,14 @@ public:
     static std::vector<Collider*> OverlapBox(
         const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation = glm::quat(1, 0, 0, 0),
         int layerMask = AllLayers, QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same, into `out` (emptied first, its storage kept): nothing is allocated once the list
+    // has held as many as a query finds.
+    static void OverlapSphere(const glm::vec3& center, float radius, std::vector<Collider*>& out,
+                              int layerMask = AllLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static void OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, std::vector<Collider*>& out,
+                           const glm::quat& orientation = glm::quat(1, 0, 0, 0), int layerMask = AllLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool CheckSphere(const glm::vec3& center, float radius, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
@@ -68,6 +76,9 @@ public:
     static std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                               float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
+                           float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Moves colliders and bodies whose transforms scripts changed since the last step.
     static void SyncTransforms();

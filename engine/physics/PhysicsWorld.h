@@ -67,6 +67,7 @@ struct ColliderState {
     glm::vec3 scale{1.0f};
     int layer = 0;
     bool dirty = true;  // where it belongs is still to be worked out
+    std::size_t dirtySlot = 0;  // its place in the world's dirty list while dirty
 };
 
 struct BodyState {
@@ -79,6 +80,8 @@ struct BodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // a body without colliders
     std::vector<Collider*> colliders;            // in the compound's child order
+    std::vector<Collider*> riders;               // triggers standing on their own that ride on it
+    std::vector<CharacterJoint*> joints;         // joints built with it at either end
     Proxy proxy;
     bool inWorld = false;
     // Kinematic with no collider: nothing can touch it and it moves nothing, so it is kept out
@@ -86,6 +89,7 @@ struct BodyState {
     // transform's.
     bool dormant = false;
     bool shapeDirty = true;
+    std::size_t dirtySlot = 0;  // its place in the world's dirty list while shapeDirty
     bool built = false;
     // Settings as Bullet has them.
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f, dampingStep = -1.0f;
@@ -121,6 +125,7 @@ struct JointSettings {
 
 struct JointState {
     PhysicsWorld* world = nullptr;
+    std::size_t index = 0;  // slot in the world's list
     std::unique_ptr<btConeTwistConstraint> constraint;
     JointSettings applied;
     Handle<Rigidbody> self;  // the joint's own body, looked up once
@@ -170,10 +175,14 @@ public:
     glm::quat BodyRotation(const Rigidbody& b) const;
     glm::vec3 WorldCenterOfMass(const Rigidbody& b) const;
 
-    // Queries (Physics forwards here).
+    // Queries (Physics forwards here). The forms taking a list fill it (emptied first) and keep
+    // its storage, so a caller asking every frame with the same list allocates nothing.
     std::vector<Collider*> Overlap(const WorldShape& shape, int layerMask, bool hitTriggers);
+    void Overlap(const WorldShape& shape, int layerMask, bool hitTriggers, std::vector<Collider*>& out);
     std::vector<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, int layerMask,
                                     bool hitTriggers, bool nearestOnly);
+    void Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, int layerMask,
+                 bool hitTriggers, bool nearestOnly, std::vector<RaycastHit>& out);
 
     // Where a collider's shape is now (its frame on its own or on its body).
     WorldShape ShapeOf(const Collider& c) const;
@@ -181,6 +190,8 @@ public:
     // Counters for tests and benchmarks.
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t bodyCount() const { return bodies_.size(); }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    const std::vector<Rigidbody*>& bodies() const { return bodies_; }
     std::size_t triggerPairCount() const { return triggers_.last().size(); }
     std::size_t broadphasePairCount() const;
     int stepCount() const { return steps_; }
@@ -192,6 +203,8 @@ private:
     struct Dispatcher;
     struct PairFilter;
 
+    void Queue(Collider& c);
+    void Queue(Rigidbody& b);
     void Settle(Collider& c);
     void BuildShape(Collider& c, const ColliderShape& d);
     void Detach(Collider& c);
@@ -206,6 +219,7 @@ private:
     void BuildJoint(CharacterJoint& j);
     void DropJoint(CharacterJoint& j);
     void WriteBodies();
+    void Place(Rigidbody& b, const glm::vec3& p, const glm::quat& q);
     void CapSpeed(Rigidbody& b);
     void GatherCollisions();
     void Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
@@ -241,6 +255,7 @@ private:
     ContactTracker triggers_;
     ContactTracker collisions_;
     std::vector<Collision> collisionData_;  // payloads of this step's solid contacts (A's view)
+    std::vector<const btCollisionObject*> candidates_;  // a query's broadphase finds, kept between queries
 
     unsigned filterRevision_ = 0;
     glm::vec3 gravity_{0.0f};

@@ -92,6 +92,10 @@ void RagdollController::HandleDeath(const EventParam& param) {
 
 void RagdollController::DoRagdoll(bool active, const glm::vec3& forward, bool exploision) {
     const bool wasDown = down_;
+    // Standing, the parts are not in the physics at all (bodies and joints off): a crowd of
+    // thousands costs the step nothing for them. They enter before any of them is touched
+    // below, so each collider finds its own part's body.
+    if (active) SetPartsInWorld(true);
     for (const auto& h : cols)
         if (engine::Collider* c = h.get()) c->enabled(active);
     for (const auto& h : joints)
@@ -120,6 +124,7 @@ void RagdollController::DoRagdoll(bool active, const glm::vec3& forward, bool ex
     if (active) {
         Enlist();
     } else {
+        SetPartsInWorld(false);
         Delist();
         // Stood up again: the parts the animator does not move go back to the body's rest.
         if (wasDown)
@@ -140,8 +145,16 @@ void RagdollController::Freeze() {
             rb->velocity(glm::vec3(0.0f));
             rb->isKinematic = true;
         }
+    SetPartsInWorld(false);  // the pose stays where the fall left it
     simulated_ = false;
     Delist();
+}
+
+void RagdollController::SetPartsInWorld(bool in) {
+    for (const auto& h : rigids)
+        if (engine::Rigidbody* rb = h.get()) rb->enabled(in);
+    for (const auto& h : joints)
+        if (engine::CharacterJoint* j = h.get()) j->enabled(in);
 }
 
 bool RagdollController::LiesStill() const {

@@ -1,8 +1,9 @@
 #pragma once
 // Turns a character's animated body into a ragdoll when the character dies, and throws it
 // backwards and up, away from the way it faced. Until then the parts are kinematic with their
-// colliders off (the animator poses them and the physics never sees them); disabling the
-// component (a pooled character going back, a scene ending) stands the body up again, animated.
+// bodies, colliders and joints off (the animator poses them and the physics never sees them);
+// disabling the component (a pooled character going back, a scene ending) stands the body up
+// again, animated.
 //
 // Few ragdolls fall at once however many die: past `maxSimulated` a body that already lies still,
 // else the oldest fall, stops where it is (its parts frozen, out of the simulation) until its character goes back to the pool.
@@ -64,6 +65,7 @@ private:
     };
 
     void FindParts();
+    void SetPartsInWorld(bool in);
     void HandleDeath(const EventParam& param);
     void Enlist();
     void Delist();

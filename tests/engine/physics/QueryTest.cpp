@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -113,6 +114,86 @@ TEST(Queries, RaycastFindsTheNearestHitWithPointAndNormal) {
     ASSERT_EQ(all.size(), 3u);
     EXPECT_LT(all[0].distance, all[1].distance);
     EXPECT_LT(all[1].distance, all[2].distance);
+}
+
+// The forms that fill a caller's list find what the returning ones find, drop what the list
+// held before, and keep its storage from one query to the next.
+TEST(Queries, FillingACallersListFindsTheSameAndKeepsItsStorage) {
+    Road road;
+    road.world.Step(1);
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    std::vector<Collider*> found(16, nullptr);  // stale entries, room for more than any query finds
+    Collider* const* storage = found.data();
+    struct Case {
+        const char* what;
+        std::function<std::vector<Collider*>()> returned;
+        std::function<void(std::vector<Collider*>&)> filled;
+    };
+    const Case cases[] = {
+        {"sphere on the row",
+         [] {
+             return Physics::OverlapSphere({4, 0, 0}, 2.1f);
+         },
+         [](auto& out) {
+             Physics::OverlapSphere({4, 0, 0}, 2.1f, out);
+         }},
+        {"sphere, triggers ignored",
+         [] {
+             return Physics::OverlapSphere({4, 0, 0}, 2.1f, Physics::AllLayers,
+                                           QueryTriggerInteraction::Ignore);
+         },
+         [](auto& out) {
+             Physics::OverlapSphere({4, 0, 0}, 2.1f, out, Physics::AllLayers,
+                                    QueryTriggerInteraction::Ignore);
+         }},
+        {"sphere on nothing",
+         [] {
+             return Physics::OverlapSphere({0, 0, 0}, 1.0f);
+         },
+         [](auto& out) {
+             Physics::OverlapSphere({0, 0, 0}, 1.0f, out);
+         }},
+        {"turned box",
+         [&] {
+             return Physics::OverlapBox({3, 0, 2.5f}, {4.0f, 0.5f, 0.2f}, turned);
+         },
+         [&](auto& out) {
+             Physics::OverlapBox({3, 0, 2.5f}, {4.0f, 0.5f, 0.2f}, out, turned);
+         }},
+        {"box on the enemy layer",
+         [] {
+             return Physics::OverlapBox({4, 0, 0}, {4.0f, 0.5f, 0.2f}, {1, 0, 0, 0}, 1 << 9);
+         },
+         [](auto& out) {
+             Physics::OverlapBox({4, 0, 0}, {4.0f, 0.5f, 0.2f}, out, {1, 0, 0, 0}, 1 << 9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Collider*> expected = c.returned();
+        c.filled(found);
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(found.data(), storage) << "the list's own storage was used";
+    }
+
+    std::vector<RaycastHit> hits(8);
+    const RaycastHit* hitStorage = hits.data();
+    for (QueryTriggerInteraction triggers :
+         {QueryTriggerInteraction::UseGlobal, QueryTriggerInteraction::Ignore}) {
+        const auto expected = Physics::RaycastAll({-5, 0, 0}, {1, 0, 0}, Physics::Infinity,
+                                                  Physics::DefaultRaycastLayers, triggers);
+        Physics::RaycastAll({-5, 0, 0}, {1, 0, 0}, hits, Physics::Infinity, Physics::DefaultRaycastLayers,
+                            triggers);
+        ASSERT_EQ(hits.size(), expected.size());
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            EXPECT_EQ(hits[i].collider, expected[i].collider) << i;
+            EXPECT_EQ(hits[i].distance, expected[i].distance) << i;
+        }
+        EXPECT_EQ(hits.data(), hitStorage);
+    }
+    EXPECT_EQ(hits.size(), 2u) << "the coin is a trigger";
+    Physics::RaycastAll({3, 0, 0}, {-1, 0, 0}, hits, 0.5f);
+    EXPECT_TRUE(hits.empty()) << "a miss leaves nothing of the last query";
 }
 
 TEST(Queries, RaycastSkipsTheIgnoreRaycastLayerByDefault) {

@@ -279,6 +279,40 @@ TEST_F(Ragdolls, BeyondTheCapTheOldestFallStopsWhereItLies) {
     EXPECT_EQ(dynamicParts, 3 * 11);
 }
 
+// What the physics world holds of a crowd: while the fighters stand, only their own bodies;
+// a fall brings its eleven parts and ten joints in; a fall stopped past the cap, and a body
+// stood up again, take them out.
+TEST_F(Ragdolls, StandingBodiesLeaveNothingInThePhysicsWorldUntilTheyFall) {
+    RagdollController::maxSimulated = 1;
+    engine::PhysicsWorld& physics = *engine::PhysicsWorld::Ensure();
+    const std::size_t before = physics.bodyCount();
+    std::vector<Fighter*> fighters;
+    for (int i = 0; i < 3; ++i)
+        fighters.push_back(&SpawnBody(world, "Ally" + std::to_string(i), {i * 2.0f, 0, 5}));
+    world.Step(2);
+    EXPECT_EQ(physics.bodyCount(), before + 3) << "one body per standing fighter";
+    EXPECT_EQ(physics.dynamics().getNumConstraints(), 0);
+
+    Kill(*fighters[0]);
+    world.Step(2);
+    EXPECT_EQ(physics.bodyCount(), before + 3 + 11);
+    EXPECT_EQ(physics.dynamics().getNumConstraints(), 10);
+    const glm::vec3 fallen = RagdollOf(*fighters[0]).rigids[5]->transform()->position();
+
+    Kill(*fighters[1]);  // past the cap: the first fall stops where it lies
+    world.Step(2);
+    EXPECT_FALSE(RagdollOf(*fighters[0]).isSimulated());
+    EXPECT_EQ(physics.bodyCount(), before + 3 + 11);
+    EXPECT_EQ(physics.dynamics().getNumConstraints(), 10);
+    EXPECT_EQ(RagdollOf(*fighters[0]).rigids[5]->transform()->position(), fallen);
+
+    RagdollOf(*fighters[1]).enabled(false);  // stood up again, as a pooled fighter going back
+    world.Step(2);
+    EXPECT_EQ(physics.bodyCount(), before + 3);
+    EXPECT_EQ(physics.dynamics().getNumConstraints(), 0);
+    EXPECT_EQ(physics.dynamics().getNumCollisionObjects(), 3);
+}
+
 TEST_F(Ragdolls, ABodyLyingStillIsStoppedBeforeAnOlderOneStillFalling) {
     RagdollController::maxSimulated = 2;
     engine::Physics::IgnoreLayerCollision(kDeadLayer, kDeadLayer);  // as the stages have it

@@ -1,0 +1,265 @@
+// Contacts: trigger pairs tested in closed form, solid contacts gathered from Bullet's
+// manifolds, and their delivery to the handlers of both sides.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ICollisionHandler.h"
+#include "engine/physics/ITriggerHandler.h"
+#include "engine/physics/InstallPhysics.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldDetail.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+using detail::BodyState;
+using detail::Bt;
+using detail::ColliderState;
+using detail::Glm;
+using detail::JointState;
+using detail::LayerBit;
+using detail::Proxy;
+
+namespace {
+// Contacts further apart than this are kept by Bullet for stability but do not count as touching.
+constexpr float kTouchDistance = 0.01f;
+
+// Components of `g` that implement handler interface H, as handles (callbacks may add or
+// destroy components while we go through them).
+template <class H>
+std::vector<std::pair<Handle<Component>, H*>> HandlersOf(GameObject& g) {
+    std::vector<std::pair<Handle<Component>, H*>> out;
+    for (auto& c : g.components()) {
+        if (c->destroying()) continue;
+        if (auto* h = dynamic_cast<H*>(c.get())) out.emplace_back(Handle<Component>(c.get()), h);
+    }
+    return out;
+}
+
+bool Receives(const GameObject* g) { return g && g->activeInHierarchy() && !g->destroying(); }
+
+// The objects that hear about a collider's contacts: its own, and its body's if elsewhere.
+int Receivers(Collider& c, GameObject* out[2]) {
+    int n = 0;
+    out[n++] = c.gameObject();
+    Rigidbody* body = c.physicsState() ? c.physicsState()->attached : c.attachedRigidbody();
+    if (body && body->gameObject() != c.gameObject()) out[n++] = body->gameObject();
+    return n;
+}
+}  // namespace
+
+void PhysicsWorld::NearPair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                            const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* a = static_cast<Proxy*>(o0->getUserPointer());
+    auto* b = static_cast<Proxy*>(o1->getUserPointer());
+    if (a && b) {
+        if (a->trigger || b->trigger) {
+            TriggerPair(*a, *b);  // our own exact test; no contact points, no manifold
+            return;
+        }
+        if (!a->dynamic && !b->dynamic) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsWorld::TriggerPair(const Proxy& a, const Proxy& b) {
+    auto members = [](const Proxy& p, Collider* const*& first) -> std::size_t {
+        if (p.collider) {
+            first = &p.collider;
+            return 1;
+        }
+        const auto& list = p.body->physicsState()->colliders;
+        first = list.data();
+        return list.size();
+    };
+    Collider* const* la = nullptr;
+    Collider* const* lb = nullptr;
+    std::size_t na = members(a, la), nb = members(b, lb);
+    for (std::size_t i = 0; i < na; ++i) {
+        Collider* ca = la[i];
+        ColliderState* sa = ca->state_.get();
+        if (ca->destroying() || sa->empty) continue;
+        WorldShape wa = ShapeOf(*ca);
+        for (std::size_t j = 0; j < nb; ++j) {
+            Collider* cb = lb[j];
+            ColliderState* sb = cb->state_.get();
+            if (cb->destroying() || sb->empty) continue;
+            if (!sa->appliedTrigger && !sb->appliedTrigger) continue;
+            if (ShapesOverlap(wa, ShapeOf(*cb))) triggers_.Add(sa->serial, ca, sb->serial, cb);
+        }
+    }
+}
+
+namespace {
+Collider* ColliderOf(const Proxy* p, int index) {
+    if (!p) return nullptr;
+    if (p->collider) return p->collider;
+    if (!p->body) return nullptr;
+    const auto& list = p->body->physicsState()->colliders;
+    if (index >= 0 && index < static_cast<int>(list.size())) return list[static_cast<std::size_t>(index)];
+    return list.size() == 1 ? list[0] : nullptr;
+}
+
+// A body's velocity as it came into the step: after the step the solver has already
+// stopped what hit something.
+glm::vec3 VelocityOf(const btCollisionObject* o) {
+    auto* p = static_cast<const Proxy*>(o->getUserPointer());
+    return p && p->body ? p->body->physicsState()->velocityBefore : glm::vec3(0.0f);
+}
+}  // namespace
+
+void PhysicsWorld::GatherCollisions() {
+    collisionData_.clear();
+    std::unordered_map<std::uint64_t, int> index;  // packed serial pair -> payload
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        auto* p0 = static_cast<const Proxy*>(o0->getUserPointer());
+        auto* p1 = static_cast<const Proxy*>(o1->getUserPointer());
+        if (!p0 || !p1 || p0->trigger || p1->trigger) continue;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > kTouchDistance) continue;
+            Collider* c0 = ColliderOf(p0, pt.m_index0);
+            Collider* c1 = ColliderOf(p1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1 || c0->destroying() || c1->destroying()) continue;
+            std::uint64_t s0 = c0->state_->serial, s1 = c1->state_->serial;
+            bool flip = s0 > s1;  // the payload is told from the lower serial's side
+            Collider* ca = flip ? c1 : c0;
+            Collider* cb = flip ? c0 : c1;
+            std::uint64_t key = (std::min(s0, s1) << 32) ^ std::max(s0, s1);
+            auto [it, fresh] = index.try_emplace(key, static_cast<int>(collisionData_.size()));
+            if (fresh) {
+                Collision col;
+                col.collider = cb;
+                col.rigidbody = cb->physicsState()->attached;
+                col.gameObject = cb->gameObject();
+                col.transform = cb->transform();
+                glm::vec3 va = VelocityOf(flip ? o1 : o0), vb = VelocityOf(flip ? o0 : o1);
+                col.relativeVelocity = vb - va;
+                collisionData_.push_back(std::move(col));
+                collisions_.Add(s0, c0, s1, c1, it->second);
+            }
+            Collision& col = collisionData_[static_cast<std::size_t>(it->second)];
+            // Bullet's normal points from body 1 to body 0.
+            glm::vec3 normal = Glm(pt.m_normalWorldOnB);
+            if (flip) normal = -normal;
+            ContactPoint cp;
+            cp.point = Glm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            cp.normal = normal;
+            cp.separation = pt.getDistance();
+            cp.thisCollider = ca;
+            cp.otherCollider = cb;
+            col.contacts.push_back(cp);
+            col.impulse += normal * pt.getAppliedImpulse();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+
+namespace {
+// Calls one phase's handler on every receiver of `self`: its own object and its body's object.
+template <class Handler, class Arg>
+void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase,
+                    const char* const (&names)[3], void (Handler::*const (&calls)[3])(Arg)) {
+    const int slot = static_cast<int>(phase);
+    GameObject* targets[2];
+    int n = Receivers(self, targets);
+    for (int i = 0; i < n; ++i) {
+        GameObject* g = targets[i];
+        if (!Receives(g)) continue;
+        for (auto& [handle, h] : HandlersOf<Handler>(*g)) {
+            if (!handle.alive() || !Receives(g)) continue;
+            Handler* handler = h;
+            World::Guard(names[slot], handle.get(), [&] { (handler->*calls[slot])(arg); });
+        }
+    }
+}
+
+void SendTrigger(Collider& self, Collider& other, ContactTracker::Phase phase) {
+    static const char* const names[3] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+    static void (ITriggerHandler::*const calls[3])(Collider&) = {
+        &ITriggerHandler::OnTriggerEnter, &ITriggerHandler::OnTriggerStay, &ITriggerHandler::OnTriggerExit};
+    SendToHandlers<ITriggerHandler, Collider&>(self, other, phase, names, calls);
+}
+
+void SendCollision(Collider& self, const Collision& c, ContactTracker::Phase phase) {
+    static const char* const names[3] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    static void (ICollisionHandler::*const calls[3])(const Collision&) = {
+        &ICollisionHandler::OnCollisionEnter, &ICollisionHandler::OnCollisionStay,
+        &ICollisionHandler::OnCollisionExit};
+    SendToHandlers<ICollisionHandler, const Collision&>(self, c, phase, names, calls);
+}
+
+Collision Bare(Collider& other) {
+    Collision c;
+    c.collider = &other;
+    c.rigidbody = other.physicsState() ? other.physicsState()->attached : other.attachedRigidbody();
+    c.gameObject = other.gameObject();
+    c.transform = other.transform();
+    return c;
+}
+
+// The same contact told from the other side.
+Collision Mirrored(const Collision& c, Collider& other) {
+    Collision m = c;
+    m.collider = &other;
+    m.rigidbody = other.physicsState() ? other.physicsState()->attached : other.attachedRigidbody();
+    m.gameObject = other.gameObject();
+    m.transform = other.transform();
+    m.relativeVelocity = -c.relativeVelocity;
+    m.impulse = -c.impulse;
+    for (ContactPoint& p : m.contacts) {
+        p.normal = -p.normal;
+        std::swap(p.thisCollider, p.otherCollider);
+    }
+    return m;
+}
+}  // namespace
+
+void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
+                           const std::vector<ContactTracker::Event>& collisionEvents) {
+    for (const auto& e : triggerEvents) {
+        SendTrigger(*e.pair.ca, *e.pair.cb, e.phase);
+        SendTrigger(*e.pair.cb, *e.pair.ca, e.phase);
+    }
+    for (const auto& e : collisionEvents) {
+        Collision forA =
+            e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)] : Bare(*e.pair.cb);
+        SendCollision(*e.pair.ca, forA, e.phase);
+        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca),
+                      e.phase);
+    }
+}
+
+void PhysicsWorld::DeliverNow(const std::vector<ContactTracker::Pair>& triggerExits,
+                              const std::vector<ContactTracker::Pair>& collisionExits) {
+    for (const auto& p : triggerExits) {
+        SendTrigger(*p.ca, *p.cb, ContactTracker::Phase::Exit);
+        SendTrigger(*p.cb, *p.ca, ContactTracker::Phase::Exit);
+    }
+    for (const auto& p : collisionExits) {
+        SendCollision(*p.ca, Bare(*p.cb), ContactTracker::Phase::Exit);
+        SendCollision(*p.cb, Bare(*p.ca), ContactTracker::Phase::Exit);
+    }
+}
+
+}  // namespace engine
