@@ -11,8 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/GameState.h"
-#include "game/core/GameStateManager.h"
+#include "game/state/GameState.h"
+#include "game/state/GameStateManager.h"
 #include "game/debug/AutoPilot.h"
 #include "tests/scenario/GameWorld.h"
 
