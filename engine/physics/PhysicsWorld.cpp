@@ -910,8 +910,8 @@ void PhysicsWorld::CapSpeed(Rigidbody& b) {
 
 void PhysicsWorld::WriteBodies() {
     // Parents first, so a nested body is placed after the body above it has moved it.
-    std::vector<Rigidbody*> order;
-    order.reserve(live_.size());
+    std::vector<Rigidbody*>& order = writeOrder_;
+    order.clear();
     int maxDepth = 0;
     for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
@@ -929,9 +929,14 @@ void PhysicsWorld::WriteBodies() {
         order.push_back(b);
         maxDepth = std::max(maxDepth, s.depth);
     }
-    if (maxDepth > 0)
-        std::stable_sort(order.begin(), order.end(),
-                         [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
+    if (maxDepth > 0) {
+        // Level by level, each in its first order (std::stable_sort would borrow heap memory).
+        writeSorted_.clear();
+        for (int d = 0; d <= maxDepth; ++d)
+            for (Rigidbody* b : order)
+                if (b->state_->depth == d) writeSorted_.push_back(b);
+        order.swap(writeSorted_);
+    }
     for (Rigidbody* b : order) b->transform()->SetPositionAndRotation(b->state_->curPos, b->state_->curRot);
     for (Rigidbody* b : order) {
         b->state_->seenVersion = b->transform()->version();
@@ -950,16 +955,25 @@ void PhysicsWorld::Interpolate() {
         simTime_ = now - behind;
     }
     float alpha = std::clamp(static_cast<float>(behind / lastStep_), 0.0f, 1.0f);
-    std::vector<Rigidbody*> order;
+    std::vector<Rigidbody*>& order = writeOrder_;
+    order.clear();
+    int maxDepth = 0;
     for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (b->interpolation != RigidbodyInterpolation::Interpolate || !s.inWorld || !s.canBlend) continue;
         if (b->transform()->version() != s.seenVersion) continue;  // a script placed it: leave it
         order.push_back(b);
+        maxDepth = std::max(maxDepth, s.depth);
     }
     if (order.empty()) return;
-    std::stable_sort(order.begin(), order.end(),
-                     [](Rigidbody* x, Rigidbody* y) { return x->state_->depth < y->state_->depth; });
+    if (maxDepth > 0) {
+        // Parents first, level by level in the first order, as WriteBodies does.
+        writeSorted_.clear();
+        for (int d = 0; d <= maxDepth; ++d)
+            for (Rigidbody* b : order)
+                if (b->state_->depth == d) writeSorted_.push_back(b);
+        order.swap(writeSorted_);
+    }
     for (Rigidbody* b : order) {
         BodyState& s = *b->state_;
         b->transform()->SetPositionAndRotation(glm::mix(s.prevPos, s.curPos, alpha),

@@ -176,7 +176,8 @@ void UiGeometry::Glyphs(const DrawItem& item) {
     if (item.text.empty() || item.fontSize <= 0.0f) return;
     const std::shared_ptr<Font>& font = UiFontCache::Get(item.font, item.bold, item.fontSize);
     const float size = item.fontSize;
-    const GlyphLayout layout = font->Layout(item.text, size);
+    GlyphLayout& layout = glyphs_;
+    font->Layout(item.text, size, layout);
     if (layout.quads.empty()) return;
     UiBatch& batch = BatchFor(font->atlas(), item);
     const std::size_t before = indices.size();

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/Font.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/DrawItem.h"
 
@@ -48,6 +49,7 @@ private:
     void Quad(const DrawItem& item, const Texture2D& texture);
     void Radial(const DrawItem& item, const Texture2D& texture);
     void Glyphs(const DrawItem& item);
+    GlyphLayout glyphs_;  // the run being laid out, its storage kept between runs
     UiBatch& BatchFor(const std::shared_ptr<Texture2D>& texture, const DrawItem& item);
     // u0 v0 u1 v1 of the item on `texture`, 0..1.
     static glm::vec4 NormalisedUv(const DrawItem& item, const Texture2D& texture);
