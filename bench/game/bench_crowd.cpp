@@ -24,6 +24,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/state/InteractType.h"
 #include "game/gameplay/units/RagdollController.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ void BM_CrowdFrame(benchmark::State& state) {
         while (static_cast<int>(game::AlliesManager::Allies().size()) < n)
             crowd->SpawnAlly(glm::vec3(0, 0, 1));
         world.Step(10);
+        if (!alloc_count::Counting()) {
+            state.SkipWithError("operator new is not the counting one: no allocation figure");
+            return;
+        }
+        const alloc_count::Scope frames;
         for (auto _ : state) {
             world.Step(1);
             // Keep the run going: a won or lost stage would stop the crowd.
@@ -63,6 +69,10 @@ void BM_CrowdFrame(benchmark::State& state) {
                 break;
             }
         }
+        // Operator new calls per frame over the measured frames (0 is the goal of steady play).
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(frames.count()) /
+            static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
         state.counters["allies"] = static_cast<double>(game::AlliesManager::Allies().size());
         // Shown as time per ally per frame (e.g. "7.2us").
         state.counters["per_ally"] =

@@ -144,8 +144,8 @@ void AudioSystem::Update(float unscaledSeconds) {
     device_->MakeCurrent();
     bool advance = !holding();
     // Sources may be destroyed by what a sync triggers; walk a copy.
-    std::vector<AudioSource*> live = sources_;
-    for (AudioSource* s : live)
+    syncing_ = sources_;
+    for (AudioSource* s : syncing_)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end())
             s->Sync(unscaledSeconds, advance);
 

@@ -73,6 +73,7 @@ private:
     std::unique_ptr<AudioDevice> device_;
     int hookId_ = 0;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> syncing_;  // a copy walked while syncing: a sync may destroy sources
     std::vector<AudioListener*> listeners_;
     float volume_ = 1.0f;
     bool listenerPaused_ = false;

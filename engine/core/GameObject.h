@@ -72,6 +72,13 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) out.push_back(t);
         return out;
     }
+    // The same components GetComponents gives, visited in place without a list; `fn` must not
+    // add or remove components of this object.
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) fn(t);
+    }
     // Depth first, this object first; inactive objects only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -14,6 +14,16 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
+int Scene::RootIndex(const GameObject* root) const {
+    int i = 0;
+    for (GameObject* g : roots_) {
+        if (g->destroying()) continue;
+        if (g == root) return i;
+        ++i;
+    }
+    return i;
+}
+
 void Scene::RemoveRoot(GameObject* g) { roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end()); }
 
 namespace {

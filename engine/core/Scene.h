@@ -20,6 +20,8 @@ public:
     int rootCount() const { return static_cast<int>(roots_.size()); }
     // Roots in order (including inactive ones, excluding those being destroyed).
     std::vector<GameObject*> GetRootGameObjects() const;
+    // Where `root` stands among those roots (their count when it is not one), with no list made.
+    int RootIndex(const GameObject* root) const;
     // Where the content loader reports what went wrong, if anything.
     const std::string& loadError() const { return loadError_; }
 

@@ -72,22 +72,32 @@ World::~World() {
 
 int World::AddHook(FramePhase phase, std::function<void(float)> hook) {
     int id = nextHookId_++;
-    hooks_.push_back({id, phase, std::move(hook)});
+    hooks_.push_back(std::make_shared<Hook>(Hook{id, phase, std::move(hook)}));
     return id;
 }
 
 void World::RemoveHook(int id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; }),
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const auto& h) { return h->id == id; }),
                  hooks_.end());
 }
 
 void World::RunHooks(FramePhase phase, float dt) {
     bool any = false;
-    for (auto& h : hooks_) any |= h.phase == phase;
+    for (auto& h : hooks_) any |= h->phase == phase;
     if (!any) return;
-    auto copy = hooks_;  // a hook may add or remove hooks
-    for (auto& h : copy)
-        if (h.phase == phase) Call("frame hook", nullptr, [&] { h.fn(dt); });
+    // A hook may add or remove hooks: the pass runs the ones there when it began.
+    if (hookPasses_.size() <= hookDepth_) hookPasses_.resize(hookDepth_ + 1);
+    const std::size_t depth = hookDepth_++;
+    hookPasses_[depth].clear();
+    for (auto& h : hooks_)
+        if (h->phase == phase) hookPasses_[depth].push_back(h);
+    // Indexed each time: a nested pass may grow the list of passes.
+    for (std::size_t i = 0; i < hookPasses_[depth].size(); ++i) {
+        Hook& h = *hookPasses_[depth][i];
+        Call("frame hook", nullptr, [&] { h.fn(dt); });
+    }
+    hookPasses_[depth].clear();
+    hookDepth_ = depth;
 }
 
 // ---------------------------------------------------------------------------------------------

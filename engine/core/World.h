@@ -145,7 +145,11 @@ private:
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<Hook> hooks_;
+    // Shared so that a pass over them can hold the ones it began with while a hook adds or
+    // removes others; the pass's list is kept between frames (one per nesting depth).
+    std::vector<std::shared_ptr<Hook>> hooks_;
+    std::vector<std::vector<std::shared_ptr<Hook>>> hookPasses_;
+    std::size_t hookDepth_ = 0;
     int nextHookId_ = 1;
     std::vector<std::function<void()>> teardown_;
     std::vector<PendingLoad> loads_;

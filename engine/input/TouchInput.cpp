@@ -44,7 +44,8 @@ void TouchInput::Update() {
         if (!f->set) free_.push_back(f);
     active_.erase(std::remove_if(active_.begin(), active_.end(), [](Finger* f) { return !f->set; }), active_.end());
 
-    std::vector<Finger*> fresh;
+    std::vector<Finger*>& fresh = fresh_;
+    fresh.clear();
     for (const PointerState& p : Input::pointers()) {
         if (!p.down || FindFinger(p.id)) continue;
         Finger* f = Acquire();
@@ -57,8 +58,8 @@ void TouchInput::Update() {
         fresh.push_back(f);
     }
 
-    const auto list = active_;  // handlers cannot change it, but keep the walk honest anyway
-    for (Finger* f : list) {
+    walk_ = active_;  // handlers cannot change it, but keep the walk honest anyway
+    for (Finger* f : walk_) {
         const PointerState* p = Input::GetPointer(f->index);
         if (!p) {  // the input was reset under the finger: let it go quietly
             f->set = false;

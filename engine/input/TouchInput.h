@@ -50,6 +50,9 @@ private:
     static inline std::vector<std::unique_ptr<Finger>> pool_;
     static inline std::vector<Finger*> free_;
     static inline std::vector<Finger*> active_;
+    // Kept between frames so that a frame with a finger held allocates nothing.
+    static inline std::vector<Finger*> fresh_;
+    static inline std::vector<Finger*> walk_;
 };
 
 }  // namespace engine

@@ -1,16 +1,23 @@
 #include "engine/nav/NavMeshBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include "engine/content/Resources.h"
+#include "engine/core/FileIO.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshDataImpl.h"
 #include "engine/nav/NavWalkable.h"
@@ -38,6 +45,79 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
+// A mesh as Detour's tile plus what NavMeshData keeps beside it: enough to make it again.
+struct Tile {
+    std::uint64_t hash = 0;
+    std::vector<std::uint8_t> bytes;
+    int polygonCount = 0;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    float heightBias = 0.0f;
+};
+
+// The last few meshes built or read, by input hash: loading a stage again costs nothing.
+constexpr std::size_t kKeptMeshes = 8;
+std::mutex keptLock;
+std::deque<Tile> kept;
+int freshBuildCount = 0;
+
+void Keep(const Tile& t) {
+    std::lock_guard<std::mutex> lock(keptLock);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->hash == t.hash) {
+            kept.erase(it);
+            break;
+        }
+    kept.push_front(t);
+    if (kept.size() > kKeptMeshes) kept.pop_back();
+}
+
+bool FindKept(std::uint64_t hash, Tile& out) {
+    std::lock_guard<std::mutex> lock(keptLock);
+    for (const Tile& t : kept)
+        if (t.hash == hash) {
+            out = t;
+            return true;
+        }
+    return false;
+}
+
+unsigned NextVersion() {
+    static std::atomic<unsigned> builds{0};
+    return ++builds;
+}
+
+// The baked file: a fixed header, then the tile.
+constexpr char kBakeMagic[8] = {'N', 'A', 'V', 'M', 'E', 'S', 'H', '1'};
+struct BakeHeader {
+    char magic[8];
+    std::uint64_t hash;
+    std::int32_t polygonCount;
+    float boundsMin[3];
+    float boundsMax[3];
+    float heightBias;
+    std::uint32_t tileSize;
+};
+
+class Hasher {
+public:
+    void Bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;  // FNV-1a
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof(v));
+    }
+    void Points(const std::vector<glm::vec3>& pts) {
+        Value(static_cast<std::uint64_t>(pts.size()));
+        if (!pts.empty()) Bytes(pts.data(), pts.size() * sizeof(glm::vec3));
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 14695981039346656037ull;
+};
+
 // The outline of points seen from above (x, z), counter-clockwise; y is kept from the input.
 std::vector<glm::vec3> ConvexHullXZ(std::vector<glm::vec3> pts) {
     std::sort(pts.begin(), pts.end(),
@@ -62,6 +142,17 @@ std::vector<glm::vec3> ConvexHullXZ(std::vector<glm::vec3> pts) {
 
 }  // namespace
 
+// A NavMeshData over a copy of `tile` (Detour frees the copy with the mesh).
+struct NavMeshDataAccess {
+    static std::shared_ptr<NavMeshData> Make(const Tile& tile, bool fromBake, std::string* error);
+};
+
+namespace {
+// The mesh for `input`: kept from before, read from the scene's baked file, else built.
+std::shared_ptr<NavMeshData> BuildKept(const std::vector<NavGeometry>& input, const NavBuildSettings& s,
+                                       std::string* error, const std::string& sceneName);
+}  // namespace
+
 NavGeometry NavMeshBuilder::GeometryOf(const NavWalkable& w) {
     NavGeometry g;
     g.walkable = w.walkable;
@@ -84,9 +175,16 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<const NavWa
                                                    const NavBuildSettings& settings, std::string* error) {
     std::vector<NavGeometry> input;
     input.reserve(walkables.size());
-    for (const NavWalkable* w : walkables)
-        if (w) input.push_back(GeometryOf(*w));
-    return Build(input, settings, error);
+    const Scene* scene = nullptr;
+    bool oneScene = true;
+    for (const NavWalkable* w : walkables) {
+        if (!w) continue;
+        input.push_back(GeometryOf(*w));
+        const Scene* s = w->gameObject() ? w->gameObject()->scene() : nullptr;
+        if (!scene) scene = s;
+        oneScene = oneScene && s && s == scene;
+    }
+    return BuildKept(input, settings, error, oneScene && scene ? scene->name() : std::string());
 }
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const Scene& scene, const NavBuildSettings& settings,
@@ -98,8 +196,151 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const Scene& scene, const Nav
     return Build(found, settings, error);
 }
 
+std::uint64_t NavMeshBuilder::InputHash(const std::vector<NavGeometry>& input, const NavBuildSettings& s) {
+    Hasher h;
+    h.Value(std::uint32_t{1});  // the builder's own recipe below; bump when it changes
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
+                    s.minRegionArea, s.maxEdgeLength, s.maxSimplificationError})
+        h.Value(v);
+    h.Value(static_cast<std::uint64_t>(input.size()));
+    for (const NavGeometry& g : input) {
+        h.Value(static_cast<std::uint8_t>(g.walkable));
+        h.Points(g.triangles);
+        h.Points(g.footprint);
+        h.Value(g.footprintMinY);
+        h.Value(g.footprintMaxY);
+    }
+    return h.value();
+}
+
+namespace {
+
+std::shared_ptr<NavMeshData> BuildKept(const std::vector<NavGeometry>& input, const NavBuildSettings& s,
+                                       std::string* error, const std::string& sceneName) {
+    if (!NavMeshBuilder::useStoredMeshes) return NavMeshBuilder::BuildFresh(input, s, error);
+    const std::uint64_t hash = NavMeshBuilder::InputHash(input, s);
+    Tile tile;
+    if (FindKept(hash, tile)) return NavMeshDataAccess::Make(tile, false, error);
+    if (!sceneName.empty()) {
+        const std::string rel = NavMeshBuilder::BakedPath(sceneName);
+        const std::filesystem::path file = Resources::Root() / rel;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            std::string why;
+            auto text = ReadWholeFile(file, &why);
+            std::shared_ptr<NavMeshData> baked;
+            if (text) {
+                const std::vector<std::uint8_t> bytes(text->begin(), text->end());
+                baked = NavMeshBuilder::FromBaked(bytes, hash, &why);
+            }
+            if (baked) return baked;
+            // Not an error: the ground is still there to build from, as it always was.
+            Log::Info("[NavMesh] " + Resources::DisplayPath(rel) + " is not used (" +
+                      (why.empty() ? "it cannot be read" : why) + "): the mesh is built from the ground");
+        }
+    }
+    return NavMeshBuilder::BuildFresh(input, s, error);
+}
+
+}  // namespace
+
 std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavGeometry>& input,
                                                    const NavBuildSettings& s, std::string* error) {
+    return BuildKept(input, s, error, {});
+}
+
+int NavMeshBuilder::freshBuilds() { return freshBuildCount; }
+
+void NavMeshBuilder::ForgetKept() {
+    std::lock_guard<std::mutex> lock(keptLock);
+    kept.clear();
+}
+
+std::vector<std::uint8_t> NavMeshBuilder::Bake(const NavMeshData& mesh) {
+    BakeHeader h{};
+    std::memcpy(h.magic, kBakeMagic, sizeof(h.magic));
+    h.hash = mesh.inputHash_;
+    h.polygonCount = mesh.polygonCount_;
+    for (int i = 0; i < 3; ++i) {
+        h.boundsMin[i] = mesh.boundsMin_[i];
+        h.boundsMax[i] = mesh.boundsMax_[i];
+    }
+    h.heightBias = mesh.heightBias_;
+    h.tileSize = static_cast<std::uint32_t>(mesh.tile_.size());
+    std::vector<std::uint8_t> out(sizeof(h) + mesh.tile_.size());
+    std::memcpy(out.data(), &h, sizeof(h));
+    if (!mesh.tile_.empty()) std::memcpy(out.data() + sizeof(h), mesh.tile_.data(), mesh.tile_.size());
+    return out;
+}
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::FromBaked(const std::vector<std::uint8_t>& bytes,
+                                                       std::uint64_t expectedHash, std::string* error) {
+    BakeHeader h{};
+    if (bytes.size() < sizeof(h)) {
+        Fail(error, "too short for a baked navigation mesh");
+        return nullptr;
+    }
+    std::memcpy(&h, bytes.data(), sizeof(h));
+    if (std::memcmp(h.magic, kBakeMagic, sizeof(h.magic)) != 0) {
+        Fail(error, "not a baked navigation mesh");
+        return nullptr;
+    }
+    if (h.hash != expectedHash) {
+        Fail(error, "baked from other ground or settings");
+        return nullptr;
+    }
+    if (h.tileSize != bytes.size() - sizeof(h) || h.tileSize == 0 || h.polygonCount <= 0) {
+        Fail(error, "its mesh is cut short or empty");
+        return nullptr;
+    }
+    Tile t;
+    t.hash = h.hash;
+    t.bytes.assign(bytes.begin() + sizeof(h), bytes.end());
+    t.polygonCount = h.polygonCount;
+    t.boundsMin = glm::vec3(h.boundsMin[0], h.boundsMin[1], h.boundsMin[2]);
+    t.boundsMax = glm::vec3(h.boundsMax[0], h.boundsMax[1], h.boundsMax[2]);
+    t.heightBias = h.heightBias;
+    auto mesh = NavMeshDataAccess::Make(t, true, error);
+    if (mesh) Keep(t);
+    return mesh;
+}
+
+std::shared_ptr<NavMeshData> NavMeshDataAccess::Make(const Tile& tile, bool fromBake, std::string* error) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.bytes.size()), DT_ALLOC_PERM));
+    if (!data) {
+        Fail(error, "navigation mesh: out of memory for the tile");
+        return nullptr;
+    }
+    std::memcpy(data, tile.bytes.data(), tile.bytes.size());
+    std::shared_ptr<NavMeshData> out(new NavMeshData());
+    NavMeshData::Impl& impl = *out->impl_;
+    impl.mesh = dtAllocNavMesh();
+    if (!impl.mesh ||
+        dtStatusFailed(impl.mesh->init(data, static_cast<int>(tile.bytes.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        Fail(error, "navigation mesh: Detour refused the mesh");
+        return nullptr;
+    }
+    impl.query = dtAllocNavMeshQuery();
+    if (!impl.query || dtStatusFailed(impl.query->init(impl.mesh, kQueryNodes))) {
+        Fail(error, "navigation mesh: out of memory for queries");
+        return nullptr;
+    }
+    impl.filter.setIncludeFlags(kWalkFlag);
+    impl.filter.setExcludeFlags(0);
+    out->polygonCount_ = tile.polygonCount;
+    out->boundsMin_ = tile.boundsMin;
+    out->boundsMax_ = tile.boundsMax;
+    out->heightBias_ = tile.heightBias;
+    out->inputHash_ = tile.hash;
+    out->fromBake_ = fromBake;
+    out->tile_ = tile.bytes;
+    out->version_ = NextVersion();
+    return out;
+}
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::BuildFresh(const std::vector<NavGeometry>& input,
+                                                        const NavBuildSettings& s, std::string* error) {
     // Flatten the input into Recast's arrays, walkable pieces first marked by slope.
     std::vector<float> verts;
     std::vector<int> tris;
@@ -236,22 +477,11 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavGeometry
         return nullptr;
     }
 
-    std::shared_ptr<NavMeshData> out(new NavMeshData());
-    NavMeshData::Impl& impl = *out->impl_;
-    impl.mesh = dtAllocNavMesh();
-    if (!impl.mesh || dtStatusFailed(impl.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        Fail(error, "navigation mesh: Detour refused the mesh");
-        return nullptr;
-    }
-    impl.query = dtAllocNavMeshQuery();
-    if (!impl.query || dtStatusFailed(impl.query->init(impl.mesh, kQueryNodes))) {
-        Fail(error, "navigation mesh: out of memory for queries");
-        return nullptr;
-    }
-    impl.filter.setIncludeFlags(kWalkFlag);
-    impl.filter.setExcludeFlags(0);
-    out->polygonCount_ = pmesh->npolys;
+    Tile tile;
+    tile.hash = InputHash(input, s);
+    tile.bytes.assign(data, data + dataSize);
+    dtFree(data);
+    tile.polygonCount = pmesh->npolys;
     // The polygons' own extent (the grid's is the whole input).
     glm::vec3 lo(FLT_MAX), hi(-FLT_MAX);
     for (int i = 0; i < pmesh->nverts; ++i) {
@@ -261,11 +491,13 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const std::vector<NavGeometry
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    out->heightBias_ = cfg.ch;
-    out->boundsMin_ = lo - glm::vec3(0.0f, cfg.ch, 0.0f);
-    out->boundsMax_ = hi - glm::vec3(0.0f, cfg.ch, 0.0f);
-    static unsigned builds = 0;
-    out->version_ = ++builds;
+    tile.heightBias = cfg.ch;
+    tile.boundsMin = lo - glm::vec3(0.0f, cfg.ch, 0.0f);
+    tile.boundsMax = hi - glm::vec3(0.0f, cfg.ch, 0.0f);
+    auto out = NavMeshDataAccess::Make(tile, false, error);
+    if (!out) return nullptr;
+    ++freshBuildCount;
+    Keep(tile);
     return out;
 }
 

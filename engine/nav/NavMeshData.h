@@ -49,12 +49,17 @@ public:
     glm::vec3 boundsMax() const { return boundsMax_; }
     // Bumped by every build; agents re-place themselves when it changes.
     unsigned version() const { return version_; }
+    // The hash of the input it was built from (NavMeshBuilder::InputHash), and whether it was
+    // read from a baked file rather than built here.
+    std::uint64_t inputHash() const { return inputHash_; }
+    bool fromBake() const { return fromBake_; }
 
     // How far below or above a point a query looks for the surface.
     glm::vec3 defaultExtents{2.0f, 4.0f, 2.0f};
 
 private:
     friend class NavMeshBuilder;
+    friend struct NavMeshDataAccess;  // the builder's own helpers
     NavMeshData();
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -62,6 +67,10 @@ private:
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     unsigned version_ = 0;
+    std::uint64_t inputHash_ = 0;
+    bool fromBake_ = false;
+    // Detour's tile as built, kept for baking and for making the same mesh again.
+    std::vector<std::uint8_t> tile_;
     // Recast's surface sits one voxel above the ground it was built from: taken off every height.
     float heightBias_ = 0.0f;
 };

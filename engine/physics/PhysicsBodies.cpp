@@ -75,12 +75,17 @@ void SetFrame(BodyState& s, const btTransform& mf) {
 
 // Shows the bodies of `order` at `pose` on their transforms, parents first when some are
 // nested, so a nested body is placed after the body above it has moved it.
+// `maxDepth` is the deepest nesting in `order`; `scratch` keeps its storage between frames.
 template <class Pose>
-void ShowPoses(std::vector<Rigidbody*>& order, bool nested, Pose&& pose) {
-    if (nested)
-        std::stable_sort(order.begin(), order.end(), [](Rigidbody* x, Rigidbody* y) {
-            return x->physicsState()->depth < y->physicsState()->depth;
-        });
+void ShowPoses(std::vector<Rigidbody*>& order, int maxDepth, std::vector<Rigidbody*>& scratch, Pose&& pose) {
+    if (maxDepth > 0) {
+        // Level by level, each in its first order (std::stable_sort would borrow heap memory).
+        scratch.clear();
+        for (int d = 0; d <= maxDepth; ++d)
+            for (Rigidbody* b : order)
+                if (b->physicsState()->depth == d) scratch.push_back(b);
+        order.swap(scratch);
+    }
     for (Rigidbody* b : order) {
         glm::vec3 p;
         glm::quat q;
@@ -403,8 +408,8 @@ void PhysicsWorld::CapSpeed(Rigidbody& b) {
 
 void PhysicsWorld::WriteBodies() {
     // Parents first, so a nested body is placed after the body above it has moved it.
-    std::vector<Rigidbody*> order;
-    order.reserve(live_.size());
+    std::vector<Rigidbody*>& order = writeOrder_;
+    order.clear();
     int maxDepth = 0;
     for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
@@ -422,7 +427,7 @@ void PhysicsWorld::WriteBodies() {
         order.push_back(b);
         maxDepth = std::max(maxDepth, s.depth);
     }
-    ShowPoses(order, maxDepth > 0, [](const BodyState& s, glm::vec3& p, glm::quat& q) {
+    ShowPoses(order, maxDepth, writeSorted_, [](const BodyState& s, glm::vec3& p, glm::quat& q) {
         p = s.curPos;
         q = s.curRot;
     });
@@ -440,15 +445,18 @@ void PhysicsWorld::Interpolate() {
         simTime_ = now - behind;
     }
     float alpha = std::clamp(static_cast<float>(behind / lastStep_), 0.0f, 1.0f);
-    std::vector<Rigidbody*> order;
+    std::vector<Rigidbody*>& order = writeOrder_;
+    order.clear();
+    int maxDepth = 0;
     for (Rigidbody* b : live_) {
         BodyState& s = *b->state_;
         if (b->interpolation != RigidbodyInterpolation::Interpolate || !s.inWorld || !s.canBlend) continue;
         if (b->transform()->version() != s.seenVersion) continue;  // a script placed it: leave it
         order.push_back(b);
+        maxDepth = std::max(maxDepth, s.depth);
     }
     if (order.empty()) return;
-    ShowPoses(order, true, [alpha](const BodyState& s, glm::vec3& p, glm::quat& q) {
+    ShowPoses(order, maxDepth, writeSorted_, [alpha](const BodyState& s, glm::vec3& p, glm::quat& q) {
         p = glm::mix(s.prevPos, s.curPos, alpha);
         q = glm::slerp(s.prevRot, s.curRot, alpha);
     });

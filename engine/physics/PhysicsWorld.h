@@ -246,6 +246,8 @@ private:
     // The bodies in the simulation as of the last preparation: what steps write back and
     // frames interpolate (sleeping ragdoll parts are many and need neither).
     std::vector<Rigidbody*> live_;
+    std::vector<Rigidbody*> writeOrder_;  // WriteBodies' lists, their storage kept between steps
+    std::vector<Rigidbody*> writeSorted_;
     static constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
     std::vector<CharacterJoint*> joints_;
     std::vector<Collider*> dirtyColliders_;

@@ -169,10 +169,20 @@ bool Font::HasGlyph(char32_t c) const {
 
 GlyphLayout Font::Layout(std::string_view text, float size, TextAlignment alignment, float lineSpacing) const {
     GlyphLayout out;
+    Layout(text, size, out, alignment, lineSpacing);
+    return out;
+}
+
+void Font::Layout(std::string_view text, float size, GlyphLayout& out, TextAlignment alignment,
+                  float lineSpacing) const {
+    out.quads.clear();
     const float scale = size / lineHeight_;
     const float lineStep = size * lineSpacing;
-    std::vector<std::size_t> lineStarts{0};  // first quad of each line
-    std::vector<float> lineWidths;
+    // Kept between calls: the UI lays out its texts every frame.
+    thread_local std::vector<std::size_t> lineStarts;  // first quad of each line
+    thread_local std::vector<float> lineWidths;
+    lineStarts.assign(1, 0);
+    lineWidths.clear();
     float pen = 0.0f;
     float baseline = ascent_ * scale;
     auto endLine = [&] {
@@ -237,7 +247,6 @@ GlyphLayout Font::Layout(std::string_view text, float size, TextAlignment alignm
         }
     }
     out.size = glm::vec2(width, size + lineStep * static_cast<float>(out.lines - 1));
-    return out;
 }
 
 float Font::MeasureWidth(std::string_view text, float size) const { return Layout(text, size).size.x; }

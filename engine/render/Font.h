@@ -59,6 +59,9 @@ public:
     // Lays out UTF-8 text with lines `size` pixels apart (times lineSpacing); '\n' breaks lines.
     GlyphLayout Layout(std::string_view text, float size, TextAlignment alignment = TextAlignment::Left,
                       float lineSpacing = 1.0f) const;
+    // The same into `out`, whose storage is reused.
+    void Layout(std::string_view text, float size, GlyphLayout& out,
+                TextAlignment alignment = TextAlignment::Left, float lineSpacing = 1.0f) const;
     float MeasureWidth(std::string_view text, float size) const;
     // How far the pen moves past one character with lines `size` pixels apart (what Layout adds).
     float Advance(char32_t c, float size) const;

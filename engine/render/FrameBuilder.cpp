@@ -97,14 +97,16 @@ SceneLighting FrameBuilder::CurrentLighting() {
 }
 
 std::uint32_t FrameBuilder::BatchFor(const Mesh* mesh, const Material* material) {
-    auto [it, fresh] = lookup_.try_emplace(Key{mesh, material}, static_cast<std::uint32_t>(batches_.size()));
-    if (fresh) {
+    Slot& slot = lookup_[Key{mesh, material}];
+    if (slot.pass != passNumber_) {
+        slot.pass = passNumber_;
+        slot.batch = static_cast<std::uint32_t>(batches_.size());
         DrawBatch b;
         b.mesh = mesh;
         b.material = material;
         batches_.push_back(b);
     }
-    return it->second;
+    return slot.batch;
 }
 
 void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
@@ -122,7 +124,9 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     pass.transparent.clear();
     pass.instances.clear();
     pass.culled = 0;
-    lookup_.clear();
+    // Keys of meshes long gone pile up (cut pieces come and go): start afresh now and then.
+    if (lookup_.size() > 4 * batches_.size() + 256) lookup_.clear();
+    ++passNumber_;
     batches_.clear();
     entries_.clear();
 
@@ -236,17 +240,20 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
         }
     }
     // Opaque: by queue, then material, so state changes are few. Transparent: by queue, far first.
-    std::stable_sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
+    // Ties keep the batches' order (their first instances rise with it): a stable sort without
+    // std::stable_sort's heap buffer.
+    std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
-        return a.material < b.material;
+        if (a.material != b.material) return a.material < b.material;
+        return a.firstInstance < b.firstInstance;
     });
-    std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
-                     [](const DrawBatch& a, const DrawBatch& b) {
-                         if (a.material->renderQueue != b.material->renderQueue)
-                             return a.material->renderQueue < b.material->renderQueue;
-                         return a.sortDistance > b.sortDistance;
-                     });
+    std::sort(pass.transparent.begin(), pass.transparent.end(), [](const DrawBatch& a, const DrawBatch& b) {
+        if (a.material->renderQueue != b.material->renderQueue)
+            return a.material->renderQueue < b.material->renderQueue;
+        if (a.sortDistance != b.sortDistance) return a.sortDistance > b.sortDistance;
+        return a.firstInstance < b.firstInstance;
+    });
 }
 
 }  // namespace engine

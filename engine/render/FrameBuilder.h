@@ -39,7 +39,14 @@ private:
     };
     std::uint32_t BatchFor(const Mesh* mesh, const Material* material);
 
-    std::unordered_map<Key, std::uint32_t, KeyHash> lookup_;
+    // A batch's place in this pass, valid while its stamp is the pass's. Kept across passes so that
+    // the same meshes and materials frame after frame find their entries without new nodes.
+    struct Slot {
+        std::uint32_t batch = 0;
+        std::uint64_t pass = 0;
+    };
+    std::unordered_map<Key, Slot, KeyHash> lookup_;
+    std::uint64_t passNumber_ = 0;
     std::vector<DrawBatch> batches_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> cursor_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SortInPlace.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/render/BuiltinSprites.h"
@@ -19,13 +20,14 @@ namespace engine {
 
 void RenderSystem::RenderFrame() {
     stats_ = RenderStats{};
-    std::vector<Camera*> cameras;
+    std::vector<Camera*>& cameras = cameras_;
+    cameras.clear();
     for (Camera* c : Camera::allCameras())
         if (!c->destroying() && !c->gameObject()->destroying()) cameras.push_back(c);
     // A camera re-tagged since it was enabled may have become the main one.
     ScreenToWorld::main(Camera::main());
     // Texture cameras first, so the screen's cameras and the UI can show this frame's picture.
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    StableSortInPlace(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture))
             return static_cast<bool>(a->targetTexture);
         return a->depth < b->depth;
@@ -42,7 +44,8 @@ void RenderSystem::RenderFrame() {
         ++stats_.cameras;
     }
     if (options_.ui) {
-        ui_.Build(Canvas::CollectDrawLists());
+        Canvas::CollectDrawLists(uiItems_);
+        ui_.Build(uiItems_);
         backend.DrawUi(ui_, stats_);
         stats_.uiItems = ui_.items;
     }

@@ -3,6 +3,7 @@
 // then the UI of every root canvas over them; drawn with GL when the window backend has a
 // context, counted by the null renderer when not.
 #include <memory>
+#include <vector>
 
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/GLRenderer.h"
@@ -49,6 +50,9 @@ private:
     NullRenderer null_;
     GLRenderer gl_;
     UiGeometry ui_;
+    // Refilled every frame, their storage kept.
+    DrawList uiItems_;
+    std::vector<Camera*> cameras_;  // in drawing order
     RenderStats stats_;
     const char* lastRenderer_ = "null";
 };

@@ -101,17 +101,17 @@ UiBatch& UiGeometry::BatchFor(const std::shared_ptr<Texture2D>& texture, const D
     return batches.back();
 }
 
-std::size_t UiGeometry::LayoutKeyHash::operator()(const LayoutKey& k) const {
-    return std::hash<std::string>()(k.text) ^ (std::hash<const void*>()(k.font) * 31u) ^
+std::size_t UiGeometry::LayoutKeyHash::operator()(const LayoutKeyView& k) const {
+    return std::hash<std::string_view>()(k.text) ^ (std::hash<const void*>()(k.font) * 31u) ^
            (std::hash<float>()(k.size) * 131u);
 }
 
-const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, const std::string& text,
-                                        float size) {
-    auto [it, fresh] = layouts_.try_emplace(LayoutKey{font.get(), text, size});
-    if (fresh) {
+const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, std::string_view text, float size) {
+    auto it = layouts_.find(LayoutKeyView{font.get(), text, size});
+    if (it == layouts_.end()) {
+        it = layouts_.try_emplace(LayoutKey{font.get(), std::string(text), size}).first;
         it->second.font = font;
-        it->second.layout = font->Layout(text, size);
+        font->Layout(text, size, it->second.layout);
     }
     it->second.build = build_;
     return it->second.layout;

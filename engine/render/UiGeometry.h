@@ -55,7 +55,7 @@ private:
     void Glyphs(const DrawItem& item);
     // A run's glyphs laid out, kept from frame to frame while the run is drawn with the same
     // text, font and size: labels rarely change, and laying out is most of a text's cost.
-    const GlyphLayout& LayoutOf(const std::shared_ptr<Font>& font, const std::string& text, float size);
+    const GlyphLayout& LayoutOf(const std::shared_ptr<Font>& font, std::string_view text, float size);
     UiBatch& BatchFor(const std::shared_ptr<Texture2D>& texture, const DrawItem& item);
     // u0 v0 u1 v1 of the item on `texture`, 0..1.
     static glm::vec4 NormalisedUv(const DrawItem& item, const Texture2D& texture);
@@ -64,10 +64,27 @@ private:
         const Font* font;
         std::string text;
         float size;
-        bool operator==(const LayoutKey&) const = default;
+    };
+    // A run looked up by a view of its text: a label drawn again allocates nothing.
+    struct LayoutKeyView {
+        const Font* font;
+        std::string_view text;
+        float size;
     };
     struct LayoutKeyHash {
-        std::size_t operator()(const LayoutKey& k) const;
+        using is_transparent = void;
+        std::size_t operator()(const LayoutKeyView& k) const;
+        std::size_t operator()(const LayoutKey& k) const { return (*this)(LayoutKeyView{k.font, k.text, k.size}); }
+    };
+    struct LayoutKeyEqual {
+        using is_transparent = void;
+        static LayoutKeyView View(const LayoutKey& k) { return {k.font, k.text, k.size}; }
+        static const LayoutKeyView& View(const LayoutKeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const LayoutKeyView x = View(a), y = View(b);
+            return x.font == y.font && x.text == y.text && x.size == y.size;
+        }
     };
     struct KeptLayout {
         std::shared_ptr<Font> font;  // held, so its address names no other font meanwhile
@@ -81,7 +98,7 @@ private:
         bool found = false;
         UiAtlas::Place place;
     } last_;
-    std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash> layouts_;
+    std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash, LayoutKeyEqual> layouts_;
     std::uint32_t build_ = 0;
 };
 

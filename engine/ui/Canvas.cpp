@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SortInPlace.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
@@ -19,8 +20,8 @@ namespace engine {
 
 namespace {
 // Where an object sits in the hierarchy: its scene, then its index at every level.
-std::vector<int> HierarchyPath(const GameObject* g) {
-    std::vector<int> path;
+void HierarchyPath(const GameObject* g, std::vector<int>& path) {
+    path.clear();
     const Transform* t = g->transform();
     while (t->parent()) {
         path.push_back(t->GetSiblingIndex());
@@ -29,8 +30,7 @@ std::vector<int> HierarchyPath(const GameObject* g) {
     const GameObject* root = t->gameObject();
     int rootIndex = 0, sceneIndex = 0;
     if (Scene* s = root->scene()) {
-        const auto roots = s->GetRootGameObjects();
-        rootIndex = static_cast<int>(std::find(roots.begin(), roots.end(), root) - roots.begin());
+        rootIndex = s->RootIndex(root);
         if (World* w = World::Current()) {
             const auto& scenes = w->scenes();
             for (std::size_t i = 0; i < scenes.size(); ++i)
@@ -40,7 +40,6 @@ std::vector<int> HierarchyPath(const GameObject* g) {
     path.push_back(rootIndex);
     path.push_back(sceneIndex);
     std::reverse(path.begin(), path.end());
-    return path;
 }
 }  // namespace
 
@@ -111,31 +110,50 @@ void Canvas::ApplyRootTransform() {
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> out;
+    RootCanvases(out);
+    return out;
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     struct Entry {
-        Canvas* canvas;
+        Canvas* canvas = nullptr;
         std::vector<int> path;
     };
-    std::vector<Entry> entries;
+    // Kept between frames with their paths' storage: the canvases are sorted every frame.
+    thread_local std::vector<Entry> entries;
+    std::size_t n = 0;
     for (Canvas* c : enabled_)
-        if (c->isActiveAndEnabled() && !c->destroying() && c->isRootCanvas()) entries.push_back({c, HierarchyPath(c->gameObject())});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        return a.path < b.path;
-    });
-    std::vector<Canvas*> out;
-    for (auto& e : entries) out.push_back(e.canvas);
-    return out;
+        if (c->isActiveAndEnabled() && !c->destroying() && c->isRootCanvas()) {
+            if (entries.size() <= n) entries.resize(n + 1);
+            entries[n].canvas = c;
+            HierarchyPath(c->gameObject(), entries[n].path);
+            ++n;
+        }
+    StableSortInPlace(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(n),
+                      [](const Entry& a, const Entry& b) {
+                          if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+                              return a.canvas->sortingOrder < b.canvas->sortingOrder;
+                          return a.path < b.path;
+                      });
+    out.clear();
+    for (std::size_t i = 0; i < n; ++i) out.push_back(entries[i].canvas);
 }
 
 DrawList Canvas::CollectDrawList() const {
     DrawList out;
+    CollectDrawList(out);
+    return out;
+}
+
+void Canvas::CollectDrawList(DrawList& out) const {
     const float scale = scaleFactor();
     CanvasWalker::Walk(*this, [&](GameObject& g, RectTransform& rt, const ElementState& state) {
         if (state.alpha <= 0.0f) return;  // nothing of it shows
         DrawContext ctx;
         bool haveMatrix = false;
-        for (auto* graphic : g.GetComponents<Graphic>()) {
-            if (!graphic->enabled()) continue;
+        g.ForEachComponent<Graphic>([&](Graphic* graphic) {
+            if (!graphic->enabled()) return;
             if (!haveMatrix) {
                 ctx.localToScreen = rt.localToWorld();
                 ctx.alpha = state.alpha;
@@ -154,22 +172,27 @@ DrawList Canvas::CollectDrawList() const {
                                                 (d.clipped && (d.clipRect.width <= 0.0f || d.clipRect.height <= 0.0f));
                                      }),
                       out.end());
-        }
+        });
     });
-    return out;
 }
 
 DrawList Canvas::CollectDrawLists() {
     DrawList all;
-    for (Canvas* c : RootCanvases()) {
-        DrawList one = c->CollectDrawList();
-        all.insert(all.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
-    }
+    CollectDrawLists(all);
     return all;
 }
 
+void Canvas::CollectDrawLists(DrawList& all) {
+    thread_local std::vector<Canvas*> canvases;
+    RootCanvases(canvases);
+    all.clear();
+    for (Canvas* c : canvases) c->CollectDrawList(all);
+}
+
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : RootCanvases()) {
+    thread_local std::vector<Canvas*> canvases;
+    RootCanvases(canvases);
+    for (Canvas* c : canvases) {
         c->ApplyRootTransform();
         LayoutRebuilder::ForceRebuildLayoutImmediate(c->rectTransform());
     }

@@ -38,12 +38,15 @@ public:
     bool isRootCanvas() const;
     RectTransform* rectTransform() const;
 
-    // This canvas's draw items, back to front.
+    // This canvas's draw items, back to front (the second form appends them to `out`).
     DrawList CollectDrawList() const;
-    // Every root canvas's, in drawing order.
+    void CollectDrawList(DrawList& out) const;
+    // Every root canvas's, in drawing order (the second form into `all`, reusing its storage).
     static DrawList CollectDrawLists();
+    static void CollectDrawLists(DrawList& all);
     // Enabled root canvases on active objects, in drawing order (the first is at the back).
     static std::vector<Canvas*> RootCanvases();
+    static void RootCanvases(std::vector<Canvas*>& out);
     // Lays out every canvas now (the frame does it once after LateUpdate).
     static void ForceUpdateCanvases();
 

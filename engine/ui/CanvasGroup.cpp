@@ -10,11 +10,11 @@ template <class F>
 void ForEachGroup(const GameObject* g, F&& f) {
     for (; g; g = g->parentObject()) {
         bool stop = false;
-        for (auto* group : g->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
+        g->ForEachComponent<CanvasGroup>([&](CanvasGroup* group) {
+            if (!group->enabled()) return;
             f(*group);
             stop |= group->ignoreParentGroups();
-        }
+        });
         if (stop) return;
     }
 }

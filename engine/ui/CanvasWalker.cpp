@@ -1,5 +1,7 @@
 #include "engine/ui/CanvasWalker.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -9,18 +11,29 @@
 
 namespace engine {
 
+namespace {
+// The children of each level being walked, kept between frames.
+thread_local std::vector<std::vector<Transform*>> childrenByDepth;
+thread_local bool walking = false;
+}  // namespace
+
 void CanvasWalker::Walk(const Canvas& canvas, const Visit& visit) {
     GameObject* root = canvas.gameObject();
     if (!root || !root->activeInHierarchy()) return;
-    WalkObject(*root, ElementState{}, visit);
+    // A walk started from inside a visit takes levels past those the outer walk holds.
+    const std::size_t first = walking ? childrenByDepth.size() : 0;
+    const bool outer = !walking;
+    walking = true;
+    WalkObject(*root, ElementState{}, visit, first);
+    if (outer) walking = false;
 }
 
-void CanvasWalker::WalkObject(GameObject& g, ElementState state, const Visit& visit) {
+void CanvasWalker::WalkObject(GameObject& g, ElementState state, const Visit& visit, std::size_t depth) {
     if (!g.activeInHierarchy() || g.destroying()) return;
     auto* rt = g.GetComponent<RectTransform>();
     if (!rt) return;  // plain objects under a canvas hold no UI
-    for (auto* group : g.GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
+    g.ForEachComponent<CanvasGroup>([&](CanvasGroup* group) {
+        if (!group->enabled()) return;
         if (group->ignoreParentGroups()) {
             state.alpha = group->alpha();
             state.interactable = group->interactable();
@@ -30,7 +43,7 @@ void CanvasWalker::WalkObject(GameObject& g, ElementState state, const Visit& vi
             state.interactable = state.interactable && group->interactable();
             state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts();
         }
-    }
+    });
     if (auto* mask = g.GetComponent<RectMask2D>(); mask && mask->enabled()) {
         const Rect r = rt->screenRect();
         state.clipRect = state.clipped ? state.clipRect.Intersect(r) : r;
@@ -38,8 +51,11 @@ void CanvasWalker::WalkObject(GameObject& g, ElementState state, const Visit& vi
     }
     visit(g, *rt, state);
     // The children may change while we visit (a handler destroys one): walk a copy.
-    const auto children = g.transform()->children();
-    for (Transform* child : children) WalkObject(*child->gameObject(), state, visit);
+    if (childrenByDepth.size() <= depth) childrenByDepth.resize(depth + 1);
+    childrenByDepth[depth] = g.transform()->children();
+    // Indexed each time: a deeper level may grow the list of levels.
+    for (std::size_t i = 0; i < childrenByDepth[depth].size(); ++i)
+        WalkObject(*childrenByDepth[depth][i]->gameObject(), state, visit, depth + 1);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // alpha included), and each item says whether it is clipped and to what.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -40,7 +41,7 @@ struct DrawItem {
     bool fillClockwise = true;
 
     // Text.
-    std::string text;  // UTF-8, no tags
+    std::string_view text;  // UTF-8, no tags; the text's own storage, valid for the frame
     std::string font;
     float fontSize = 0.0f;  // pixels on the screen
     bool bold = false;

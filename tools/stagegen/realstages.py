@@ -6,6 +6,9 @@ boosts, jump pads, walls only a boosted crowd breaks, and the arch or the enemy 
     python3 tools/stagegen/realstages.py            # writes content/scenes/<id>.json for the catalog
     python3 tools/stagegen/realstages.py --check    # fails if a written stage differs
 
+Then each stage's navigation mesh is baked beside it (content/scenes/<id>.navmesh, see
+bake_navmeshes), or with --check checked against a fresh build.
+
 Each stage is a recipe of set pieces laid out along the road: the first twelve are written out
 below in order, each bringing one new thing; every other stage of the catalog is composed from
 the set pieces by its own seeded generator. A recipe with boss_slot=True is a stage that becomes
@@ -16,6 +19,7 @@ import argparse
 import json
 import random
 import re
+import subprocess
 import sys
 
 import bossfinish
@@ -720,7 +724,21 @@ def main():
             beats, length = lay_out(sid, r_)
             note = f"{length} m road, {len(beats)} beats" + (", boss slot" if r_["boss_slot"] else "")
         files.append((SCENES / f"{sid}.json", render(sid, index), note))
-    return write_or_check(files, args.check)
+    code = write_or_check(files, args.check)
+    return code or bake_navmeshes(args.check)
+
+
+def bake_navmeshes(check):
+    """Each stage's navigation mesh is baked beside its scene by the game's own builder: navbake,
+    a program of the C++ build, which loads every stage as the game does. Without it built the
+    bakes are left as they are, and a stage load whose bake is stale builds its mesh."""
+    for preset in ("release", "debug"):
+        tool = ROOT / "build" / preset / "tools" / "navbake" / "navbake"
+        if tool.exists():
+            return subprocess.call([str(tool), "--content", str(ROOT / "content")] + (["--check"] if check else []))
+    print("navbake is not built (cmake --build --preset debug --target navbake): the navigation meshes "
+          "were not " + ("checked" if check else "baked"), file=sys.stderr)
+    return 0
 
 
 def mechanics_by_stage(ids):

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Prints the goal table of the benchmarks: each goal, its target, the measured figure and whether
+it is met, read from the JSON results the benchmark programs wrote (--benchmark_out=FILE
+--benchmark_out_format=json), one file per program, in the folder given.
+
+    python3 scripts/bench_goals.py build/release/bench/results
+
+A benchmark is found by its name, so a new one joins by naming it below; one that did not run
+(not built, skipped, failed) shows as "not measured" and fails nothing.
+"""
+import json
+import pathlib
+import re
+import sys
+
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def load(folder):
+    """Every measured run by name (repetition aggregates and errored runs left out)."""
+    runs = {}
+    for f in sorted(pathlib.Path(folder).glob("*.json")):
+        try:
+            doc = json.loads(f.read_text())
+        except (OSError, ValueError) as e:
+            print(f"(skipping {f.name}: {e})", file=sys.stderr)
+            continue
+        for b in doc.get("benchmarks", []):
+            if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+                continue
+            runs[b["name"]] = b
+    return runs
+
+
+def ms(run):
+    return run["real_time"] * TO_MS.get(run.get("time_unit", "ns"), 1e-6)
+
+
+def crowd(runs):
+    """BM_CrowdFrame by its number of allies."""
+    out = {}
+    for name, run in runs.items():
+        m = re.match(r"BM_CrowdFrame/(\d+)(/|$)", name)
+        if m:
+            out[int(m.group(1))] = run
+    return out
+
+
+def first(runs, pattern):
+    for name in sorted(runs):
+        if re.search(pattern, name):
+            return runs[name]
+    return None
+
+
+def goals(runs):
+    """(goal, target, figure or None, met or None) rows."""
+    rows = []
+    frames = crowd(runs)
+    for allies, limit in ((1000, 2.0), (10000, 16.0)):
+        run = frames.get(allies)
+        figure = ms(run) if run else None
+        rows.append((f"crowd frame, {allies:,} allies", f"<= {limit:g} ms",
+                     None if figure is None else f"{figure:.2f} ms", None if figure is None else figure <= limit))
+
+    per = {n: r["per_ally"] for n, r in frames.items() if "per_ally" in r}
+    if len(per) >= 2 and 100 in per:
+        top = max(per)
+        # per_ally is a rate counter shown inverted: seconds per ally per frame.
+        lo, hi = min(per.values()), max(per.values())
+        spread = hi / lo - 1.0 if lo > 0 else float("inf")
+        rows.append((f"per-ally cost flat, 100 to {top:,}" + ("" if top >= 10000 else " (10,000 not run)"),
+                     "within 20 %", f"{spread * 100:.0f} % ({lo * 1e6:.1f}-{hi * 1e6:.1f} us)",
+                     spread <= 0.20 and top >= 10000))
+    else:
+        rows.append(("per-ally cost flat, 100 to 10,000", "within 20 %", None, None))
+
+    finale = first(runs, r"^BM_FinaleFrame")
+    rows.append(("finale frame, 300 v 300", "no worse than before",
+                 None if not finale else f"{ms(finale):.2f} ms", "compare" if finale else None))
+
+    allocs = [r["allocs_per_frame"] for r in frames.values() if "allocs_per_frame" in r]
+    rows.append(("allocations per steady frame", "0", None if not allocs else f"{max(allocs):g}",
+                 None if not allocs else max(allocs) == 0))
+
+    for label, pattern in (("save, 200 stages", r"^BM_SaveToBytes$"), ("load, 200 stages", r"^BM_LoadFromBytes$")):
+        run = first(runs, pattern)
+        figure = ms(run) * 1000.0 if run else None
+        rows.append((label, "<= 30 us", None if figure is None else f"{figure:.1f} us",
+                     None if figure is None else figure <= 30.0))
+
+    launch = first(runs, r"Launch")
+    if launch:
+        figure = next((launch[k] for k in ("first_frame_ms", "launch_ms", "ms") if k in launch), ms(launch))
+        rows.append(("launch to the first drawn frame", "<= 60 ms", f"{figure:.1f} ms", figure <= 60.0))
+    else:
+        rows.append(("launch to the first drawn frame", "<= 60 ms", None, None))
+
+    # baked:0 builds every mesh from the ground: the figure from before the bakes, not a goal.
+    loads = {n: r for n, r in runs.items()
+             if n.startswith("BM_StageLoad") and "main_ms" in r and "baked:0" not in n}
+    if loads:
+        worst = max(loads.values(), key=lambda r: r["main_ms"])
+        stage = worst["name"].split("/")[1] if "/" in worst["name"] else worst["name"]
+        rows.append(("stage load, main-thread work", "<= 10 ms",
+                     f"{worst['main_ms']:.2f} ms (worst: {stage})", worst["main_ms"] <= 10.0))
+    else:
+        rows.append(("stage load, main-thread work", "<= 10 ms", None, None))
+
+    # The offscreen GL frame counts the draws a GPU gets; the null renderer's count stands in.
+    ui = first(runs, r"^BM_UiFrameOffscreenGl") or first(runs, r"^BM_UiFrameNull")
+    if ui and "uiDrawCalls" in ui:
+        calls = ui["uiDrawCalls"]
+        rows.append(("UI draw calls, one canvas layer", "1", f"{calls:g}", calls <= 1))
+    else:
+        rows.append(("UI draw calls, one canvas layer", "1", None, None))
+    return rows
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[0], file=sys.stderr)
+        print("usage: bench_goals.py RESULTS_FOLDER", file=sys.stderr)
+        return 2
+    rows = goals(load(sys.argv[1]))
+    table = [("goal", "target", "measured", "")]
+    for goal, target, figure, met in rows:
+        verdict = {True: "met", False: "not met", None: "", "compare": "compare with before"}[met]
+        table.append((goal, target, figure if figure is not None else "not measured", verdict))
+    widths = [max(len(r[i]) for r in table) for i in range(4)]
+    for i, r in enumerate(table):
+        print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+        if i == 0:
+            print("  ".join("-" * w for w in widths))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

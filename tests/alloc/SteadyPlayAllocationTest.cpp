@@ -1,0 +1,168 @@
+// Steady play allocates nothing: the game booted as the executable boots it, the first stage
+// played with a crowd running over it, and after a warm-up not one frame calls operator new.
+// A frame that does fails the test with how many allocations it made and where the first of
+// them came from.
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Boot.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/testing/TestWorld.h"
+#include "engine/input/Screen.h"
+#include "engine/input/SyntheticInput.h"
+#include "game/state/GameStateManager.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "tests/support/CountingAllocator.h"
+#include "tests/support/ScratchForThisTest.h"
+
+namespace {
+
+using game::GameState;
+using game::GameStateManager;
+
+// Where the first allocations of a watched frame came from. The hook runs inside operator new:
+// it only stores return addresses, the names are looked up afterwards.
+struct Origins {
+    static constexpr int kKept = 3, kDepth = 24;
+    std::array<std::array<void*, kDepth>, kKept> frames{};
+    std::array<int, kKept> depth{};
+    std::array<std::size_t, kKept> bytes{};
+    int kept = 0;
+    bool armed = false;
+};
+Origins origins;
+
+void Remember(std::size_t bytes) {
+    if (!origins.armed || origins.kept >= Origins::kKept) return;
+    const int k = origins.kept++;
+    origins.bytes[k] = bytes;
+    origins.depth[k] = backtrace(origins.frames[k].data(), Origins::kDepth);
+}
+
+std::string Demangled(const char* line) {
+    // "binary(mangled+0x12) [0x...]": the name between '(' and '+'.
+    std::string s(line);
+    const auto open = s.find('('), plus = s.find('+', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return s;
+    const std::string mangled = s.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    if (status != 0 || !name) return s;
+    std::string out(name);
+    std::free(name);
+    return out.size() > 160 ? out.substr(0, 160) + "..." : out;
+}
+
+// The library's own frames (containers, std::function, operator new) say little: the callers
+// that matter are the game's and the engine's.
+bool Telling(const std::string& name) {
+    for (const char* quiet : {"std::", "operator new", "__gnu_cxx", "void std::", "./", "/lib"})
+        if (name.rfind(quiet, 0) == 0) return false;
+    return true;
+}
+
+std::string Describe(const Origins& o) {
+    std::ostringstream out;
+    for (int k = 0; k < o.kept; ++k) {
+        out << "  " << o.bytes[k] << " bytes from";
+        char** names = backtrace_symbols(o.frames[k].data(), o.depth[k]);
+        int shown = 0;
+        for (int i = 0; names && i < o.depth[k] && shown < 4; ++i)
+            if (const std::string name = Demangled(names[i]); Telling(name)) {
+                out << (shown++ ? " < " : " ") << name;
+            }
+        std::free(names);
+        out << "\n";
+    }
+    return out.str();
+}
+
+struct BootedGame {
+    engine::ScopedLogCapture log;
+    engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();
+    engine::testing::World world;
+
+    BootedGame() {
+        engine::Log::ConsoleEnabled(false);
+        engine::Paths::SetPersistentDataPath(dir / "data");
+        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
+        engine::Prefs::Reload();
+        engine::SyntheticInput::Reset();
+    }
+    ~BootedGame() { engine::Log::ConsoleEnabled(true); }
+};
+
+TEST(SteadyPlay, TheCounterSeesAllocationsOnEveryThread) {
+    ASSERT_TRUE(alloc_count::Counting()) << "operator new is not the counting one in this program";
+    alloc_count::Scope here;
+    std::vector<int> v(100);
+    v[0] = 1;
+    EXPECT_GE(here.count(), 1u) << "a vector's storage went uncounted";
+    // The game's loader threads allocate too: their calls land in the same count.
+    // (Counted inside the thread: starting one allocates on this thread already.)
+    std::uint64_t seen = 0;
+    std::thread([&seen] {
+        alloc_count::Scope there;
+        std::vector<int> w(100);
+        w[0] = 1;
+        seen = there.count();
+    }).join();
+    EXPECT_GE(seen, 1u) << "an allocation on another thread went uncounted";
+}
+
+TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
+    ASSERT_TRUE(alloc_count::Counting());
+    BootedGame game;
+    std::string error;
+    ASSERT_TRUE(app::Boot(game.world, app::BootOptions{true, true}, &error)) << error;
+    ASSERT_TRUE(
+        game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 20.0));
+    GameStateManager::Play();
+    const glm::vec2 finger(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f);
+    engine::SyntheticInput::Press(finger);
+    game.world.Step(2);
+    game::AlliesManager* crowd = game::AlliesManager::instance.get();
+    ASSERT_NE(crowd, nullptr) << "the first stage has no crowd";
+    constexpr int kAllies = 100;
+    while (static_cast<int>(game::AlliesManager::Allies().size()) < kAllies)
+        crowd->SpawnAlly(glm::vec3(0, 0, 1));
+    // Warm-up: pools, grids and batches grow to the crowd's size here, once.
+    game.world.Step(30);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+
+    void* warm[4];
+    backtrace(warm, 4);  // loads the unwinder now, not inside the first watched allocation
+    alloc_count::SetHook(&Remember);
+    std::ostringstream frames;
+    int allocatingFrames = 0;
+    constexpr int kWatched = 60;
+    for (int f = 0; f < kWatched && GameStateManager::CurrentState() == GameState::Play; ++f) {
+        origins.armed = allocatingFrames == 0;
+        alloc_count::Scope frame;
+        game.world.Step(1);
+        const std::uint64_t n = frame.count();
+        origins.armed = false;
+        if (n == 0) continue;
+        if (allocatingFrames++ < 10) frames << " frame " << f << ": " << n << ";";
+    }
+    alloc_count::SetHook(nullptr);
+    engine::SyntheticInput::Release(finger);
+    EXPECT_EQ(allocatingFrames, 0) << allocatingFrames << " of " << kWatched
+                                   << " steady frames allocated (the first ten:" << frames.str()
+                                   << ")\nthe first allocating frame's first allocations:\n"
+                                   << Describe(origins);
+    EXPECT_GE(static_cast<int>(game::AlliesManager::Allies().size()), kAllies)
+        << "the crowd shrank while it was watched: the frames measured were not steady play";
+}
+
+}  // namespace
