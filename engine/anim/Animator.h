@@ -105,6 +105,20 @@ private:
         Handle<Transform> transform;
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // The last pose written and what the transform held right after. While both still
+        // hold, writing the same pose again would change nothing, so it is not written: an
+        // unmoved part keeps its cached world pose and its children theirs.
+        bool written = false;
+        glm::vec3 wrotePosition{0.0f};
+        glm::quat wroteRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 heldPosition{0.0f};
+        glm::quat heldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // A 1D blend tree weighs at most two neighbouring motions: `first` by `w0`, the next by `w1`.
+    struct Blend {
+        int first = 0;
+        float w0 = 1.0f;
+        float w1 = 0.0f;
     };
 
     bool Ensure();
@@ -112,7 +126,7 @@ private:
     void BindParts();
     int FindParameter(int id) const;
     float StateRate(int state) const;
-    void BlendWeights(int state, std::vector<float>& out) const;
+    Blend BlendOf(int state) const;
     bool TryTransitions();
     void StartTransition(int target, float duration, float offset);
     void Accumulate(const Playing& p, float weight);
@@ -130,10 +144,13 @@ private:
     Playing next_;
     float fadeElapsed_ = 0.0f;
     float fadeDuration_ = 0.0f;
-    // Scratch, kept to spare allocations each frame.
-    std::vector<glm::vec3> poseRotation_;
-    std::vector<glm::vec3> posePosition_;
-    std::vector<float> weights_;
+    // Scratch, kept to spare allocations each frame: kPoseFloats per part, and the events due.
+    std::vector<float> pose_;
+    struct Due {
+        float at;
+        const AnimationEvent* event;
+    };
+    std::vector<Due> due_;
 };
 
 }  // namespace engine
