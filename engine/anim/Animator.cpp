@@ -284,6 +284,7 @@ void Animator::BindParts() {
         parts_.push_back(part);
     }
     pose_.assign(parts_.size() * kPoseFloats, 0.0f);
+    partsCheckedAt_ = ~std::uint64_t{0};
 }
 
 int Animator::FindParameter(int id) const {
@@ -599,10 +600,16 @@ void Animator::ApplyPose() {
         next_.state >= 0 && fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 0.0f;
     Accumulate(current_, 1.0f - fade);
     if (next_.state >= 0) Accumulate(next_, fade);
+    // Each handle is a look-up in memory of its own, cold by now: read them only when something
+    // may have gone since the last frame.
+    if (const std::uint64_t destroyed = Object::destroyedCount(); destroyed != partsCheckedAt_) {
+        for (Part& part : parts_) part.live = part.transform.get();
+        partsCheckedAt_ = destroyed;
+    }
     const float* pose = pose_.data();
     for (std::size_t i = 0; i < parts_.size(); ++i, pose += kPoseFloats) {
         Part& part = parts_[i];
-        Transform* t = part.transform.get();
+        Transform* t = part.live;
         if (!t) continue;
         const glm::vec3 position = part.restPosition + glm::vec3(pose[3], pose[4], pose[5]);
         const glm::quat rotation = part.restRotation * PoseRotation(pose[0], pose[1], pose[2]);
@@ -617,6 +624,30 @@ void Animator::ApplyPose() {
         part.wroteRotation = rotation;
         part.heldPosition = t->localPosition();
         part.heldRotation = t->localRotation();
+    }
+}
+
+void Animator::Prefetch(int stage) const {
+    switch (stage) {
+        case 0:
+            __builtin_prefetch(this);
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + 128);
+            break;
+        case 1:
+            __builtin_prefetch(values_.data());
+            __builtin_prefetch(pose_.data());
+            for (std::size_t i = 0; i < parts_.size(); i += 2) __builtin_prefetch(&parts_[i]);
+            break;
+        default:
+            if (partsCheckedAt_ != Object::destroyedCount()) break;  // `live` may name a gone part
+            // Where a transform keeps its local pose, a little way into the object.
+            for (const Part& p : parts_)
+                if (p.live) {
+                    __builtin_prefetch(reinterpret_cast<const char*>(p.live) + 80);
+                    __builtin_prefetch(reinterpret_cast<const char*>(p.live) + 120);
+                }
+            break;
     }
 }
 

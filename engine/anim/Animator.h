@@ -80,6 +80,9 @@ public:
     // Advances by `deltaTime` seconds (already scaled as the update mode wants); the
     // AnimatorSystem calls it every frame. Tests and tools may call it directly.
     void Tick(float deltaTime);
+    // Asks the memory for what a coming Tick reads, a few animators ahead of the one ticking:
+    // stage 0 this object, 1 its lists, 2 its body parts (each stage needs the one before in cache).
+    void Prefetch(int stage) const;
 
     bool wantsFrameCalls() const override { return false; }
     std::string typeName() const override { return "Animator"; }
@@ -103,6 +106,7 @@ private:
     };
     struct Part {
         Handle<Transform> transform;
+        Transform* live = nullptr;  // the handle's object, read again whenever any object was destroyed
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
         // The last pose written and what the transform held right after. While both still
@@ -139,6 +143,7 @@ private:
     std::vector<Value> values_;
     std::vector<Part> parts_;
     bool partsBound_ = false;
+    std::uint64_t partsCheckedAt_ = ~std::uint64_t{0};  // Object::destroyedCount() when `live` was read
     bool wasEnabled_ = false;
     Playing current_;
     Playing next_;

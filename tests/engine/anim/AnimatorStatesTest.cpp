@@ -309,6 +309,22 @@ TEST(AnimatorPose, PartsTheStateLeavesAloneAreNotRewrittenButArePosedAgainOnceMo
     EXPECT_NE(leg->localRotation(), stride);
 }
 
+TEST(AnimatorPose, APartDestroyedWhilePlayingIsLeftOutAndTheOthersGoOn) {
+    engine::testing::World world;
+    auto& body = SpawnBody(world);
+    auto c = std::make_shared<AnimatorController>();
+    c->states = {State("Idle", "Idle")};
+    body.Add<Animator>().controller = c;
+    world.Step(2);
+    engine::Destroy(Part(body, "ArmLeft")->gameObject());
+    world.Step(1);  // gone at the end of this frame
+    EXPECT_EQ(Part(body, "ArmLeft"), nullptr);
+    Transform* arm = Part(body, "ArmRight");
+    const glm::quat before = arm->localRotation();
+    world.Step(3);
+    EXPECT_NE(arm->localRotation(), before) << "the other arm still sways";
+}
+
 TEST(Animator, MissingClipsAndStatesAreReportedNotFatal) {
     engine::testing::World world;
     ScopedLogCapture log;
