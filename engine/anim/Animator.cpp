@@ -14,6 +14,10 @@
 
 namespace engine {
 
+// A body part's pose: rotation about x, y, z (degrees), then position x, y, z, in the order of
+// ClipProperty, so a channel adds straight into slot * kPoseFloats + property.
+constexpr int kPoseFloats = 6;
+
 // The controller as the animator runs it: names resolved to hashes and indices, clips found,
 // every channel pointed at its body-part slot. Shared by all animators of one controller.
 struct CompiledController {
@@ -38,7 +42,7 @@ struct CompiledController {
     };
     struct Motion {
         std::shared_ptr<const AnimationClip> clip;  // null: a missing clip, poses nothing
-        std::vector<int> slots;                     // per channel of the clip
+        std::vector<int> targets;                   // per channel: its part's slot * 6 + property
         float threshold, speed;
         int speedParam;
         int order;  // its place in the content's list
@@ -120,7 +124,8 @@ std::shared_ptr<const CompiledController> Compile(const AnimatorController& src,
             Log::Error("[Animator] " + owner + ": state '" + state + "' plays the unknown clip '" + clipName +
                        "'");
         else
-            for (const auto& ch : m.clip->channels) m.slots.push_back(slotOf(ch.part));
+            for (const auto& ch : m.clip->channels)
+                m.targets.push_back(slotOf(ch.part) * kPoseFloats + static_cast<int>(ch.property));
         return m;
     };
 
@@ -278,8 +283,8 @@ void Animator::BindParts() {
         }
         parts_.push_back(part);
     }
-    poseRotation_.assign(parts_.size(), glm::vec3(0.0f));
-    posePosition_.assign(parts_.size(), glm::vec3(0.0f));
+    pose_.assign(parts_.size() * kPoseFloats, 0.0f);
+    partsCheckedAt_ = ~std::uint64_t{0};
 }
 
 int Animator::FindParameter(int id) const {
@@ -382,43 +387,42 @@ bool Animator::HasState(std::string_view stateName) const {
                        [h](const auto& s) { return s.hash == h; });
 }
 
-void Animator::BlendWeights(int state, std::vector<float>& out) const {
+Animator::Blend Animator::BlendOf(int state) const {
     const auto& s = compiled_->states[static_cast<std::size_t>(state)];
-    out.assign(s.motions.size(), 0.0f);
-    if (s.motions.size() == 1 || s.blendParam < 0) {
-        if (!out.empty()) out[0] = 1.0f;
-        return;
-    }
-    const float x = values_[static_cast<std::size_t>(s.blendParam)].f;
+    Blend b;
     const std::size_t n = s.motions.size();
-    if (x <= s.motions.front().threshold) {
-        out.front() = 1.0f;
-        return;
-    }
+    if (n <= 1 || s.blendParam < 0) return b;
+    const float x = values_[static_cast<std::size_t>(s.blendParam)].f;
+    if (x <= s.motions.front().threshold) return b;
     if (x >= s.motions.back().threshold) {
-        out.back() = 1.0f;
-        return;
+        b.first = static_cast<int>(n - 1);
+        return b;
     }
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const float a = s.motions[i].threshold, b = s.motions[i + 1].threshold;
-        if (x >= a && x <= b) {
-            const float t = b > a ? (x - a) / (b - a) : 0.0f;
-            out[i] = 1.0f - t;
-            out[i + 1] = t;
-            return;
+        const float lo = s.motions[i].threshold, hi = s.motions[i + 1].threshold;
+        if (x >= lo && x <= hi) {
+            const float t = hi > lo ? (x - lo) / (hi - lo) : 0.0f;
+            b.first = static_cast<int>(i);
+            b.w0 = 1.0f - t;
+            b.w1 = t;
+            return b;
         }
     }
+    // Only a value that is no number gets here: no motion weighs anything.
+    b.w0 = 0.0f;
+    return b;
 }
 
 std::vector<float> Animator::GetCurrentBlendWeights() const {
     const_cast<Animator*>(this)->Ensure();
     if (!compiled_ || current_.state < 0) return {};
-    std::vector<float> sorted;
-    BlendWeights(current_.state, sorted);
     const auto& s = compiled_->states[static_cast<std::size_t>(current_.state)];
-    std::vector<float> out(sorted.size(), 0.0f);
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        out[static_cast<std::size_t>(s.motions[i].order)] = sorted[i];
+    std::vector<float> out(s.motions.size(), 0.0f);
+    if (out.empty()) return out;
+    const Blend b = BlendOf(current_.state);
+    const auto first = static_cast<std::size_t>(b.first);
+    out[static_cast<std::size_t>(s.motions[first].order)] = b.w0;
+    if (first + 1 < s.motions.size()) out[static_cast<std::size_t>(s.motions[first + 1].order)] = b.w1;
     return out;
 }
 
@@ -427,18 +431,19 @@ float Animator::StateRate(int state) const {
     const auto& s = compiled_->states[static_cast<std::size_t>(state)];
     float mul = s.speed;
     if (s.speedParam >= 0) mul *= values_[static_cast<std::size_t>(s.speedParam)].f;
-    std::vector<float>& w = const_cast<std::vector<float>&>(weights_);
-    BlendWeights(state, w);
     float length = 0.0f, weight = 0.0f;
-    for (std::size_t i = 0; i < s.motions.size(); ++i) {
-        if (w[i] <= 0.0f) continue;
+    auto add = [&](std::size_t i, float w) {
+        if (w <= 0.0f || i >= s.motions.size()) return;
         const auto& m = s.motions[i];
         float childSpeed = m.speed;
         if (m.speedParam >= 0) childSpeed *= values_[static_cast<std::size_t>(m.speedParam)].f;
-        if (childSpeed <= 0.0f) continue;
-        length += w[i] * (m.clip ? m.clip->length : 1.0f) / childSpeed;
-        weight += w[i];
-    }
+        if (childSpeed <= 0.0f) return;
+        length += w * (m.clip ? m.clip->length : 1.0f) / childSpeed;
+        weight += w;
+    };
+    const Blend b = BlendOf(state);
+    add(static_cast<std::size_t>(b.first), b.w0);
+    add(static_cast<std::size_t>(b.first) + 1, b.w1);
     if (length <= 0.0f || weight <= 0.0f) return 0.0f;
     return mul * weight / length;
 }
@@ -449,12 +454,9 @@ void Animator::FireEvents(const Playing& p, float from, float to) {
     GameObject* self = gameObject();
     if (!self) return;
     // Each pass over an event's time fires it once, however far the frame jumped, in the
-    // order the passes happened.
-    struct Due {
-        float at;
-        const AnimationEvent* event;
-    };
-    std::vector<Due> due;
+    // order the passes happened. A handler may tick this animator again: it gets a list of its own.
+    std::vector<Due> due = std::move(due_);
+    due.clear();
     for (const AnimationEvent& e : s.events) {
         if (s.loop) {
             // Passes at e.time + k inside (from, to], and at `from` itself on a fresh start.
@@ -467,6 +469,7 @@ void Animator::FireEvents(const Playing& p, float from, float to) {
     }
     std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
     for (const Due& d : due) AnimationEvents::Dispatch(*self, *d.event);
+    due_ = std::move(due);
 }
 
 void Animator::Advance(Playing& p, float dt) {
@@ -561,52 +564,90 @@ void Animator::StartTransition(int target, float duration, float offset) {
 void Animator::Accumulate(const Playing& p, float weight) {
     if (weight <= 0.0f || p.state < 0) return;
     const auto& s = compiled_->states[static_cast<std::size_t>(p.state)];
-    BlendWeights(p.state, weights_);
-    for (std::size_t mi = 0; mi < s.motions.size(); ++mi) {
-        const float w = weight * weights_[mi];
+    if (s.motions.empty()) return;
+    const Blend b = BlendOf(p.state);
+    float* pose = pose_.data();
+    auto add = [&](std::size_t mi, float share) {
+        const float w = weight * share;
+        if (w <= 0.0f || mi >= s.motions.size()) return;
         const auto& m = s.motions[mi];
-        if (w <= 0.0f || !m.clip) continue;
+        if (!m.clip) return;
         const AnimationClip& clip = *m.clip;
-        for (std::size_t ci = 0; ci < clip.channels.size(); ++ci) {
-            const ClipChannel& ch = clip.channels[ci];
-            const float v = clip.Sample(ch, p.time) * w;
-            const auto slot = static_cast<std::size_t>(m.slots[ci]);
-            switch (ch.property) {
-                case ClipProperty::RotationX:
-                    poseRotation_[slot].x += v;
-                    break;
-                case ClipProperty::RotationY:
-                    poseRotation_[slot].y += v;
-                    break;
-                case ClipProperty::RotationZ:
-                    poseRotation_[slot].z += v;
-                    break;
-                case ClipProperty::PositionX:
-                    posePosition_[slot].x += v;
-                    break;
-                case ClipProperty::PositionY:
-                    posePosition_[slot].y += v;
-                    break;
-                case ClipProperty::PositionZ:
-                    posePosition_[slot].z += v;
-                    break;
-            }
-        }
-    }
+        for (std::size_t ci = 0; ci < clip.channels.size(); ++ci)
+            pose[m.targets[ci]] += clip.Sample(clip.channels[ci], p.time) * w;
+    };
+    add(static_cast<std::size_t>(b.first), b.w0);
+    add(static_cast<std::size_t>(b.first) + 1, b.w1);
 }
 
+namespace {
+// EulerToQuat (z, then x, then y) without the turns about axes the pose leaves alone: a zero
+// angle is the identity, which multiplies out to the very same numbers.
+glm::quat PoseRotation(float x, float y, float z) {
+    constexpr float kDegToRad = 0.017453292519943295f;
+    const int turned = (x != 0.0f) + (y != 0.0f) + (z != 0.0f);
+    if (turned == 0) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (turned > 1) return EulerToQuat(glm::vec3(x, y, z));
+    if (x != 0.0f) return glm::normalize(glm::angleAxis(x * kDegToRad, glm::vec3(1, 0, 0)));
+    if (y != 0.0f) return glm::normalize(glm::angleAxis(y * kDegToRad, glm::vec3(0, 1, 0)));
+    return glm::normalize(glm::angleAxis(z * kDegToRad, glm::vec3(0, 0, 1)));
+}
+}  // namespace
+
 void Animator::ApplyPose() {
-    std::fill(poseRotation_.begin(), poseRotation_.end(), glm::vec3(0.0f));
-    std::fill(posePosition_.begin(), posePosition_.end(), glm::vec3(0.0f));
+    std::fill(pose_.begin(), pose_.end(), 0.0f);
     const float fade =
         next_.state >= 0 && fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 0.0f;
     Accumulate(current_, 1.0f - fade);
     if (next_.state >= 0) Accumulate(next_, fade);
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-        Transform* t = parts_[i].transform.get();
+    // Each handle is a look-up in memory of its own, cold by now: read them only when something
+    // may have gone since the last frame.
+    if (const std::uint64_t destroyed = Object::destroyedCount(); destroyed != partsCheckedAt_) {
+        for (Part& part : parts_) part.live = part.transform.get();
+        partsCheckedAt_ = destroyed;
+    }
+    const float* pose = pose_.data();
+    for (std::size_t i = 0; i < parts_.size(); ++i, pose += kPoseFloats) {
+        Part& part = parts_[i];
+        Transform* t = part.live;
         if (!t) continue;
-        t->localPosition(parts_[i].restPosition + posePosition_[i]);
-        t->localRotation(parts_[i].restRotation * EulerToQuat(poseRotation_[i]));
+        const glm::vec3 position = part.restPosition + glm::vec3(pose[3], pose[4], pose[5]);
+        const glm::quat rotation = part.restRotation * PoseRotation(pose[0], pose[1], pose[2]);
+        // Something else (a tween, a script) may have moved the part since: then it is posed again.
+        const bool same = part.written && t->localPosition() == part.heldPosition &&
+                          t->localRotation() == part.heldRotation;
+        if (same && position == part.wrotePosition && rotation == part.wroteRotation) continue;
+        if (!same || position != part.wrotePosition) t->localPosition(position);
+        if (!same || rotation != part.wroteRotation) t->localRotation(rotation);
+        part.written = true;
+        part.wrotePosition = position;
+        part.wroteRotation = rotation;
+        part.heldPosition = t->localPosition();
+        part.heldRotation = t->localRotation();
+    }
+}
+
+void Animator::Prefetch(int stage) const {
+    switch (stage) {
+        case 0:
+            __builtin_prefetch(this);
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + 128);
+            break;
+        case 1:
+            __builtin_prefetch(values_.data());
+            __builtin_prefetch(pose_.data());
+            for (std::size_t i = 0; i < parts_.size(); i += 2) __builtin_prefetch(&parts_[i]);
+            break;
+        default:
+            if (partsCheckedAt_ != Object::destroyedCount()) break;  // `live` may name a gone part
+            // Where a transform keeps its local pose, a little way into the object.
+            for (const Part& p : parts_)
+                if (p.live) {
+                    __builtin_prefetch(reinterpret_cast<const char*>(p.live) + 80);
+                    __builtin_prefetch(reinterpret_cast<const char*>(p.live) + 120);
+                }
+            break;
     }
 }
 

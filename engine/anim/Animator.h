@@ -80,6 +80,9 @@ public:
     // Advances by `deltaTime` seconds (already scaled as the update mode wants); the
     // AnimatorSystem calls it every frame. Tests and tools may call it directly.
     void Tick(float deltaTime);
+    // Asks the memory for what a coming Tick reads, a few animators ahead of the one ticking:
+    // stage 0 this object, 1 its lists, 2 its body parts (each stage needs the one before in cache).
+    void Prefetch(int stage) const;
 
     bool wantsFrameCalls() const override { return false; }
     std::string typeName() const override { return "Animator"; }
@@ -103,8 +106,23 @@ private:
     };
     struct Part {
         Handle<Transform> transform;
+        Transform* live = nullptr;  // the handle's object, read again whenever any object was destroyed
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // The last pose written and what the transform held right after. While both still
+        // hold, writing the same pose again would change nothing, so it is not written: an
+        // unmoved part keeps its cached world pose and its children theirs.
+        bool written = false;
+        glm::vec3 wrotePosition{0.0f};
+        glm::quat wroteRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 heldPosition{0.0f};
+        glm::quat heldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    // A 1D blend tree weighs at most two neighbouring motions: `first` by `w0`, the next by `w1`.
+    struct Blend {
+        int first = 0;
+        float w0 = 1.0f;
+        float w1 = 0.0f;
     };
 
     bool Ensure();
@@ -112,7 +130,7 @@ private:
     void BindParts();
     int FindParameter(int id) const;
     float StateRate(int state) const;
-    void BlendWeights(int state, std::vector<float>& out) const;
+    Blend BlendOf(int state) const;
     bool TryTransitions();
     void StartTransition(int target, float duration, float offset);
     void Accumulate(const Playing& p, float weight);
@@ -125,15 +143,19 @@ private:
     std::vector<Value> values_;
     std::vector<Part> parts_;
     bool partsBound_ = false;
+    std::uint64_t partsCheckedAt_ = ~std::uint64_t{0};  // Object::destroyedCount() when `live` was read
     bool wasEnabled_ = false;
     Playing current_;
     Playing next_;
     float fadeElapsed_ = 0.0f;
     float fadeDuration_ = 0.0f;
-    // Scratch, kept to spare allocations each frame.
-    std::vector<glm::vec3> poseRotation_;
-    std::vector<glm::vec3> posePosition_;
-    std::vector<float> weights_;
+    // Scratch, kept to spare allocations each frame: kPoseFloats per part, and the events due.
+    std::vector<float> pose_;
+    struct Due {
+        float at;
+        const AnimationEvent* event;
+    };
+    std::vector<Due> due_;
 };
 
 }  // namespace engine

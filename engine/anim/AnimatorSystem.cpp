@@ -54,7 +54,15 @@ int AnimatorSystem::animatorCount() const {
 void AnimatorSystem::Update(float scaledDelta, float unscaledDelta) {
     updating_ = true;
     const std::size_t n = animators_.size();  // ones enabled by an event start next frame
+    // A crowd's animators lie all over memory: ask for the next ones' data while ticking this one.
+    constexpr std::size_t kAhead[] = {12, 8, 4};
+    auto prefetch = [&](std::size_t i) {
+        for (int stage = 0; stage < 3; ++stage)
+            if (i + kAhead[stage] < n)
+                if (const Animator* next = animators_[i + kAhead[stage]]) next->Prefetch(stage);
+    };
     for (std::size_t i = 0; i < n; ++i) {
+        prefetch(i);
         Animator* a = animators_[i];
         if (!a || a->destroying()) continue;
         World::Guard("Animator", a, [&] {

@@ -29,12 +29,17 @@ public:
 
     const std::shared_ptr<detail::Anchor>& anchor() const { return anchor_; }
 
+    // How many objects have been destroyed so far. While it stands still, every handle that read
+    // as alive still does: a hot loop may keep raw pointers and look at this instead of each handle.
+    static std::uint64_t destroyedCount() { return destroyed_; }
+
 protected:
     friend class World;
     friend class GameObject;
     bool destroying_ = false;
 
 private:
+    static inline std::uint64_t destroyed_ = 0;
     std::shared_ptr<detail::Anchor> anchor_;
     std::uint64_t id_;
 };

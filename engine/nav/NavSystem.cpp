@@ -263,7 +263,12 @@ void NavSystem::Update(float dt) {
     }
     if (dt <= 0.0f) return;  // a paused game: nobody moves
 
-    BuildGrid();
+    // The grid serves only the push between moving agents; a crowd standing or snapped to its
+    // formation has none, and no grid to build.
+    if (std::any_of(agents_.begin(), agents_.end(), [](const NavMeshAgent* a) {
+            return a->placed_ && a->separation && a->hasPath_ && !a->isStopped_;
+        }))
+        BuildGrid();
     for (NavMeshAgent* a : agents_) {
         if (!a->placed_) continue;
         NavMeshAgent& ag = *a;

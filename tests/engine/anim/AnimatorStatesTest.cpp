@@ -273,6 +273,58 @@ TEST(Animator, ReenablingStartsOverUnlessToldToKeepItsState) {
     }
 }
 
+// Idle moves the torso, head and arms but not the legs, which Run (the other state) moves.
+TEST(AnimatorPose, PartsTheStateLeavesAloneAreNotRewrittenButArePosedAgainOnceMoved) {
+    engine::testing::World world;
+    auto& body = SpawnBody(world);
+    auto c = std::make_shared<AnimatorController>();
+    c->states = {State("Idle", "Idle"), State("Run", "Run")};
+    auto& anim = body.Add<Animator>();
+    anim.controller = c;
+    world.Step(2);
+    Transform* leg = Part(body, "LegLeft");
+    Transform* arm = Part(body, "ArmLeft");
+    const glm::quat legRest = leg->localRotation();
+    const unsigned legVersion = leg->version();
+    const glm::quat armBefore = arm->localRotation();
+    world.Step(3);
+    EXPECT_EQ(leg->version(), legVersion) << "an unmoved leg keeps its cached world pose";
+    EXPECT_NE(arm->localRotation(), armBefore) << "the idle arm sways";
+
+    // Something else turns both; the next frame poses them again, the leg at its rest.
+    leg->localRotation(glm::angleAxis(1.0f, glm::vec3(1, 0, 0)));
+    leg->localPosition({0.3f, 0.0f, 0.0f});
+    arm->localRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+    world.Step(1);
+    EXPECT_EQ(leg->localRotation(), legRest);
+    EXPECT_EQ(leg->localPosition(), glm::vec3(0.0f, 0.42f, 0.0f));
+    EXPECT_LT(std::abs(glm::dot(arm->localRotation(), glm::angleAxis(1.0f, glm::vec3(0, 1, 0)))), 0.95f)
+        << "the arm is back in its sway";
+
+    // Running, the leg moves every frame.
+    anim.Play("Run");
+    world.Step(1);
+    const glm::quat stride = leg->localRotation();
+    world.Step(1);
+    EXPECT_NE(leg->localRotation(), stride);
+}
+
+TEST(AnimatorPose, APartDestroyedWhilePlayingIsLeftOutAndTheOthersGoOn) {
+    engine::testing::World world;
+    auto& body = SpawnBody(world);
+    auto c = std::make_shared<AnimatorController>();
+    c->states = {State("Idle", "Idle")};
+    body.Add<Animator>().controller = c;
+    world.Step(2);
+    engine::Destroy(Part(body, "ArmLeft")->gameObject());
+    world.Step(1);  // gone at the end of this frame
+    EXPECT_EQ(Part(body, "ArmLeft"), nullptr);
+    Transform* arm = Part(body, "ArmRight");
+    const glm::quat before = arm->localRotation();
+    world.Step(3);
+    EXPECT_NE(arm->localRotation(), before) << "the other arm still sways";
+}
+
 TEST(Animator, MissingClipsAndStatesAreReportedNotFatal) {
     engine::testing::World world;
     ScopedLogCapture log;
