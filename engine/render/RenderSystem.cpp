@@ -19,7 +19,8 @@ namespace engine {
 
 void RenderSystem::RenderFrame() {
     stats_ = RenderStats{};
-    std::vector<Camera*> cameras;
+    std::vector<Camera*>& cameras = cameras_;
+    cameras.clear();
     for (Camera* c : Camera::allCameras())
         if (!c->destroying() && !c->gameObject()->destroying()) cameras.push_back(c);
     // A camera re-tagged since it was enabled may have become the main one.

@@ -3,6 +3,7 @@
 // then the UI of every root canvas over them; drawn with GL when the window backend has a
 // context, counted by the null renderer when not.
 #include <memory>
+#include <vector>
 
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/GLRenderer.h"
@@ -46,6 +47,7 @@ private:
     RendererOptions options_;
     FrameBuilder builder_;
     CameraPass pass_;
+    std::vector<Camera*> cameras_;  // this frame's, kept so a frame allocates nothing
     NullRenderer null_;
     GLRenderer gl_;
     UiGeometry ui_;
