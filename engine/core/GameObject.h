@@ -36,7 +36,14 @@ public:
     void tag(std::string v) { tag_ = std::move(v); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void layer(int v) { layer_ = (v < 0 || v > 31) ? 0 : v; }
+    void layer(int v) {
+        v = (v < 0 || v > 31) ? 0 : v;
+        if (v == layer_) return;
+        layer_ = v;
+        ++layerChanges_;
+    }
+    // Counts every change of any object's layer, so caches of layers know when to look again.
+    static unsigned layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -124,6 +131,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline unsigned layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // set when placed in the scene
     Scene* scene_ = nullptr;

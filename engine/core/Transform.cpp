@@ -13,7 +13,6 @@
 namespace engine {
 
 namespace {
-unsigned g_transformClock = 0;
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kDegToRad = 0.017453292519943295f;
 
@@ -196,27 +195,31 @@ glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation
 void Transform::localEulerAngles(const glm::vec3& d) { localRotation(EulerToQuat(d)); }
 
 void Transform::Refresh() const {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(glm::mat4(1.0f), localScale_);
+    // The local matrix straight from its parts: the rotation's columns scaled, then the position.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec3 c0 = r[0] * localScale_.x;
+    const glm::vec3 c1 = r[1] * localScale_.y;
+    const glm::vec3 c2 = r[2] * localScale_.z;
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-        worldScale_ = parent_->lossyScale() * localScale_;
+        if (parent_->stale_) parent_->Refresh();
+        // Both matrices are affine (bottom row 0, 0, 0, 1): only the upper three rows multiply,
+        // in the order a full product sums them.
+        const glm::mat4& p = parent_->world_;
+        world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
+        world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
+        world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
+        world_[3] = p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_ = local;
+        world_[0] = glm::vec4(c0, 0.0f);
+        world_[1] = glm::vec4(c1, 0.0f);
+        world_[2] = glm::vec4(c2, 0.0f);
+        world_[3] = glm::vec4(localPosition_, 1.0f);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     stale_ = false;
-}
-
-glm::mat4 Transform::localToWorldMatrix() const {
-    if (stale_) Refresh();
-    return world_;
-}
-
-glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
@@ -227,19 +230,9 @@ glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.0f));
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
 void Transform::position(const glm::vec3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     Touch();
-}
-
-glm::quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    if (stale_) Refresh();
-    return worldRotation_;
 }
 
 void Transform::rotation(const glm::quat& world) {
@@ -249,12 +242,6 @@ void Transform::rotation(const glm::quat& world) {
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::eulerAngles(const glm::vec3& d) { rotation(EulerToQuat(d)); }
-
-glm::vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    if (stale_) Refresh();
-    return worldScale_;
-}
 
 void Transform::forward(const glm::vec3& dir) { rotation(LookRotation(dir, glm::vec3(0, 1, 0))); }
 
@@ -291,14 +278,28 @@ unsigned Transform::version() const {
 }  // namespace engine
 
 namespace engine {
-void Transform::Touch() {
-    version_ = ++g_transformClock;
-    Invalidate();
-}
-
 void Transform::Invalidate() {
-    if (stale_) return;
+    // Depth first on a stack of its own, asking for each child's memory as it is pushed: the
+    // transforms of a subtree sit apart on the heap, and this way their loads overlap instead of
+    // waiting level by level. A subtree deeper than the stack goes on by recursion.
+    constexpr int kStack = 64;
+    Transform* stack[kStack];
+    int top = 0;
+    auto push = [&](Transform* c) {
+        if (top < kStack) {
+            __builtin_prefetch(&c->stale_, 1);
+            stack[top++] = c;
+        } else if (!c->stale_) {
+            c->Invalidate();
+        }
+    };
     stale_ = true;
-    for (Transform* c : children_) c->Invalidate();
+    for (Transform* c : children_) push(c);
+    while (top > 0) {
+        Transform* t = stack[--top];
+        if (t->stale_) continue;  // already marked, and so is everything under it
+        t->stale_ = true;
+        for (Transform* c : t->children_) push(c);
+    }
 }
 }  // namespace engine

@@ -33,22 +33,36 @@ public:
 
     // Local pose.
     glm::vec3 localPosition() const { return localPosition_; }
-    void localPosition(const glm::vec3& v) { localPosition_ = v; Touch(); }
+    void localPosition(const glm::vec3& v) {
+        localPosition_ = v;
+        Touch();
+    }
     glm::quat localRotation() const { return localRotation_; }
     void localRotation(const glm::quat& q);
     glm::vec3 localScale() const { return localScale_; }
-    void localScale(const glm::vec3& v) { localScale_ = v; Touch(); }
+    void localScale(const glm::vec3& v) {
+        localScale_ = v;
+        Touch();
+    }
     glm::vec3 localEulerAngles() const;
     void localEulerAngles(const glm::vec3& degrees);
 
     // World pose.
-    glm::vec3 position() const;
+    glm::vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
     void position(const glm::vec3& world);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        if (!parent_) return localRotation_;
+        if (stale_) Refresh();
+        return worldRotation_;
+    }
     void rotation(const glm::quat& world);
     glm::vec3 eulerAngles() const;
     void eulerAngles(const glm::vec3& degrees);
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const {
+        if (!parent_) return localScale_;
+        if (stale_) Refresh();
+        return worldScale_;
+    }
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
         position(p);
         rotation(q);
@@ -59,9 +73,15 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     void forward(const glm::vec3& dir);
 
-    glm::mat4 localToWorldMatrix() const;
+    // Kept until this transform or a parent changes; the reference holds until the next change.
+    const glm::mat4& localToWorldMatrix() const {
+        if (stale_) Refresh();
+        return world_;
+    }
     glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const {
+        return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+    }
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
     glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
@@ -75,6 +95,15 @@ public:
         LookAt(target.position(), worldUp);
     }
 
+    // Asks for this transform's memory ahead of a read, for walks over many transforms.
+    void Prefetch() const {
+        __builtin_prefetch(&stale_);
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(&world_[3]);
+        __builtin_prefetch(&worldScale_);
+    }
+
     // Bumped on every change of this transform or a parent; lets caches know they are stale.
     unsigned version() const;
 
@@ -84,7 +113,12 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    void Touch();
+    // Setting a pose many times a frame stays cheap: after the first change the subtree is
+    // already marked and only the stamp moves.
+    void Touch() {
+        version_ = ++clock_;
+        if (!stale_) Invalidate();
+    }
     // The world pose is kept until this transform or a parent changes. A transform whose cache
     // is stale has stale children too, so marking stops at the first one already stale.
     void Invalidate();
@@ -92,14 +126,17 @@ private:
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
 
+    static inline unsigned clock_ = 0;
+
+    // What a change and a read touch first sit together.
     Transform* parent_ = nullptr;
+    mutable bool stale_ = true;
+    unsigned version_ = 0;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    unsigned version_ = 0;
 
-    mutable bool stale_ = true;
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderList.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -42,6 +43,8 @@ struct Frustum {
 };
 
 bool Visible(const Camera& cam, const GameObject* g) { return (cam.cullingMask >> g->layer()) & 1u; }
+
+constexpr std::size_t kAhead = 8;  // how many renderers ahead the walk asks for memory
 
 float MaxScale(const glm::mat4& m) {
     return std::sqrt(
@@ -96,17 +99,13 @@ SceneLighting FrameBuilder::CurrentLighting() {
     return l;
 }
 
-std::uint32_t FrameBuilder::BatchFor(const Mesh* mesh, const Material* material) {
-    Slot& slot = lookup_[Key{mesh, material}];
-    if (slot.pass != passNumber_) {
-        slot.pass = passNumber_;
-        slot.batch = static_cast<std::uint32_t>(batches_.size());
-        DrawBatch b;
-        b.mesh = mesh;
-        b.material = material;
-        batches_.push_back(b);
-    }
-    return slot.batch;
+std::uint32_t FrameBuilder::SpriteBatchFor(const Mesh* mesh, const Material* material,
+                                           std::size_t firstSpriteBatch) {
+    for (std::size_t i = batches_.size(); i-- > firstSpriteBatch;)
+        if (batches_[i].mesh == mesh && batches_[i].material == material)
+            return static_cast<std::uint32_t>(i);
+    batches_.push_back(DrawBatch{mesh, material, 0, 0, 0.0f});
+    return static_cast<std::uint32_t>(batches_.size() - 1);
 }
 
 void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
@@ -124,63 +123,110 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     pass.transparent.clear();
     pass.instances.clear();
     pass.culled = 0;
-    // Keys of meshes long gone pile up (cut pieces come and go): start afresh now and then.
-    if (lookup_.size() > 4 * batches_.size() + 256) lookup_.clear();
-    ++passNumber_;
     batches_.clear();
-    entries_.clear();
+    blobs_.clear();
+    sprites_.clear();
 
     const Frustum frustum(pass.viewProjection);
-    const Mesh* blobMesh = BlobShadowMesh().get();
-    const Material* blobMaterial = BlobShadowMaterial().get();
+    const unsigned mask = camera.cullingMask;
+    std::vector<InstanceData>& out = pass.instances;
 
-    // Mesh renderers and their shadows: one entry per instance, tagged with its batch.
-    const Mesh* lastMesh = nullptr;
-    const Material* lastMaterial = nullptr;
-    std::uint32_t lastBatch = 0;
-    for (MeshRenderer* r : RenderRegistry<MeshRenderer>::items()) {
-        const GameObject* g = r->gameObject();
-        if (!Visible(camera, g)) continue;
-        const glm::mat4 model = r->transform()->localToWorldMatrix();
-        const Mesh* mesh = r->mesh().get();
-        const Material* material = r->sharedMaterial().get();
-        if (mesh && material && mesh->indexCount() > 0) {
-            const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter(), 1.0f));
-            if (frustum.SphereVisible(centre, mesh->boundsRadius() * MaxScale(model))) {
-                if (mesh != lastMesh || material != lastMaterial) {
-                    lastBatch = BatchFor(mesh, material);
-                    lastMesh = mesh;
-                    lastMaterial = material;
-                }
-                entries_.push_back({lastBatch, {model, r->color}});
-            } else {
-                ++pass.culled;
-            }
+    // Mesh renderers, in the list's order (each body's parts together): every group's
+    // instances go straight into a run of their own, laid out first from the groups' sizes;
+    // what is culled leaves a gap that closes afterwards. The blob shadows gather on the side
+    // and become one batch after them.
+    MeshRenderList::Sync();
+    const auto& groups = MeshRenderList::groups();
+    const auto& members = MeshRenderList::members();
+    cursor_.resize(groups.size());
+    std::uint32_t offset = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        cursor_[g] = offset;
+        const MeshRenderList::Group& group = groups[g];
+        if (group.count > 0 && group.mesh && group.material && group.mesh->indexCount() > 0)
+            offset += static_cast<std::uint32_t>(group.count);
+    }
+    out.resize(offset);
+    // Where each group's run starts, to count what was written after the walk.
+    runStart_.assign(cursor_.begin(), cursor_.end());
+    const std::size_t n = members.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The renderers and transforms live all over the heap: ask for those a few places
+        // ahead now, so they have arrived when their turn comes.
+        if (i + kAhead < n && members[i + kAhead].renderer) {
+            __builtin_prefetch(&members[i + kAhead].renderer->color);
+            members[i + kAhead].transform->Prefetch();
         }
-        if (r->blobShadow) {
-            const float size = r->blobShadowSize * glm::length(glm::vec3(model[0]));
+        const MeshRenderList::Member& m = members[i];
+        if (!m.renderer || !(mask & m.layerBit)) continue;
+        const MeshRenderList::Group& group = groups[static_cast<std::size_t>(m.group)];
+        const glm::mat4& model = m.transform->localToWorldMatrix();
+        const MeshRenderer& r = *m.renderer;
+        if (group.mesh && group.material && group.mesh->indexCount() > 0) {
+            const glm::vec3 centre = glm::vec3(model * glm::vec4(group.mesh->boundsCenter(), 1.0f));
+            if (frustum.SphereVisible(centre, group.mesh->boundsRadius() * MaxScale(model)))
+                out[cursor_[static_cast<std::size_t>(m.group)]++] = InstanceData{model, r.color};
+            else
+                ++pass.culled;
+        }
+        if (r.blobShadow) {
+            const float size = r.blobShadowSize * glm::length(glm::vec3(model[0]));
             const glm::vec3 at = glm::vec3(model[3]) + glm::vec3(0.0f, 0.02f, 0.0f);
             if (frustum.SphereVisible(at, size)) {
-                const glm::mat4 m =
-                    glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size, 1.0f, size));
-                entries_.push_back({BatchFor(blobMesh, blobMaterial), {m, colors::white}});
+                glm::mat4 s(0.0f);
+                s[0][0] = size;
+                s[1][1] = 1.0f;
+                s[2][2] = size;
+                s[3] = glm::vec4(at, 1.0f);
+                blobs_.push_back({s, colors::white});
             }
         }
     }
+    // Close the gaps: each run moves down to where the one before it ended.
+    std::uint32_t end = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const std::uint32_t count = cursor_[g] - runStart_[g];
+        if (count == 0) continue;
+        if (runStart_[g] != end)
+            std::copy(out.begin() + runStart_[g], out.begin() + cursor_[g], out.begin() + end);
+        batches_.push_back(DrawBatch{groups[g].mesh, groups[g].material, end, count, 0.0f});
+        end += count;
+    }
+    out.resize(end);
+    if (!blobs_.empty()) {
+        const auto first = static_cast<std::uint32_t>(out.size());
+        out.insert(out.end(), blobs_.begin(), blobs_.end());
+        batches_.push_back(DrawBatch{BlobShadowMesh().get(), BlobShadowMaterial().get(), first,
+                                     static_cast<std::uint32_t>(blobs_.size()), 0.0f});
+    }
 
-    // Sprites: their own quads, tinted per renderer, batched by quad and picture.
+    // Sprites: their own quads, tinted per renderer, batched by quad and picture, laid out
+    // batch by batch after everything above.
+    const std::size_t firstSpriteBatch = batches_.size();
     for (SpriteRenderer* r : RenderRegistry<SpriteRenderer>::items()) {
         if (!Visible(camera, r->gameObject())) continue;
         const Mesh* mesh = r->DrawMesh();
         const Material* material = r->DrawMaterial().get();
         if (!mesh || !material) continue;
-        const glm::mat4 model = r->transform()->localToWorldMatrix();
+        const glm::mat4& model = r->transform()->localToWorldMatrix();
         const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter(), 1.0f));
         if (!frustum.SphereVisible(centre, mesh->boundsRadius() * MaxScale(model))) {
             ++pass.culled;
             continue;
         }
-        entries_.push_back({BatchFor(mesh, material), {model, r->color}});
+        sprites_.push_back({SpriteBatchFor(mesh, material, firstSpriteBatch), {model, r->color}});
+    }
+    if (!sprites_.empty()) {
+        for (const SpriteEntry& e : sprites_) ++batches_[e.batch].instanceCount;
+        auto offset = static_cast<std::uint32_t>(out.size());
+        cursor_.assign(batches_.size(), 0);
+        for (std::size_t i = firstSpriteBatch; i < batches_.size(); ++i) {
+            batches_[i].firstInstance = offset;
+            cursor_[i] = offset;
+            offset += batches_[i].instanceCount;
+        }
+        out.resize(offset);
+        for (const SpriteEntry& e : sprites_) out[cursor_[e.batch]++] = e.data;
     }
 
     // Particles: camera-facing quads, one batch per system.
@@ -189,8 +235,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     for (ParticleSystem* ps : RenderRegistry<ParticleSystem>::items()) {
         if (ps->particleCount() == 0 || !Visible(camera, ps->gameObject())) continue;
         // A batch of its own even when systems share a material: each keeps its draw order.
-        const auto batch = static_cast<std::uint32_t>(batches_.size());
-        batches_.push_back(DrawBatch{quad, ps->drawMaterial().get(), 0, 0, 0.0f});
+        const auto first = static_cast<std::uint32_t>(out.size());
         for (const auto& p : ps->particles()) {
             const float s = ps->SizeOf(p);
             glm::mat4 m = facing;
@@ -198,37 +243,27 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
             m[1] *= s;
             m[2] *= s;
             m[3] = glm::vec4(p.position, 1.0f);
-            entries_.push_back({batch, {m, ps->ColorOf(p)}});
+            out.push_back({m, ps->ColorOf(p)});
         }
+        batches_.push_back(DrawBatch{quad, ps->drawMaterial().get(), first,
+                                     static_cast<std::uint32_t>(out.size()) - first, 0.0f});
     }
     for (TrailRenderer* t : RenderRegistry<TrailRenderer>::items()) {
         if (!Visible(camera, t->gameObject())) continue;
         const Mesh& strip = t->BuildStrip(pass.eye);
         if (strip.indexCount() == 0) continue;
-        const auto batch = static_cast<std::uint32_t>(batches_.size());
-        batches_.push_back(DrawBatch{&strip, t->drawMaterial().get(), 0, 0, 0.0f});
-        entries_.push_back({batch, {glm::mat4(1.0f), colors::white}});
+        batches_.push_back(
+            DrawBatch{&strip, t->drawMaterial().get(), static_cast<std::uint32_t>(out.size()), 1, 0.0f});
+        out.push_back({glm::mat4(1.0f), colors::white});
     }
     for (TextMesh* tm : RenderRegistry<TextMesh>::items()) {
         if (tm->text.empty() || !Visible(camera, tm->gameObject())) continue;
         const Mesh& mesh = *tm->mesh();
         if (mesh.indexCount() == 0) continue;
-        const auto batch = static_cast<std::uint32_t>(batches_.size());
-        batches_.push_back(DrawBatch{&mesh, tm->drawFont()->material().get(), 0, 0, 0.0f});
-        entries_.push_back({batch, {tm->transform()->localToWorldMatrix(), tm->color}});
+        batches_.push_back(DrawBatch{&mesh, tm->drawFont()->material().get(),
+                                     static_cast<std::uint32_t>(out.size()), 1, 0.0f});
+        out.push_back({tm->transform()->localToWorldMatrix(), tm->color});
     }
-
-    // Lay the instances out batch by batch.
-    cursor_.assign(batches_.size(), 0);
-    for (const Entry& e : entries_) ++batches_[e.batch].instanceCount;
-    std::uint32_t offset = 0;
-    for (std::size_t i = 0; i < batches_.size(); ++i) {
-        batches_[i].firstInstance = offset;
-        cursor_[i] = offset;
-        offset += batches_[i].instanceCount;
-    }
-    pass.instances.resize(entries_.size());
-    for (const Entry& e : entries_) pass.instances[cursor_[e.batch]++] = e.data;
 
     for (DrawBatch& b : batches_) {
         if (b.instanceCount == 0) continue;
@@ -240,8 +275,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
         }
     }
     // Opaque: by queue, then material, so state changes are few. Transparent: by queue, far first.
-    // Ties keep the batches' order (their first instances rise with it): a stable sort without
-    // std::stable_sort's heap buffer.
+    // Ties keep the order the batches were made in (their instances were laid out in that order).
     std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;

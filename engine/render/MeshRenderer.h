@@ -8,7 +8,6 @@
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
@@ -19,14 +18,11 @@ public:
         : mesh_(std::move(mesh)), sharedMaterial_(std::move(material)) {}
 
     const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
-    void mesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void mesh(std::shared_ptr<Mesh> m);
 
     // The material as assigned, shared with every other renderer that uses it.
     const std::shared_ptr<Material>& sharedMaterial() const { return sharedMaterial_; }
-    void sharedMaterial(std::shared_ptr<Material> m) {
-        sharedMaterial_ = std::move(m);
-        ownsInstance_ = false;
-    }
+    void sharedMaterial(std::shared_ptr<Material> m);
     // This renderer's own copy: made from the shared material on first use, so changing it
     // changes only this renderer (and moves it to a batch of its own).
     Material& material();
@@ -41,12 +37,13 @@ public:
     std::string typeName() const override { return "MeshRenderer"; }
 
 protected:
-    void OnEnable() override { RenderRegistry<MeshRenderer>::Add(this); }
-    void OnDisable() override { RenderRegistry<MeshRenderer>::Remove(this); }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    template <class>
-    friend class RenderRegistry;
+    friend class MeshRenderList;
+    // While enabled: the group it draws in and its place in the render list.
+    int renderGroup_ = -1;
     int renderSlot_ = -1;
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> sharedMaterial_;

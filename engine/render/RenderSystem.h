@@ -47,6 +47,7 @@ private:
     RendererOptions options_;
     FrameBuilder builder_;
     CameraPass pass_;
+    std::vector<Camera*> cameras_;  // this frame's, kept so a frame allocates nothing
     NullRenderer null_;
     GLRenderer gl_;
     UiGeometry ui_;

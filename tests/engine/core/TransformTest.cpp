@@ -1,7 +1,11 @@
 // Transforms: euler angles as engines report them, parenting, directions and LookAt.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -216,4 +220,63 @@ TEST(Transform, AKeptWorldPoseFollowsEveryChangeAboveIt) {
             ExpectVec(c->rotation() * axis, glm::normalize(glm::mat3(WorldByChain(c)) * axis), 1e-4f,
                       std::string(s.what) + ": leaf rotation");
     }
+}
+
+// Poses set many times between reads, with only some transforms read in between, at every depth
+// of a branching tree with turned and unevenly scaled parents: each read still sees the pose the
+// whole chain gives, however much of the tree was kept or marked when the change came.
+TEST(Transform, InterleavedChangesAndPartialReadsNeverShowAStalePose) {
+    World world;
+    std::vector<engine::Transform*> nodes;
+    // 0 is the root; 1, 2 hang from it; 3, 4 from 1; 5 from 3; 6 from 2.
+    const int parentOf[] = {-1, 0, 0, 1, 1, 3, 2};
+    for (int i = 0; i < 7; ++i) {
+        auto* t = world.Spawn("N" + std::to_string(i)).transform();
+        if (parentOf[i] >= 0) t->SetParent(nodes[static_cast<std::size_t>(parentOf[i])], false);
+        t->localPosition({0.5f * static_cast<float>(i), 1.0f, -0.25f * static_cast<float>(i)});
+        t->localScale({1.0f + 0.1f * static_cast<float>(i), 1.0f, 0.8f});
+        nodes.push_back(t);
+    }
+    std::uint32_t seed = 12345u;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 400; ++step) {
+        engine::Transform* t = nodes[next(7)];
+        const float f = static_cast<float>(step);
+        switch (next(5)) {
+            case 0:
+                t->localPosition({std::sin(f), 0.3f * f - 20.0f, std::cos(f)});
+                break;
+            case 1:
+                t->localRotation(engine::EulerToQuat({f * 7.0f, f * 13.0f, f * 3.0f}));
+                break;
+            case 2:
+                t->localScale({1.0f + 0.01f * f, 0.5f + 0.002f * f, 1.2f});
+                break;
+            case 3:
+                t->position({f * 0.1f, 2.0f, -f * 0.05f});
+                break;
+            default:
+                t->Rotate({0.0f, 10.0f, 5.0f}, true);
+                break;
+        }
+        // Read a few, not all: the rest stay marked, or kept, into the next change.
+        for (std::uint32_t k = next(3); k > 0; --k) (void)nodes[next(7)]->localToWorldMatrix();
+        if (step % 50 == 49)
+            for (auto* n : nodes) {
+                const std::string what = "step " + std::to_string(step) + ", " + n->gameObject()->name();
+                ExpectWorldUpToDate(n, what);
+                // With uneven scales the matrix shears: the rotation is the chain of turns alone.
+                glm::quat want(1.0f, 0.0f, 0.0f, 0.0f);
+                for (const engine::Transform* u = n; u; u = u->parent()) want = u->localRotation() * want;
+                EXPECT_NEAR(std::abs(glm::dot(n->rotation(), glm::normalize(want))), 1.0f, 1e-4f) << what;
+                ExpectVec(n->lossyScale(),
+                          n->parent() ? n->parent()->lossyScale() * n->localScale() : n->localScale(), 1e-4f,
+                          what + ": scale");
+            }
+    }
+    // Every node checked on the last step too, read in an order that refreshes children first.
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) ExpectWorldUpToDate(*it, "at the end");
 }

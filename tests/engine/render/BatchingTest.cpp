@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Humanoid.h"
@@ -136,6 +139,93 @@ TEST_F(Batching, EachParticleSystemAndTextIsOneDraw) {
     EXPECT_EQ(s.instances, 3 * 20 + 1);
     EXPECT_EQ(s.triangles, 3 * 20 * 2 + text.mesh()->triangleCount());
     EXPECT_GE(text.mesh()->triangleCount(), 4) << "two glyphs, a quad each at least";
+}
+
+// The renderers a frame draws follow every change of the scene between frames: enabling,
+// deactivating, a layer the camera skips, a new mesh or material, a shadow switched on, a
+// destroyed object, and a pairing of mesh and material that empties and comes back.
+TEST_F(Batching, TheDrawnRenderersFollowEveryChangeOfTheScene) {
+    auto red = Material::Create("Red");
+    auto blue = Material::Create("Blue");
+    const auto box = Mesh::Builtin(PrimitiveType::Box);
+    const auto sphere = Mesh::Builtin(PrimitiveType::Sphere);
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 6; ++i) rs.push_back(&Place(box, red, Spot(i)));
+    camera->cullingMask = ~(1u << 7);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int drawCalls, instances;
+    };
+    const Step steps[] = {
+        {"six boxes in red", [] {}, 1, 6},
+        {"one turns blue", [&] { rs[0]->sharedMaterial(blue); }, 2, 6},
+        {"one becomes a sphere", [&] { rs[1]->mesh(sphere); }, 3, 6},
+        {"the sphere goes blue too", [&] { rs[1]->sharedMaterial(blue); }, 3, 6},
+        {"a renderer is switched off", [&] { rs[2]->enabled(false); }, 3, 5},
+        {"an object is deactivated", [&] { rs[3]->gameObject()->SetActive(false); }, 3, 4},
+        {"an object moves to a layer the camera skips", [&] { rs[4]->gameObject()->layer(7); }, 3, 3},
+        {"its own copy of the material", [&] { (void)rs[5]->material(); }, 3, 3},
+        {"back to the shared red", [&] { rs[5]->sharedMaterial(red); }, 3, 3},
+        {"the blue box and sphere go red",
+         [&] {
+             rs[0]->sharedMaterial(red);
+             rs[1]->mesh(box);
+             rs[1]->sharedMaterial(red);
+         },
+         1, 3},
+        {"blue comes back on a sphere",
+         [&] {
+             rs[0]->sharedMaterial(blue);
+             rs[0]->mesh(sphere);
+         },
+         2, 3},
+        {"the switched-off one is on again", [&] { rs[2]->enabled(true); }, 2, 4},
+        {"the deactivated one is back, a shadow under it",
+         [&] {
+             rs[3]->gameObject()->SetActive(true);
+             rs[3]->blobShadow = true;
+         },
+         3, 6},
+        {"the layer is one the camera draws again", [&] { rs[4]->gameObject()->layer(0); }, 3, 7},
+        {"a mesh taken away leaves only the shadow", [&] { rs[3]->mesh(nullptr); }, 3, 6},
+        {"the sphere's object is destroyed", [&] { Destroy(rs[0]->gameObject()); }, 2, 5},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        world.Step(1);  // destruction lands at the end of this frame
+        const RenderStats& s = Frame();
+        EXPECT_EQ(s.drawCalls, step.drawCalls) << step.what;
+        EXPECT_EQ(s.instances, step.instances) << step.what;
+    }
+}
+
+// A crowd that thins out a lot: the list closes its gaps, and the renderers that stay can still
+// be switched off, changed and switched on again.
+TEST_F(Batching, ACrowdThatThinsOutStillDrawsExactlyWhoIsLeft) {
+    auto red = Material::Create("Red");
+    auto blue = Material::Create("Blue");
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 200; ++i) rs.push_back(&Place(Mesh::Builtin(PrimitiveType::Box), red, Spot(i)));
+    EXPECT_EQ(Frame().instances, 200);
+    std::vector<MeshRenderer*> left;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 4 == 0)
+            left.push_back(rs[static_cast<std::size_t>(i)]);
+        else
+            Destroy(rs[static_cast<std::size_t>(i)]->gameObject());
+    }
+    world.Step(1);
+    EXPECT_EQ(Frame().instances, 50);
+    for (int i = 0; i < 10; ++i) left[static_cast<std::size_t>(i)]->enabled(false);
+    EXPECT_EQ(Frame().instances, 40);
+    for (int i = 40; i < 45; ++i) left[static_cast<std::size_t>(i)]->sharedMaterial(blue);
+    const RenderStats& s = Frame();
+    EXPECT_EQ(s.drawCalls, 2);
+    EXPECT_EQ(s.instances, 40);
+    for (int i = 0; i < 10; ++i) left[static_cast<std::size_t>(i)]->enabled(true);
+    EXPECT_EQ(Frame().instances, 50);
 }
 
 TEST_F(Batching, NoCameraDrawsNothing) {
