@@ -53,7 +53,6 @@ private:
     UiGeometry ui_;
     // Refilled every frame, their storage kept.
     DrawList uiItems_;
-    std::vector<Camera*> cameras_;  // in drawing order
     RenderStats stats_;
     const char* lastRenderer_ = "null";
 };
