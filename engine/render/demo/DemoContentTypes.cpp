@@ -1,6 +1,6 @@
 #include "engine/render/demo/DemoContentTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/render/demo/DemoClickLog.h"
 #include "engine/render/demo/DemoRunner.h"
 

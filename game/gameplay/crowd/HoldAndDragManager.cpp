@@ -2,7 +2,7 @@
 
 #include <any>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/core/GameStateManager.h"
 #include "game/gameplay/level/InteractType.h"
 #include "game/ui/framework/TouchPanelEventScript.h"

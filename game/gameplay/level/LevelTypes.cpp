@@ -1,6 +1,6 @@
 #include "game/gameplay/level/LevelTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/level/AgentPointSpread.h"
 #include "game/gameplay/level/AutoRecycleObject.h"

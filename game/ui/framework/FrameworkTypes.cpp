@@ -1,7 +1,7 @@
 // What a scene file can set on the UI framework's components.
 #include "game/ui/framework/FrameworkTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/TouchPanelEventScript.h"
 #include "game/ui/framework/UIAnimation.h"
