@@ -323,6 +323,18 @@ private:
         &ThrongRegister_##Type                                                                   \
     }
 
+#define THRONG_ENUM_PAIR_(name, ...) {#name, name},
+// An enum registered from its one list (engine/core/EnumList.h), by the names the list writes.
+#define THRONG_ENUM_LIST(Type, LIST)                                                               \
+    void ThrongRegister_##Type();                                                                  \
+    void ThrongRegister_##Type() {                                                                 \
+        using enum Type;                                                                           \
+        ::engine::ComponentRegistry::RegisterEnum<Type>(#Type, {LIST(THRONG_ENUM_PAIR_)});         \
+    }                                                                                              \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type {     \
+        &ThrongRegister_##Type                                                                     \
+    }
+
 // A property of `Type` read with `o.name()` and set with `o.name(v)`, registered as "name".
 #define THRONG_PROPERTY(Type, name)                                                                             \
     ::engine::property(                                                                                        \

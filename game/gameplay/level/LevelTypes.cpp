@@ -29,8 +29,7 @@
 
 namespace game {
 
-THRONG_ENUM(InteractType, Ally, Baseball_bat, Glass, Hammer, Glasses, Shield, FinishGame, FinishBoss,
-            FinishBossDeath, FinishBossComplete, FinishBossNoWeapon);
+THRONG_ENUM_LIST(InteractType, THRONG_INTERACT_TYPES);
 
 void RegisterLevelTypes() {
     THRONG_USE(InteractType);
