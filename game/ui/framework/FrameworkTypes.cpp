@@ -10,6 +10,7 @@
 
 namespace game {
 
+void ThrongRegister_UIAnimationEnums();  // named by THRONG_USE
 void ThrongRegister_UIAnimationEnums() {
     using R = engine::ComponentRegistry;
     using A = UIAnimation;
