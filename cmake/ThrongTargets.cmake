@@ -1,7 +1,17 @@
 # Shared compile settings and helpers for every target of the project.
 
 add_library(throng_options INTERFACE)
-target_compile_options(throng_options INTERFACE -Wall -Wextra)
+# Shadowed names, narrowing conversions and functions defined without a declaration are where
+# quiet mistakes hide. g++ spells the last one -Wmissing-declarations for C++.
+target_compile_options(throng_options INTERFACE -Wall -Wextra -Wshadow -Wconversion
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wmissing-declarations>
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CXX_COMPILER_ID:GNU>>>:-Wmissing-prototypes>
+  $<$<COMPILE_LANGUAGE:C>:-Wmissing-prototypes>)
+# The debug preset (make test) holds the line: a new warning fails the build. Shadowed names and
+# narrowing conversions are still being cleared from the tree; until then they only warn.
+if(THRONG_WERROR)
+  target_compile_options(throng_options INTERFACE -Werror -Wno-error=shadow -Wno-error=conversion)
+endif()
 # Optimised g++ 12 builds warn about std::string's own copies inside <bits/char_traits.h>, a
 # false alarm of that compiler (fixed in 13); it would bury real warnings under its noise.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -30,8 +40,8 @@ macro(throng_add_subfolders)
   endforeach()
 endmacro()
 
-# A target whose sources are not all there yet (someone is mid-work in a shared tree) is
-# skipped with a warning locally; in CI (a clean clone) it is an error.
+# A target whose sources are not all there is an error on every machine: a skipped target would
+# quietly drop its tests from make test.
 function(throng_sources_ready out name)
   set(_missing "")
   foreach(_src IN LISTS ARGN)
@@ -46,11 +56,7 @@ function(throng_sources_ready out name)
     set(_missing "(no sources)")
   endif()
   if(_missing)
-    if(DEFINED ENV{CI})
-      message(FATAL_ERROR "${name}: missing sources: ${_missing}")
-    endif()
-    message(WARNING "${name} skipped for now: missing sources: ${_missing}")
-    set(${out} FALSE PARENT_SCOPE)
+    message(FATAL_ERROR "${name}: missing sources: ${_missing}")
   else()
     set(${out} TRUE PARENT_SCOPE)
   endif()

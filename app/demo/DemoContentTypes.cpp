@@ -1,6 +1,6 @@
 #include "app/demo/DemoContentTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "app/demo/DemoClickLog.h"
 #include "app/demo/DemoRunner.h"
 

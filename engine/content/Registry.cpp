@@ -1,5 +1,7 @@
 #include "engine/content/Registry.h"
 
+#include "engine/content/FieldTypes.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -32,6 +34,15 @@ const TypeInfo* AnyType(std::type_index type) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FieldInfo
+
+Json FieldInfo::Write(const void* member, WriteContext& ctx) const {
+    Json out;
+    write(member, out, ctx);
+    return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TypeInfo
@@ -233,7 +244,7 @@ bool ReadStructFields(const TypeInfo& info, const Json& j, void* target, ReadCon
 
 Json WriteStructFields(const TypeInfo& info, const void* source, WriteContext& ctx) {
     Json out = Json::object();
-    for (const FieldInfo& f : info.fields()) out[f.name] = f.write(f.address(const_cast<void*>(source)), ctx);
+    for (const FieldInfo& f : info.fields()) out[f.name] = f.Write(f.address(const_cast<void*>(source)), ctx);
     return out;
 }
 

@@ -40,7 +40,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/FieldTypes.h"
+#include "engine/content/FieldOps.h"
 
 namespace engine {
 
@@ -53,8 +53,11 @@ struct FieldInfo {
     bool isStruct = false;                      // a nested struct: an override may set part of it
     Locator address;                            // owner -> the member
     bool (*read)(const Json& j, void* member, ReadContext& ctx) = nullptr;
-    Json (*write)(const void* member, WriteContext& ctx) = nullptr;
+    void (*write)(const void* member, Json& out, WriteContext& ctx) = nullptr;
     std::function<void(const void* fromOwner, void* toOwner)> copy;
+
+    // The member's value as JSON (what `write` puts out).
+    Json Write(const void* member, WriteContext& ctx) const;
 };
 
 // A registered struct or component type.
@@ -144,11 +147,7 @@ std::type_index StructTypeOf() {
         return StructTypeOf<typename IsVector<V>::Element>();
     else if constexpr (std::is_class_v<V> && !HasCodec<V> && !std::is_same_v<V, std::string> &&
                        !IsGlmVec<V>::value && !std::is_same_v<V, glm::quat> && !IsHandle<V>::value &&
-                       !IsSharedPtr<V>::value && !IsAssetRef<V>::value
-#if THRONG_CONTENT_HAS_CURVES
-                       && !std::is_same_v<V, AnimationCurve>
-#endif
-    )
+                       !IsSharedPtr<V>::value && !IsAssetRef<V>::value)
         return typeid(V);
     else
         return typeid(void);
@@ -166,10 +165,12 @@ void AddSpec(TypeInfo& info, const FieldSpec<C, V>& desc) {
     V C::*m = desc.member;
     f.address = [m](void* owner) -> void* { return &(static_cast<T*>(owner)->*m); };
     f.read = [](const Json& j, void* member, ReadContext& ctx) {
-        return ReadValue<V>(j, *static_cast<V*>(member), ctx);
+        const ValueOps& ops = OpsOf<V>();
+        return ops.read(j, member, ctx, ops);
     };
-    f.write = [](const void* member, WriteContext& ctx) {
-        return WriteValue<V>(*static_cast<const V*>(member), ctx);
+    f.write = [](const void* member, Json& out, WriteContext& ctx) {
+        const ValueOps& ops = OpsOf<V>();
+        ops.write(member, out, ctx, ops);
     };
     f.copy = [m](const void* from, void* to) { static_cast<T*>(to)->*m = static_cast<const T*>(from)->*m; };
     info.ownFields.push_back(std::move(f));
@@ -195,12 +196,15 @@ void AddSpec(TypeInfo& info, const PropertySpec<Get, Set>& desc) {
     f.read = [](const Json& j, void* owner, ReadContext& ctx) {
         C& o = *static_cast<T*>(owner);
         V v = Get{}(std::as_const(o));
-        if (!ReadValue<V>(j, v, ctx)) return false;
+        const ValueOps& ops = OpsOf<V>();
+        if (!ops.read(j, &v, ctx, ops)) return false;
         Set{}(o, std::move(v));
         return true;
     };
-    f.write = [](const void* owner, WriteContext& ctx) {
-        return WriteValue<V>(Get{}(*static_cast<const T*>(owner)), ctx);
+    f.write = [](const void* owner, Json& out, WriteContext& ctx) {
+        const V v = Get{}(*static_cast<const T*>(owner));
+        const ValueOps& ops = OpsOf<V>();
+        ops.write(&v, out, ctx, ops);
     };
     f.copy = [](const void* from, void* to) { Set{}(*static_cast<T*>(to), Get{}(*static_cast<const T*>(from))); };
     info.ownFields.push_back(std::move(f));
@@ -294,6 +298,7 @@ private:
 }  // namespace engine
 
 #define THRONG_CONTENT_REGISTRATION_(Type, Call, ...)                                          \
+    void ThrongRegister_##Type();                                                              \
     void ThrongRegister_##Type() {                                                             \
         using ::engine::base;                                                                  \
         using ::engine::field;                                                                 \
@@ -309,12 +314,25 @@ private:
 #define THRONG_STRUCT(Type, ...) THRONG_CONTENT_REGISTRATION_(Type, RegisterStruct __VA_OPT__(, ) __VA_ARGS__)
 #define THRONG_ASSET(Type, ...) THRONG_STRUCT(Type __VA_OPT__(, ) __VA_ARGS__)
 #define THRONG_ENUM(Type, ...)                                                                   \
+    void ThrongRegister_##Type();                                                                \
     void ThrongRegister_##Type() {                                                               \
         using enum Type;                                                                         \
         ::engine::ComponentRegistry::RegisterEnumList<Type>(#Type, #__VA_ARGS__, {__VA_ARGS__}); \
     }                                                                                            \
     [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type {   \
         &ThrongRegister_##Type                                                                   \
+    }
+
+#define THRONG_ENUM_PAIR_(name, ...) {#name, name},
+// An enum registered from its one list (engine/core/EnumList.h), by the names the list writes.
+#define THRONG_ENUM_LIST(Type, LIST)                                                               \
+    void ThrongRegister_##Type();                                                                  \
+    void ThrongRegister_##Type() {                                                                 \
+        using enum Type;                                                                           \
+        ::engine::ComponentRegistry::RegisterEnum<Type>(#Type, {LIST(THRONG_ENUM_PAIR_)});         \
+    }                                                                                              \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type {     \
+        &ThrongRegister_##Type                                                                     \
     }
 
 // A property of `Type` read with `o.name()` and set with `o.name(v)`, registered as "name".

@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/content/FieldTypes.h"
 #include "engine/content/JsonPrefab.h"
 #include "engine/content/Registry.h"
 #include "engine/core/FileIO.h"

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/content/FieldTypes.h"
 #include "engine/content/Json.h"
 #include "engine/content/Registry.h"
 

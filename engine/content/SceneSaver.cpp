@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/content/FieldTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Layers.h"
@@ -23,9 +24,9 @@ Json WriteComponent(const Component& c, const ComponentInfo& info, WriteContext&
     Json fields = Json::object();
     WriteContext plain;  // defaults hold no references worth naming
     for (const FieldInfo& f : info.fields()) {
-        Json v = f.write(f.address(const_cast<void*>(info.selfConst(&c))), ctx);
+        Json v = f.Write(f.address(const_cast<void*>(info.selfConst(&c))), ctx);
         if (defaults) {
-            Json d = f.write(f.address(info.self(defaults.get())), plain);
+            Json d = f.Write(f.address(info.self(defaults.get())), plain);
             if (d == v) continue;
         }
         fields[f.name] = std::move(v);

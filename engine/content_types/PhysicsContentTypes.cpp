@@ -1,5 +1,5 @@
 // Registrations of the physics components and the scene's physics settings.
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/content_types/EngineContentTypes.h"
 #include "engine/content_types/ScenePhysicsSettings.h"
 #include "engine/core/Layers.h"

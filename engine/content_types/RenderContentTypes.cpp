@@ -21,6 +21,7 @@
 
 namespace engine {
 
+void ThrongRegister_MeshShape();  // named by THRONG_USE
 void ThrongRegister_MeshShape() {
     ComponentRegistry::RegisterEnum<MeshShape>("MeshShape", {{"none", MeshShape::None},
                                                              {"box", MeshShape::Box},
@@ -78,6 +79,7 @@ THRONG_STRUCT(Gradient, field("colorKeys", &Gradient::colorKeys), field("alphaKe
 
 THRONG_STRUCT(MinMax, field("min", &MinMax::min), field("max", &MinMax::max));
 
+void ThrongRegister_ParticleBurst();  // named by THRONG_USE
 void ThrongRegister_ParticleBurst() {
     ComponentRegistry::RegisterStruct<ParticleSystem::Burst>("ParticleBurst",
                                                              field("time", &ParticleSystem::Burst::time),

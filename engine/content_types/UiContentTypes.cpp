@@ -29,6 +29,7 @@ THRONG_ENUM(FontStyle, Normal, Bold, Italic, BoldAndItalic);
 THRONG_ENUM(HorizontalWrapMode, Wrap, Overflow);
 THRONG_ENUM(VerticalWrapMode, Truncate, Overflow);
 
+void ThrongRegister_UiNestedEnums();  // named by THRONG_USE
 void ThrongRegister_UiNestedEnums() {
     using R = ComponentRegistry;
     R::RegisterEnum<Canvas::ScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},

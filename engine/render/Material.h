@@ -16,8 +16,8 @@ enum class BlendMode { Opaque, AlphaBlend, Additive };
 
 class Material {
 public:
-    explicit Material(std::string name = "Material", Color color = colors::white)
-        : color(color), name_(std::move(name)) {}
+    explicit Material(std::string name = "Material", Color tint = colors::white)
+        : color(tint), name_(std::move(name)) {}
     static std::shared_ptr<Material> Create(std::string name, Color color = colors::white) {
         return std::make_shared<Material>(std::move(name), color);
     }

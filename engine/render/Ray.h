@@ -6,7 +6,7 @@ namespace engine {
 
 struct Ray {
     Ray() = default;
-    Ray(glm::vec3 origin, glm::vec3 direction) : origin(origin), direction(glm::normalize(direction)) {}
+    Ray(glm::vec3 from, glm::vec3 towards) : origin(from), direction(glm::normalize(towards)) {}
     glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 
     glm::vec3 origin{0.0f};

@@ -294,13 +294,13 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
             } else {
                 InputEvent e;
                 const auto type = w.size() == 8 ? TypeOf(w[2]) : std::nullopt;
-                int key = 0;
+                int keyCode = 0;
                 if (!type || !Parse(w[3], e.pointerId) || !Parse(w[4], e.position.x) || !Parse(w[5], e.position.y) ||
-                    !Parse(w[6], key) || key < 0 || key >= static_cast<int>(Key::Count) ||
+                    !Parse(w[6], keyCode) || keyCode < 0 || keyCode >= static_cast<int>(Key::Count) ||
                     (w[7] != "-" && !Parse(w[7], e.time)))
                     return at("a damaged input event");
                 e.type = *type;
-                e.key = static_cast<Key>(key);
+                e.key = static_cast<Key>(keyCode);
                 if (w[7] == "-") e.time = -1.0;
                 data.events.push_back({frame, e});
             }

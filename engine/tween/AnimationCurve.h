@@ -2,7 +2,10 @@
 // A curve drawn by designers: keys of (time, value) with in and out slopes, evaluated as cubic
 // Hermite segments. Tweens use it as a custom ease, the animator and the game use it as data.
 #include <initializer_list>
+#include <string>
 #include <vector>
+
+#include "engine/content/FieldCodec.h"
 
 namespace engine {
 
@@ -53,6 +56,15 @@ public:
 private:
     float Wrap(float time) const;
     std::vector<Keyframe> keys_;
+};
+
+// Curves travel in content as {"keys": [[time, value, in, out], ...]} with optional
+// "preWrapMode"/"postWrapMode" ("Clamp", "Loop", "PingPong"), or as the bare list of keys.
+template <>
+struct FieldCodec<AnimationCurve> {
+    static bool Read(const Json& j, AnimationCurve& out, ReadContext& ctx);
+    static void Write(const AnimationCurve& v, Json& out, WriteContext& ctx);
+    static std::string Label() { return "a curve"; }
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "game/audio/AudioTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/data/FileExtend.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/audio/StageMusic.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "game/audio/MusicManager.h"
 

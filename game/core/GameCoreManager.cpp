@@ -1,7 +1,7 @@
 #include "game/core/GameCoreManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/Tween.h"
 #include "game/data/DataManager.h"
 #include "game/data/StageData.h"

@@ -1,7 +1,7 @@
 #include "game/core/GameManager.h"
 
 #include "engine/services/PublisherSdk.h"
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 
 namespace game {
 

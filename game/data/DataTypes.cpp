@@ -1,6 +1,6 @@
 #include "game/data/DataTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/data/DataAssets.h"
 
 namespace game {

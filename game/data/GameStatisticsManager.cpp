@@ -1,6 +1,6 @@
 #include "game/data/GameStatisticsManager.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 
 #include <algorithm>
 #include <cmath>

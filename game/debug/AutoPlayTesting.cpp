@@ -1,6 +1,6 @@
 #include "game/debug/AutoPlayTesting.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/state/GameStateManager.h"
 
 namespace game {

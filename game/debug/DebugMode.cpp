@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "game/data/DataManager.h"

@@ -1,6 +1,6 @@
 #include "game/localization/LocalizedText.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/localization/LocalizedManager.h"
 
 namespace game {

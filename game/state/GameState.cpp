@@ -9,33 +9,7 @@
 
 namespace game {
 
-const char* ToString(GameState s) {
-    switch (s) {
-        case GameState::None: return "None";
-        case GameState::LoadMain: return "LoadMain";
-        case GameState::Idle: return "Idle";
-        case GameState::LoadGame: return "LoadGame";
-        case GameState::Init: return "Init";
-        case GameState::Ready: return "Ready";
-        case GameState::Play: return "Play";
-        case GameState::Pause: return "Pause";
-        case GameState::RebornContinue: return "RebornContinue";
-        case GameState::RebornCheckPoint: return "RebornCheckPoint";
-        case GameState::WaitGameOver: return "WaitGameOver";
-        case GameState::WaitReborn: return "WaitReborn";
-        case GameState::GameOver: return "GameOver";
-        case GameState::WaitComplete: return "WaitComplete";
-        case GameState::Complete: return "Complete";
-        case GameState::Restart: return "Restart";
-        case GameState::Next: return "Next";
-        case GameState::Tutorial: return "Tutorial";
-        case GameState::InShop: return "InShop";
-        case GameState::Chatting: return "Chatting";
-        case GameState::Voting: return "Voting";
-        case GameState::Finishing: return "Finishing";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(GameState, THRONG_GAME_STATES, const char* ToString, "Unknown")
 
 namespace {
 std::unordered_map<std::type_index, std::function<std::string(const std::any&)>>& Formatters() {

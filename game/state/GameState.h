@@ -7,32 +7,36 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/EnumList.h"
+
 namespace game {
 
-enum class GameState : std::int32_t {
-    None = 0,
-    LoadMain = 1,
-    Idle = 2,
-    LoadGame = 3,
-    Init = 4,
-    Ready = 5,
-    Play = 6,
-    Pause = 7,
-    RebornContinue = 8,
-    RebornCheckPoint = 9,
-    WaitGameOver = 10,
-    WaitReborn = 11,
-    GameOver = 12,
-    WaitComplete = 13,
-    Complete = 14,
-    Restart = 15,
-    Next = 16,
-    Tutorial = 17,
-    InShop = 18,
-    Chatting = 19,
-    Voting = 20,
-    Finishing = 21,
-};
+// The names are the trace's state names.
+#define THRONG_GAME_STATES(X) \
+    X(None, 0)                \
+    X(LoadMain, 1)            \
+    X(Idle, 2)                \
+    X(LoadGame, 3)            \
+    X(Init, 4)                \
+    X(Ready, 5)               \
+    X(Play, 6)                \
+    X(Pause, 7)               \
+    X(RebornContinue, 8)      \
+    X(RebornCheckPoint, 9)    \
+    X(WaitGameOver, 10)       \
+    X(WaitReborn, 11)         \
+    X(GameOver, 12)           \
+    X(WaitComplete, 13)       \
+    X(Complete, 14)           \
+    X(Restart, 15)            \
+    X(Next, 16)               \
+    X(Tutorial, 17)           \
+    X(InShop, 18)             \
+    X(Chatting, 19)           \
+    X(Voting, 20)             \
+    X(Finishing, 21)
+
+enum class GameState : std::int32_t { THRONG_GAME_STATES(THRONG_ENUM_MEMBER) };
 
 const char* ToString(GameState s);
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/PixelImage.h"

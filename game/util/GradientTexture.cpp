@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 
 namespace game {
 

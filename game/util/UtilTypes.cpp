@@ -1,6 +1,6 @@
 #include "game/util/UtilTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/content_types/EngineContentTypes.h"
 #include "game/util/BackgroundLoop.h"
 #include "game/util/CameraTakeScreenShot.h"

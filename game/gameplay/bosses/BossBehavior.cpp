@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
 #include "game/gameplay/crowd/HoldAndDragManager.h"

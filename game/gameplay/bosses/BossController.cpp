@@ -1,6 +1,6 @@
 #include "game/gameplay/bosses/BossController.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/gameplay/bosses/BossAttackFiniteState.h"

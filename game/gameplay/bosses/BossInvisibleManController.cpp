@@ -2,7 +2,7 @@
 
 #include <any>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Random.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/bosses/PointBossAttack.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/gameplay/events/EventDispatcher.h"
 

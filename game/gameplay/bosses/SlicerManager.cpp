@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/SliceData.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/bosses/TriggerBossAttack.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/events/EventDispatcher.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/gameplay/crowd/AllyController.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/state/GameStateManager.h"

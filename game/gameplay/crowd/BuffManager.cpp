@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/state/GameStateManager.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/PositionConstraint.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/crowd/CrowdTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <any>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/crowd/InputManager.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/input/Finger.h"
 #include "engine/input/TouchInput.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/crowd/PositionConstraint.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/input/ScreenToWorld.h"
 
 namespace game {

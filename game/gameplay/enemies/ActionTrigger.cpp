@@ -1,6 +1,6 @@
 #include "game/gameplay/enemies/ActionTrigger.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "game/gameplay/units/AttackFiniteState.h"

@@ -1,7 +1,7 @@
 #include "game/gameplay/enemies/AnimatorHelper.h"
 
 #include "engine/anim/AnimationEvents.h"
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAnimator.h"
 

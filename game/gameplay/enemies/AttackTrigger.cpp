@@ -1,6 +1,6 @@
 #include "game/gameplay/enemies/AttackTrigger.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Random.h"
 #include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"

@@ -1,7 +1,7 @@
 #include "game/gameplay/enemies/EnemyController.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 

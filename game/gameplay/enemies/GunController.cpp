@@ -1,6 +1,6 @@
 #include "game/gameplay/enemies/GunController.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/Character.h"

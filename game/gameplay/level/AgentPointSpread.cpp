@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/gameplay/crowd/AlliesManager.h"

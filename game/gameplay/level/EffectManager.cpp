@@ -1,6 +1,6 @@
 #include "game/gameplay/level/EffectManager.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

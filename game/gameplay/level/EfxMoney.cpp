@@ -1,6 +1,6 @@
 #include "game/gameplay/level/EfxMoney.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/tween/TransformTweens.h"

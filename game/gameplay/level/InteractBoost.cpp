@@ -1,6 +1,6 @@
 #include "game/gameplay/level/InteractBoost.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 

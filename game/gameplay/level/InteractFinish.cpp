@@ -1,6 +1,6 @@
 #include "game/gameplay/level/InteractFinish.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 

@@ -1,6 +1,6 @@
 #include "game/gameplay/level/InteractJump.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/TransformTweens.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/level/InteractWeapon.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"

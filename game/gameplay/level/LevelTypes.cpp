@@ -1,6 +1,6 @@
 #include "game/gameplay/level/LevelTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/level/AgentPointSpread.h"
 #include "game/gameplay/level/AutoRecycleObject.h"
@@ -29,8 +29,7 @@
 
 namespace game {
 
-THRONG_ENUM(InteractType, Ally, Baseball_bat, Glass, Hammer, Glasses, Shield, FinishGame, FinishBoss,
-            FinishBossDeath, FinishBossComplete, FinishBossNoWeapon);
+THRONG_ENUM_LIST(InteractType, THRONG_INTERACT_TYPES);
 
 void RegisterLevelTypes() {
     THRONG_USE(InteractType);

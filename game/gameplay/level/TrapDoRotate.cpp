@@ -1,6 +1,6 @@
 #include "game/gameplay/level/TrapDoRotate.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TransformTweens.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"

@@ -1,6 +1,6 @@
 #include "game/gameplay/level/TrapNote.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/state/GameStateManager.h"

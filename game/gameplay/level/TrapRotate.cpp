@@ -1,6 +1,6 @@
 #include "game/gameplay/level/TrapRotate.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

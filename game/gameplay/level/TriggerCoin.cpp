@@ -1,6 +1,6 @@
 #include "game/gameplay/level/TriggerCoin.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/state/GameStateManager.h"

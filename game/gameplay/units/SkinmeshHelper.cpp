@@ -1,6 +1,6 @@
 #include "game/gameplay/units/SkinmeshHelper.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 

@@ -1,6 +1,6 @@
 #include "game/gameplay/units/UnitTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/units/DieHelper.h"
 #include "game/gameplay/units/RagdollController.h"
 #include "game/gameplay/units/SkinmeshHelper.h"

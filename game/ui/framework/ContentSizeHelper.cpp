@@ -1,6 +1,6 @@
 #include "game/ui/framework/ContentSizeHelper.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {

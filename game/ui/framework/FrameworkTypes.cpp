@@ -1,7 +1,7 @@
 // What a scene file can set on the UI framework's components.
 #include "game/ui/framework/FrameworkTypes.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
 #include "game/ui/framework/UIAnimation.h"
@@ -10,6 +10,7 @@
 
 namespace game {
 
+void ThrongRegister_UIAnimationEnums();  // named by THRONG_USE
 void ThrongRegister_UIAnimationEnums() {
     using R = engine::ComponentRegistry;
     using A = UIAnimation;

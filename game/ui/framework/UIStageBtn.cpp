@@ -1,6 +1,6 @@
 #include "game/ui/framework/UIStageBtn.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "game/state/GameStateManager.h"
 #include "game/localization/LocalizedManager.h"

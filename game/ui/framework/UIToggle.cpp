@@ -1,6 +1,6 @@
 #include "game/ui/framework/UIToggle.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "game/localization/LocalizedManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/framework/UIVibrate.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/services/DeviceInfo.h"
 
 namespace game {

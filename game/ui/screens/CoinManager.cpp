@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/screens/UIInfo.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/Tween.h"
 #include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"

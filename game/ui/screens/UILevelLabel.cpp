@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/localization/LocalizedManager.h"

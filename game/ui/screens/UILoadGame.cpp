@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/TransformTweens.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "game/state/GameStateManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/screens/UIPerfectToast.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/Tween.h"
 
 namespace game {

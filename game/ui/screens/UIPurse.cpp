@@ -1,6 +1,6 @@
 #include "game/ui/screens/UIPurse.h"
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
 

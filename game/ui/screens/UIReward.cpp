@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/tween/Tween.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"

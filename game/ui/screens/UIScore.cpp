@@ -4,7 +4,7 @@
 #include <cctype>
 #include <memory>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/localization/LocalizedManager.h"

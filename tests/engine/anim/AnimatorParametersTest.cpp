@@ -72,7 +72,7 @@ TEST(AnimatorParameters, DampedFloatFollowsTheCriticallyDampedSpring) {
     for (int step = 1; step <= 60; ++step) {
         anim.SetFloat(id, target, damp, dt);
         const float v = anim.GetFloat(id);
-        EXPECT_NEAR(v, closed(step * dt), 1e-5f) << "step " << step;
+        EXPECT_NEAR(v, closed(static_cast<float>(step) * dt), 1e-5f) << "step " << step;
         if (v < target - 1e-4f) {
             EXPECT_GT(v, last) << "rises without pause, step " << step;
         }

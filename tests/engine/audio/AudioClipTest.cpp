@@ -17,6 +17,7 @@ using namespace audiotest;
 
 // libsndfile leaks its Vorbis decoder state when it gives up on a malformed OGG file (the
 // scribbled case below); that is the library's, and the rest of our leaks stay checked.
+extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
 
 namespace {
@@ -74,7 +75,7 @@ TEST_F(ClipFiles, LoadsEachFileTypeWithItsShapeAndSound) {
         EXPECT_EQ(clip->channels(), c.channels) << c.file;
         EXPECT_EQ(clip->frequency(), c.rate) << c.file;
         EXPECT_EQ(clip->samples(), frames) << c.file;
-        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / c.rate) << c.file;
+        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(frames) / static_cast<float>(c.rate)) << c.file;
         EXPECT_EQ(clip->name(), std::filesystem::path(c.file).stem().string());
         // The middle of the clip holds the tone (and its inverse on the right).
         std::size_t i = static_cast<std::size_t>(frames / 2 + 25) * static_cast<std::size_t>(c.channels);

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "engine/core/Component.h"
+#if THRONG_TEST_CURVES
+#include "engine/tween/AnimationCurve.h"
+#endif
 
 namespace contenttest {
 

@@ -32,7 +32,7 @@ Json WriteField(Probe& p, const std::string& name) {
     const engine::FieldInfo* f = info.FindField(name);
     EXPECT_NE(f, nullptr) << name;
     engine::WriteContext w;
-    return f ? f->write(f->address(info.self(&p)), w) : Json();
+    return f ? f->Write(f->address(info.self(&p)), w) : Json();
 }
 
 bool Near(float a, float b) { return std::abs(a - b) < 1e-4f; }

@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChangedDuringDelivery,
     ::testing::Values(
         ChangeCase{"subscribe during delivery",
-                   [](engine::Notification<int>& n, Listener&, Listener& t) {
-                       n.Add(engine::Bind<&Listener::OnPing>(&t));
+                   [](engine::Notification<int>& n, Listener&, Listener& third) {
+                       n.Add(engine::Bind<&Listener::OnPing>(&third));
                    },
                    {"first:1", "second:1"},
                    {"first:2", "second:2", "third:2"}},

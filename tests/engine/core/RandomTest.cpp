@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, IntRanges,
                                            IntCase{5, 5, false, {5}},           // empty range gives min
                                            IntCase{3, 1, true, {1, 2, 3}},      // either order
                                            IntCase{-2, 1, false, {-2, -1, 0}}),
-                         [](const auto& info) {
-                             const IntCase& c = info.param;
+                         [](const auto& testInfo) {
+                             const IntCase& c = testInfo.param;
                              return testnames::NumberName(c.min) + "To" + testnames::NumberName(c.max) +
                                     (c.inclusive ? "Inclusive" : "Exclusive");
                          });

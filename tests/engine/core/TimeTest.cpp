@@ -31,7 +31,7 @@ TEST_P(Clocks, ScaledTimeFollowsTheScaleAndUnscaledTimeDoesNot) {
     world.Step(c.frames);
     EXPECT_NEAR(Time::time(), c.gameTime, 1e-4);
     EXPECT_NEAR(Time::unscaledTime(), c.unscaled, 1e-4);
-    EXPECT_NEAR(Time::realtimeSinceStartup(), c.frame * c.frames, 1e-4);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), c.frame * static_cast<float>(c.frames), 1e-4);
     EXPECT_FLOAT_EQ(Time::deltaTime(), c.delta);
     EXPECT_EQ(Time::frameCount(), c.frames);
 }

@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Euler,
                                            EulerCase{{0, -90, 0}, {0, 270, 0}}, EulerCase{{0, 450, 0}, {0, 90, 0}},
                                            EulerCase{{-10, 0, 0}, {350, 0, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
                                            EulerCase{{0, 0, -30}, {0, 0, 330}}),
-                         [](const auto& info) {
-                             const glm::vec3 in = info.param.in;
+                         [](const auto& testInfo) {
+                             const glm::vec3 in = testInfo.param.in;
                              return "Set" + testnames::NumberName(in.x) + "_" + testnames::NumberName(in.y) + "_" +
                                     testnames::NumberName(in.z);
                          });
@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Parenting,
                              ParentCase{true, {0, 0, 5}, {-2.5f, 0, -5}},
                              // Local values kept: the parent's pose moves it.
                              ParentCase{false, {20, 0, 0}, {0, 0, 5}}),
-                         [](const auto& info) {
-                             return info.param.worldPositionStays ? "WorldPositionStays" : "LocalValuesKept";
+                         [](const auto& testInfo) {
+                             return testInfo.param.worldPositionStays ? "WorldPositionStays" : "LocalValuesKept";
                          });
 
 TEST(Transform, ParentingUnderItsOwnChildIsRefused) {

@@ -75,7 +75,7 @@ TEST_F(TouchFixture, ADragIsDownThenAnUpdateEveryFrameThenUp) {
         EXPECT_EQ(n.start, from) << "update " << i;
         EXPECT_LT(glm::distance(n.screen, path[i]), 1e-3f) << "update " << i;
         EXPECT_LT(glm::distance(n.last, path[i > 0 ? i - 1 : 0]), 1e-3f) << "update " << i;
-        EXPECT_NEAR(n.age, i / 60.0f, 1e-4f) << "update " << i;
+        EXPECT_NEAR(n.age, static_cast<float>(i) / 60.0f, 1e-4f) << "update " << i;
         EXPECT_EQ(n.index, 0) << "the mouse pointer is finger 0";
     }
     EXPECT_EQ(rec.notes.back().screen, to);

@@ -193,11 +193,11 @@ TEST(Bodies, InterpolatedBodiesShowABlendOfTheirLastTwoSteps) {
         double t = frame / 60.0;
         int steps = static_cast<int>(std::floor(t / 0.02 + 1e-4));
         // The plain body shows its last step; the smooth one lags one step but moves every frame.
-        EXPECT_NEAR(raw.transform()->position().x, steps * 0.02f, 1e-4f) << frame;
+        EXPECT_NEAR(raw.transform()->position().x, static_cast<float>(steps) * 0.02f, 1e-4f) << frame;
         if (steps >= 1) {
             EXPECT_NEAR(smooth.transform()->position().x, t - 0.02, 1e-4f) << frame;
         }
-        EXPECT_NEAR(smooth.position().x, steps * 0.02f, 1e-4f) << frame;  // the body itself is not blended
+        EXPECT_NEAR(smooth.position().x, static_cast<float>(steps) * 0.02f, 1e-4f) << frame;  // the body itself is not blended
     }
     // A script placing an interpolated body wins over the blend.
     smooth.transform()->position(glm::vec3(7, 0, 0));

@@ -79,7 +79,7 @@ TEST(ShapeQueries, SegmentToBoxDistanceMatchesASampledMinimum) {
     for (auto& e : ends) {
         float sampled = 1e9f;
         for (int i = 0; i <= 20000; ++i) {
-            glm::vec3 p = glm::mix(e[0], e[1], i / 20000.0f);
+            glm::vec3 p = glm::mix(e[0], e[1], static_cast<float>(i) / 20000.0f);
             glm::vec3 d = glm::max(glm::abs(p) - he, glm::vec3(0.0f));
             sampled = std::min(sampled, glm::dot(d, d));
         }

@@ -188,8 +188,10 @@ TEST(ConvexHullPoints, ThinsALargeCloudToItsOutsideWithinTheLimit) {
     std::vector<glm::vec3> cloud;
     auto sphere = Mesh::CreateSphere(1.0f, 48, 32);
     cloud = sphere->vertices;
-    for (int i = 0; i < 500; ++i)
-        cloud.push_back(0.5f * glm::vec3(std::sin(i * 1.3f), std::cos(i * 0.7f), std::sin(i * 2.1f)));
+    for (int i = 0; i < 500; ++i) {
+        const float x = static_cast<float>(i);
+        cloud.push_back(0.5f * glm::vec3(std::sin(x * 1.3f), std::cos(x * 0.7f), std::sin(x * 2.1f)));
+    }
     for (int limit : {8, 24, 48}) {
         const auto hull = SimplifyConvexHull(cloud, limit);
         EXPECT_LE(hull.size(), static_cast<std::size_t>(limit));

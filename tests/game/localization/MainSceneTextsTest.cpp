@@ -120,7 +120,9 @@ TEST(ShippedTexts, EveryStageIsNamedInEveryLanguage) {
         EXPECT_EQ(english[key], stage.value("name", "")) << "the English name is the catalog's";
         for (const auto& [lang, table] : tables) {
             ASSERT_TRUE(table.contains(key)) << lang << " has no name for " << id;
-            if (lang != "en") EXPECT_NE(table[key], english[key]) << lang << " leaves " << id << " in English";
+            if (lang != "en") {
+                EXPECT_NE(table[key], english[key]) << lang << " leaves " << id << " in English";
+            }
         }
     }
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
 #include "game/gameplay/crowd/CrowdTypes.h"
 
 namespace {
