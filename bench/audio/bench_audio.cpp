@@ -1,6 +1,8 @@
-// What sound costs a frame: the upkeep of many sources (silent and mixed), and one-shot bursts
-// like a crowd of hits.
+// What sound costs a frame: the upkeep of many sources (silent and mixed), one-shot bursts
+// like a crowd of hits, and the music, held whole or streamed.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cmath>
 
@@ -8,6 +10,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/testing/TestWorld.h"
 
 namespace {
@@ -61,6 +64,43 @@ void BM_OneShotBurst(benchmark::State& state) {
     engine::Log::ConsoleEnabled(true);
 }
 BENCHMARK(BM_OneShotBurst)->Arg(8)->Arg(32);
+
+// The run track playing on the loopback mixer: range(0) 1 holds it whole (its samples in a
+// clip and a sound buffer), 0 streams it. `heap_bytes` is what the heap grew by to play it;
+// the time is a frame with it playing, refills included.
+void BM_MusicFrame(benchmark::State& state) {
+    engine::Log::ConsoleEnabled(false);
+    const bool whole = state.range(0) == 1;
+    {
+        engine::testing::World world;
+        engine::InstallAudio(world, engine::AudioMode::Loopback);
+        if (!engine::AudioSystem::Current()->device().loopback()) {
+            state.SkipWithError("no loopback mixer");
+            return;
+        }
+        const std::size_t before = mallinfo2().uordblks;
+        auto clip = engine::AudioClip::LoadUncached(engine::Paths::ContentDir() / "tracks/theme_run.ogg");
+        if (!clip) {
+            state.SkipWithError("no run track");
+            return;
+        }
+        if (whole) {
+            std::vector<float> pcm = clip->data();
+            const int channels = clip->channels(), rate = clip->frequency();
+            clip.reset();
+            clip = engine::AudioClip::FromSamples("theme_run", std::move(pcm), channels, rate);
+        }
+        auto& source = world.Spawn("Music").Add<engine::AudioSource>();
+        source.loop(true);
+        source.clip(clip);
+        source.Play();
+        world.Step(60);
+        state.counters["heap_bytes"] = static_cast<double>(mallinfo2().uordblks - before);
+        for (auto _ : state) world.Step(1);
+    }
+    engine::Log::ConsoleEnabled(true);
+}
+BENCHMARK(BM_MusicFrame)->ArgName("whole")->Arg(1)->Arg(0);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -106,6 +107,7 @@ struct AudioClip::Pcm {
     // trace) then reads the same however the decoding went.
     std::string warning, error;
     std::atomic<bool> told{false};
+    std::atomic<bool> streamTold{false};
 
     void Decode() {
         SF_INFO info{};
@@ -228,6 +230,11 @@ const std::vector<float>& AudioClip::data() const {
     return pcm_->data;
 }
 
+void AudioClip::ReportStreamError(const std::string& message) const {
+    if (!pcm_ || pcm_->streamTold.exchange(true)) return;
+    Log::Error(message);
+}
+
 bool AudioClip::decoded() const { return !pcm_ || pcm_->done.load(std::memory_order_acquire); }
 
 void AudioClip::WaitForDecoding() { Decoder::Get().WaitIdle(); }
@@ -308,6 +315,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadUncached(const std::filesystem::path& 
     clip->pcm_->file = file;
     clip->pcm_->channels = info.channels;
     clip->pcm_->frequency = info.samplerate;
+    // A long sound is streamed by whoever plays it; decoding it whole would only fill memory.
+    long long frames = IsOggFile(file) ? AudioStream::ReadOggTail(file).frames : static_cast<long long>(info.frames);
+    SF_INFO length = info;
+    length.frames = frames;
+    if (frames >= static_cast<long long>(kStreamFromSeconds * static_cast<float>(info.samplerate)) &&
+        Playable(file, length, why)) {
+        clip->streamFrames_ = frames;
+        return clip;
+    }
     Decoder::Get().Add(clip->pcm_);
     return clip;
 }

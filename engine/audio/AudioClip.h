@@ -9,6 +9,10 @@
 // first. Either way a clip's samples, and so its length, are the same, so nothing the game
 // does depends on when a sound was decoded. A file that decodes short or not at all says so
 // in the log when its samples are first asked for.
+//
+// A long file (the music) is streamed instead: its length comes from the file, nothing is
+// decoded at load, and a voice playing it reads it a block at a time (AudioStream), so the
+// whole track never sits in memory as samples.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -59,10 +63,19 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     // Frames (one sample per channel each), as engines count them.
-    int samples() const { return static_cast<int>(data().size() / static_cast<std::size_t>(channels_)); }
+    int samples() const {
+        if (streamFrames_ > 0) return static_cast<int>(streamFrames_);
+        return static_cast<int>(data().size() / static_cast<std::size_t>(channels_));
+    }
     float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
     // The samples; a file's are decoded here if the worker has not got to them yet.
     const std::vector<float>& data() const;
+    // Files at least this long are streamed rather than decoded whole.
+    static constexpr float kStreamFromSeconds = 10.0f;
+    // Whether voices stream this clip block by block instead of holding all its samples.
+    bool streamed() const { return streamFrames_ > 0; }
+    // A streamed clip's trouble, told once however often its stream is opened (it loops).
+    void ReportStreamError(const std::string& message) const;
     // Whether the samples are there without waiting for a decode.
     bool decoded() const;
     // Waits until every clip loaded so far has been decoded (benchmarks, tests).
@@ -86,6 +99,7 @@ private:
     std::filesystem::path path_;
     std::uint64_t id_;
     std::shared_ptr<Pcm> pcm_;  // null for clips made from samples
+    long long streamFrames_ = 0;  // the file's length when streamed, else 0
 };
 
 }  // namespace engine

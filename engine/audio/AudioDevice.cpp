@@ -234,6 +234,8 @@ void AudioDevice::Collect() {
     }
 }
 
+bool AudioDevice::floatBuffers() const { return impl_->floatBuffers; }
+
 int AudioDevice::bufferCount() const { return static_cast<int>(impl_->buffers.size()); }
 
 }  // namespace engine

@@ -59,6 +59,8 @@ public:
     std::uint32_t BufferFor(const std::shared_ptr<const AudioClip>& clip);
     void Collect();
     int bufferCount() const;
+    // Whether sound buffers take float samples; else they take 16-bit ones.
+    bool floatBuffers() const;
 
     // Makes this device's context the current one (before any source call).
     void MakeCurrent();

@@ -166,7 +166,13 @@ void AudioSource::OnApplicationPause(bool paused) {
     if (system_) system_->ApplicationPause(paused);
 }
 
+void AudioSource::Refill() {
+    main_->Refill();
+    for (auto& s : oneShots_) s.voice->Refill();
+}
+
 void AudioSource::Sync(float unscaledSeconds, bool advance) {
+    Refill();
     ApplyPlacement(*main_);
     if (advance) main_->Advance(unscaledSeconds);
     for (auto& s : oneShots_) {

@@ -67,6 +67,8 @@ public:
     // The audio system's side: moves onto a device, and one frame of upkeep.
     void Rebind(AudioDevice* device);
     void Sync(float unscaledSeconds, bool advance);
+    // Tops up the streams of long clips playing here.
+    void Refill();
 
 private:
     void ApplySettings(AudioVoice& v, float volumeScale);

@@ -21,6 +21,7 @@ std::map<World*, AudioSystem*>& Systems() {
 }
 
 constexpr float kCollectEvery = 2.0f;  // seconds between sweeps of unused sound buffers
+constexpr int kMixChunk = 2048;        // frames the loopback mixer renders between stream top-ups
 }  // namespace
 
 AudioSystem* AudioSystem::Current() {
@@ -154,9 +155,15 @@ void AudioSystem::Update(float unscaledSeconds) {
         pendingFrames_ += static_cast<double>(unscaledSeconds) * device_->frequency();
         int frames = static_cast<int>(std::floor(pendingFrames_));
         pendingFrames_ -= frames;
-        if (frames > 0) {
-            std::vector<float> mixed = device_->Render(frames);
+        // In chunks well inside a stream's queue, topping the streams up between them, so a
+        // long frame mixes a streamed clip without running it dry.
+        while (frames > 0) {
+            const int chunk = std::min(frames, kMixChunk);
+            frames -= chunk;
+            std::vector<float> mixed = device_->Render(chunk);
             if (capture_) captured_.insert(captured_.end(), mixed.begin(), mixed.end());
+            if (frames > 0)
+                for (AudioSource* s : sources_) s->Refill();
         }
     }
 

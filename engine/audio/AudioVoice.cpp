@@ -1,17 +1,138 @@
 #include "engine/audio/AudioVoice.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
+// A few blocks of a streamed clip, decoded ahead of the mixer: about a third of a second at
+// 44.1 kHz, enough to ride out a slow frame, where the whole track would be megabytes.
+struct AudioVoice::Stream {
+    static constexpr int kBlocks = 4;
+    static constexpr int kBlockFrames = 4096;
+    std::unique_ptr<AudioStream> reader;
+    ALuint buffers[kBlocks] = {};
+    std::vector<ALuint> free;
+    struct Queued {
+        ALuint id;
+        long long start;  // the clip frame the block begins at
+        int frames;
+    };
+    std::deque<Queued> queued;
+    std::vector<float> samples;
+    std::vector<ALshort> pcm;
+};
+
+AudioVoice::AudioVoice() = default;
 AudioVoice::~AudioVoice() { Unbind(); }
+
+bool AudioVoice::streaming() const { return bound() && clip_ && clip_->streamed(); }
+
+void AudioVoice::ApplyLooping() {
+    // A streamed clip loops in its reader; OpenAL looping would replay the queue instead.
+    const bool alLoop = loop_ && !(clip_ && clip_->streamed());
+    alSourcei(source_, AL_LOOPING, alLoop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioVoice::ClearQueue() {
+    if (!bound()) return;
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    if (!stream_) return;
+    stream_->queued.clear();
+    stream_->free.assign(std::begin(stream_->buffers), std::end(stream_->buffers));
+}
+
+void AudioVoice::StreamFrom(float seconds) {
+    device_->MakeCurrent();
+    if (!stream_) {
+        auto s = std::make_unique<Stream>();
+        alGetError();
+        alGenBuffers(Stream::kBlocks, s->buffers);
+        if (alGetError() != AL_NO_ERROR) {
+            Log::Error("Audio: no sound buffers left to stream '" + clip_->name() + "'");
+            return;
+        }
+        s->samples.resize(static_cast<std::size_t>(Stream::kBlockFrames) * 2);
+        stream_ = std::move(s);
+    }
+    ClearQueue();
+    stream_->reader = std::make_unique<AudioStream>(clip_);
+    const auto frame = static_cast<long long>(std::llround(static_cast<double>(seconds) * clip_->frequency()));
+    if (!stream_->reader->Seek(frame)) return;
+    Fill();
+}
+
+void AudioVoice::Fill() {
+    Stream& s = *stream_;
+    if (!s.reader) return;
+    const bool floats = device_->floatBuffers();
+    const int channels = clip_->channels();
+    while (!s.free.empty() && !s.reader->ended()) {
+        const int n = s.reader->Read(s.samples.data(), Stream::kBlockFrames, loop_);
+        if (n <= 0) break;
+        const ALuint id = s.free.back();
+        const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(channels);
+        if (floats) {
+            alBufferData(id, channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, s.samples.data(),
+                         static_cast<ALsizei>(count * sizeof(float)), clip_->frequency());
+        } else {
+            s.pcm.resize(count);
+            std::transform(s.samples.begin(), s.samples.begin() + static_cast<std::ptrdiff_t>(count), s.pcm.begin(),
+                           [](float v) { return static_cast<ALshort>(std::clamp(v, -1.0f, 1.0f) * 32767.0f); });
+            alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.pcm.data(),
+                         static_cast<ALsizei>(count * sizeof(ALshort)), clip_->frequency());
+        }
+        alSourceQueueBuffers(source_, 1, &id);
+        s.free.pop_back();
+        s.queued.push_back({id, s.reader->position() - n, n});
+    }
+}
+
+void AudioVoice::Refill() {
+    if (!streaming() || !stream_ || state_ == State::Stopped) return;
+    device_->MakeCurrent();
+    ALint processed = 0;
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && !stream_->queued.empty(); --processed) {
+        ALuint id = 0;
+        alSourceUnqueueBuffers(source_, 1, &id);
+        stream_->queued.pop_front();
+        stream_->free.push_back(id);
+    }
+    Fill();
+    if (state_ != State::Playing || stream_->queued.empty()) return;
+    // A source that ran dry (a long frame) stops; it picks up again from the next block.
+    ALint s = AL_STOPPED;
+    alGetSourcei(source_, AL_SOURCE_STATE, &s);
+    if (s != AL_PLAYING) alSourcePlay(source_);
+}
+
+float AudioVoice::StreamTime() {
+    if (!stream_ || stream_->queued.empty()) return time_;
+    ALint offset = 0;
+    alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+    // The offset counts from the first block still queued, played or not.
+    long long at = stream_->queued.back().start + stream_->queued.back().frames;
+    for (const auto& q : stream_->queued) {
+        if (offset < q.frames) {
+            at = q.start + offset;
+            break;
+        }
+        offset -= q.frames;
+    }
+    return static_cast<float>(static_cast<double>(at) / clip_->frequency());
+}
 
 void AudioVoice::Unbind() {
     if (!bound()) {
@@ -20,14 +141,12 @@ void AudioVoice::Unbind() {
     }
     // Keep where playback had got to, so a new device carries on from there.
     Poll();
-    if (state_ != State::Stopped) {
-        float t = 0.0f;
-        alGetSourcef(source_, AL_SEC_OFFSET, &t);
-        time_ = t;
-    }
+    if (state_ != State::Stopped) time_ = time();
     device_->MakeCurrent();
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
+    if (stream_) alDeleteBuffers(Stream::kBlocks, stream_->buffers);
+    stream_.reset();
     alDeleteSources(1, &source_);
     source_ = 0;
     device_ = nullptr;
@@ -50,8 +169,12 @@ void AudioVoice::Bind(AudioDevice* device) {
     source_ = id;
     ApplyAll();
     if (state_ != State::Stopped && clip_) {
-        alSourcei(source_, AL_BUFFER, static_cast<ALint>(device_->BufferFor(clip_)));
-        alSourcef(source_, AL_SEC_OFFSET, time_);
+        if (clip_->streamed()) {
+            StreamFrom(time_);
+        } else {
+            alSourcei(source_, AL_BUFFER, static_cast<ALint>(device_->BufferFor(clip_)));
+            alSourcef(source_, AL_SEC_OFFSET, time_);
+        }
         if (state_ == State::Playing) alSourcePlay(source_);
     }
 }
@@ -59,7 +182,7 @@ void AudioVoice::Bind(AudioDevice* device) {
 void AudioVoice::ApplyAll() {
     alSourcef(source_, AL_GAIN, gain_);
     alSourcef(source_, AL_PITCH, pitch_);
-    alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+    ApplyLooping();
     ApplyPlacement();
 }
 
@@ -81,8 +204,7 @@ void AudioVoice::ApplyPlacement() {
 void AudioVoice::Start(std::shared_ptr<const AudioClip> clip, float offsetSeconds) {
     if (clip_ != clip && bound()) {
         device_->MakeCurrent();
-        alSourceStop(source_);
-        alSourcei(source_, AL_BUFFER, 0);
+        ClearQueue();
     }
     clip_ = std::move(clip);
     if (!clip_) {
@@ -94,9 +216,14 @@ void AudioVoice::Start(std::shared_ptr<const AudioClip> clip, float offsetSecond
     state_ = State::Playing;
     if (!bound()) return;
     device_->MakeCurrent();
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, static_cast<ALint>(device_->BufferFor(clip_)));
-    alSourcef(source_, AL_SEC_OFFSET, time_);
+    ApplyLooping();
+    if (clip_->streamed()) {
+        StreamFrom(time_);
+    } else {
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, static_cast<ALint>(device_->BufferFor(clip_)));
+        alSourcef(source_, AL_SEC_OFFSET, time_);
+    }
     alSourcePlay(source_);
 }
 
@@ -105,6 +232,11 @@ void AudioVoice::Stop() {
     time_ = 0.0f;
     if (!bound()) return;
     device_->MakeCurrent();
+    if (streaming()) {
+        ClearQueue();
+        if (stream_) stream_->reader.reset();
+        return;
+    }
     alSourceStop(source_);
     alSourceRewind(source_);
 }
@@ -130,10 +262,14 @@ void AudioVoice::Poll() {
     device_->MakeCurrent();
     ALint s = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &s);
-    if (s == AL_STOPPED || s == AL_INITIAL) {
-        state_ = State::Stopped;
-        time_ = 0.0f;
+    if (s != AL_STOPPED && s != AL_INITIAL) return;
+    // A stream that ran dry goes on while its file has more to give.
+    if (streaming()) {
+        Refill();
+        if (stream_ && !stream_->queued.empty()) return;
     }
+    state_ = State::Stopped;
+    time_ = 0.0f;
 }
 
 AudioVoice::State AudioVoice::state() {
@@ -144,6 +280,7 @@ AudioVoice::State AudioVoice::state() {
 float AudioVoice::time() {
     Poll();
     if (bound() && state_ != State::Stopped) {
+        if (streaming()) return StreamTime();
         float t = 0.0f;
         alGetSourcef(source_, AL_SEC_OFFSET, &t);
         return t;
@@ -156,7 +293,12 @@ void AudioVoice::time(float seconds) {
     time_ = std::clamp(seconds, 0.0f, limit);
     if (bound() && state() != State::Stopped) {
         device_->MakeCurrent();
-        alSourcef(source_, AL_SEC_OFFSET, time_);
+        if (streaming()) {
+            StreamFrom(time_);
+            if (state_ == State::Playing) alSourcePlay(source_);
+        } else {
+            alSourcef(source_, AL_SEC_OFFSET, time_);
+        }
     }
 }
 
@@ -185,7 +327,7 @@ void AudioVoice::loop(bool l) {
     loop_ = l;
     if (bound()) {
         device_->MakeCurrent();
-        alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+        ApplyLooping();
     }
 }
 

@@ -17,7 +17,7 @@ class AudioVoice {
 public:
     enum class State { Stopped, Playing, Paused };
 
-    AudioVoice() = default;
+    AudioVoice();
     ~AudioVoice();
     AudioVoice(const AudioVoice&) = delete;
     AudioVoice& operator=(const AudioVoice&) = delete;
@@ -53,6 +53,9 @@ public:
 
     // Silent devices only: moves playback on by `seconds` of real time.
     void Advance(float seconds);
+    // Streamed clips only: tops up the decoded blocks queued ahead of the mixer. Called every
+    // frame, and between the loopback mixer's chunks; does nothing for a clip held whole.
+    void Refill();
 
     std::uint32_t sourceId() const { return source_; }
 
@@ -62,6 +65,13 @@ private:
     void ApplyPlacement();
     // Reads OpenAL's view back: a source it reports stopped has reached the end of its clip.
     void Poll();
+    // Streaming: the queue of decoded blocks, started from a point of the clip.
+    bool streaming() const;
+    void StreamFrom(float seconds);
+    void Fill();
+    void ClearQueue();
+    float StreamTime();
+    void ApplyLooping();
 
     AudioDevice* device_ = nullptr;
     std::uint32_t source_ = 0;
@@ -75,6 +85,8 @@ private:
     glm::vec3 relative_{0.0f};
     float minDistance_ = 1.0f;
     float maxDistance_ = 500.0f;
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
 };
 
 }  // namespace engine
