@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/demo/DemoContentTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Content.h"
 #include "engine/content_types/EngineContentTypes.h"
@@ -13,11 +14,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/platform/Backend.h"
-#include "engine/services/MainThreadDispatcher.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "app/demo/DemoContentTypes.h"
+#include "engine/services/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
 #include "game/core/InstallGame.h"
@@ -88,7 +88,8 @@ bool Boot(engine::World& world, const BootOptions& options, std::string* error) 
         engine::Log::RemoveSink(why);
         if (!loaded) {
             engine::Log::Error("Boot: the start-up scene \"" + scene + "\" did not load");
-            if (error) *error = why->last.empty() ? "the start-up scene \"" + scene + "\" did not load" : why->last;
+            if (error)
+                *error = why->last.empty() ? "the start-up scene \"" + scene + "\" did not load" : why->last;
             return false;
         }
     }

@@ -35,10 +35,10 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/SdlBackend.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/replay/ReplayFile.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
-#include "engine/render/ScreenCapture.h"
 #include "game/data/FileExtend.h"
 #include "game/debug/AutoPilot.h"
 #include "game/debug/CrashDrill.h"
@@ -159,11 +159,12 @@ int main(int argc, char** argv) {
         "--screenshot", screenshot,
         "Write the last frame drawn to FILE (PNG); with --headless it draws with SDL's offscreen driver");
 
-    cli.add_option("--record", recordFile,
-                   "Record the run to FILE: its seed, content and data, and every input by frame (see --replay)");
-    CLI::Option* replayOption = cli.add_option(
-        "--replay", replayFile,
-        "Play a recorded run again, exactly as it went, in a data folder of its own (or an empty --data-dir)");
+    cli.add_option(
+        "--record", recordFile,
+        "Record the run to FILE: its seed, content and data, and every input by frame (see --replay)");
+    CLI::Option* replayOption = cli.add_option("--replay", replayFile,
+                                               "Play a recorded run again, exactly as it went, in a data "
+                                               "folder of its own (or an empty --data-dir)");
     replayOption->excludes("--record")->excludes("--autoplay")->excludes(seedOption);
 
     try {
@@ -201,7 +202,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (replay->game != kGameVersion) {
-            Fail("--replay " + replayFile + ": it was recorded by " + replay->game + "; this is " + kGameVersion);
+            Fail("--replay " + replayFile + ": it was recorded by " + replay->game + "; this is " +
+                 kGameVersion);
             return 2;
         }
         const std::string content = engine::FolderFingerprint(engine::Paths::ContentDir());
@@ -220,7 +222,8 @@ int main(int argc, char** argv) {
         if (dataDir.empty()) {
             std::string made = (fs::temp_directory_path() / "throng-replay-XXXXXX").string();
             if (!::mkdtemp(made.data())) {
-                Fail("--replay: cannot make a data folder for it (" + std::string(std::strerror(errno)) + ")");
+                Fail("--replay: cannot make a data folder for it (" + std::string(std::strerror(errno)) +
+                     ")");
                 return 2;
             }
             replayFolder = made;

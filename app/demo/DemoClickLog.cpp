@@ -7,11 +7,13 @@
 namespace engine::demo {
 
 void DemoClickLog::OnEnable() {
-    if (auto* button = GetComponent<Button>()) button->onClick.AddListener(Bind<&DemoClickLog::Clicked>(this));
+    if (auto* button = GetComponent<Button>())
+        button->onClick.AddListener(Bind<&DemoClickLog::Clicked>(this));
 }
 
 void DemoClickLog::OnDisable() {
-    if (auto* button = GetComponent<Button>()) button->onClick.RemoveListener(Bind<&DemoClickLog::Clicked>(this));
+    if (auto* button = GetComponent<Button>())
+        button->onClick.RemoveListener(Bind<&DemoClickLog::Clicked>(this));
 }
 
 void DemoClickLog::Clicked() {

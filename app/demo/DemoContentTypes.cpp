@@ -1,8 +1,8 @@
 #include "app/demo/DemoContentTypes.h"
 
-#include "engine/content/Registry.h"
 #include "app/demo/DemoClickLog.h"
 #include "app/demo/DemoRunner.h"
+#include "engine/content/Registry.h"
 
 namespace engine::demo {
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/demo/DemoScene.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
@@ -11,7 +12,6 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "app/demo/DemoScene.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"The renderer's demo stage: a crowd on a road, gates, sparks and a trail."};

@@ -7,9 +7,9 @@ namespace engine::demo {
 
 class DemoRunner final : public Component {
 public:
-    float speed = 4.0f;    // metres a second
-    float stride = 9.0f;   // limb swings a second (radians)
-    float swing = 35.0f;   // degrees
+    float speed = 4.0f;   // metres a second
+    float stride = 9.0f;  // limb swings a second (radians)
+    float swing = 35.0f;  // degrees
     float loopFrom = 0.0f;
     float loopTo = 40.0f;
     float phase = 0.0f;

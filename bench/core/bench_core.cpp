@@ -22,8 +22,8 @@ void BM_ComponentUpdate(benchmark::State& state) {
     world.Step(1);
     for (auto _ : state) world.Step(1);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ComponentUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -46,8 +46,8 @@ void BM_RoutineResume(benchmark::State& state) {
     for (auto _ : state) world.Step(1);
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -56,9 +56,8 @@ void BM_RoutineWaitingSeconds(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     engine::testing::World world;
     for (int i = 0; i < n; ++i)
-        world.Spawn("W").Add<Waiter>().StartRoutine([]() -> engine::Routine {
-            co_await engine::WaitForSeconds(1e9);
-        }());
+        world.Spawn("W").Add<Waiter>().StartRoutine(
+            []() -> engine::Routine { co_await engine::WaitForSeconds(1e9); }());
     for (auto _ : state) world.Step(1);
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -15,15 +15,15 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
-#include "game/state/InteractType.h"
 #include "game/gameplay/units/RagdollController.h"
+#include "game/state/GameStateManager.h"
+#include "game/state/InteractType.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
@@ -83,7 +83,13 @@ void BM_CrowdFrame(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 // Short runs: the crowd reaches the end of the road in a few hundred frames.
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 
 // The first stage booted to Play with `allies` allies standing at the start, in a data folder
 // of its own; null (with the error told to the benchmark) when that fails.

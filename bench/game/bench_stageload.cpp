@@ -18,10 +18,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/nav/NavMeshBuilder.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameData.h"
 #include "game/data/StagesAsset.h"
+#include "game/state/GameStateManager.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {

@@ -77,8 +77,9 @@ void CrowdThroughZones(benchmark::State& state) {
         ++steps;
     }
     // Seconds of a step per body ("1.2u" is 1.2 us).
-    state.counters["per_body"] = benchmark::Counter(
-        static_cast<double>(allies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_body"] =
+        benchmark::Counter(static_cast<double>(allies),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["contacts"] = pairs / static_cast<double>(std::max(1L, steps));
     state.SetLabel(sphereZones ? "sphere zones" : "box zones");
 }

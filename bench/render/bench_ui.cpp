@@ -38,7 +38,8 @@ void BuildCards(testing::World& world, int elements) {
     const SpriteRef rounded = Sprite("builtin/rounded", BuiltinSprites::kRoundedBorder);
     const SpriteRef circle = Sprite("builtin/circle", 0);
     for (int i = 0; i * 3 < elements; ++i) {
-        const glm::vec2 at(-450.0f + static_cast<float>(i % 10) * 100.0f, 850.0f - static_cast<float>(i / 10) * 100.0f);
+        const glm::vec2 at(-450.0f + static_cast<float>(i % 10) * 100.0f,
+                           850.0f - static_cast<float>(i / 10) * 100.0f);
         GameObject& card = world.Spawn("Card", root);
         RectTransform::Of(&card)->anchoredPosition(at);
         RectTransform::Of(&card)->sizeDelta({96, 96});

@@ -316,7 +316,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadUncached(const std::filesystem::path& 
     clip->pcm_->channels = info.channels;
     clip->pcm_->frequency = info.samplerate;
     // A long sound is streamed by whoever plays it; decoding it whole would only fill memory.
-    long long frames = IsOggFile(file) ? AudioStream::ReadOggTail(file).frames : static_cast<long long>(info.frames);
+    long long frames =
+        IsOggFile(file) ? AudioStream::ReadOggTail(file).frames : static_cast<long long>(info.frames);
     SF_INFO length = info;
     length.frames = frames;
     if (frames >= static_cast<long long>(kStreamFromSeconds * static_cast<float>(info.samplerate)) &&

@@ -48,8 +48,8 @@ public:
     // The file a path resolves to (the extension search above); empty when there is none.
     static std::filesystem::path Resolve(const std::filesystem::path& path);
 
-    // Cache control. Release drops one path (and forgets that it failed); ReleaseUnused drops every clip that nothing else
-    // holds (a music track that is no longer current), and returns how many went.
+    // Cache control. Release drops one path (and forgets that it failed); ReleaseUnused drops every clip that
+    // nothing else holds (a music track that is no longer current), and returns how many went.
     static void Release(const std::filesystem::path& path);
     static int ReleaseUnused();
     static void ClearCache();
@@ -98,7 +98,7 @@ private:
     int frequency_;
     std::filesystem::path path_;
     std::uint64_t id_;
-    std::shared_ptr<Pcm> pcm_;  // null for clips made from samples
+    std::shared_ptr<Pcm> pcm_;    // null for clips made from samples
     long long streamFrames_ = 0;  // the file's length when streamed, else 0
 };
 

@@ -68,7 +68,8 @@ void AudioVoice::StreamFrom(float seconds) {
     }
     ClearQueue();
     stream_->reader = std::make_unique<AudioStream>(clip_);
-    const auto frame = static_cast<long long>(std::llround(static_cast<double>(seconds) * clip_->frequency()));
+    const auto frame =
+        static_cast<long long>(std::llround(static_cast<double>(seconds) * clip_->frequency()));
     if (!stream_->reader->Seek(frame)) return;
     Fill();
 }
@@ -84,12 +85,13 @@ void AudioVoice::Fill() {
         const ALuint id = s.free.back();
         const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(channels);
         if (floats) {
-            alBufferData(id, channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, s.samples.data(),
-                         static_cast<ALsizei>(count * sizeof(float)), clip_->frequency());
+            alBufferData(id, channels == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32,
+                         s.samples.data(), static_cast<ALsizei>(count * sizeof(float)), clip_->frequency());
         } else {
             s.pcm.resize(count);
-            std::transform(s.samples.begin(), s.samples.begin() + static_cast<std::ptrdiff_t>(count), s.pcm.begin(),
-                           [](float v) { return static_cast<ALshort>(std::clamp(v, -1.0f, 1.0f) * 32767.0f); });
+            std::transform(
+                s.samples.begin(), s.samples.begin() + static_cast<std::ptrdiff_t>(count), s.pcm.begin(),
+                [](float v) { return static_cast<ALshort>(std::clamp(v, -1.0f, 1.0f) * 32767.0f); });
             alBufferData(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.pcm.data(),
                          static_cast<ALsizei>(count * sizeof(ALshort)), clip_->frequency());
         }

@@ -137,20 +137,21 @@ concept ObjectPointer = std::is_pointer_v<T> &&(std::is_base_of_v<Component, std
 
 // The plain values whose readers are compiled once (FieldTypes.cpp instantiates each).
 template <class T>
-concept GlmLeaf = IsGlmVec<T>::value && std::is_same_v<T, glm::vec<IsGlmVec<T>::length, typename IsGlmVec<T>::Scalar>> &&
-                  IsGlmVec<T>::length >= 1 && IsGlmVec<T>::length <= 4 &&
-                  (std::is_same_v<typename IsGlmVec<T>::Scalar, float> ||
-                   std::is_same_v<typename IsGlmVec<T>::Scalar, double> ||
-                   std::is_same_v<typename IsGlmVec<T>::Scalar, int> ||
-                   std::is_same_v<typename IsGlmVec<T>::Scalar, unsigned> ||
-                   std::is_same_v<typename IsGlmVec<T>::Scalar, bool>);
+concept GlmLeaf = IsGlmVec<T>::value && std::is_same_v < T,
+        glm::vec < IsGlmVec<T>::length,
+typename IsGlmVec<T>::Scalar >> &&IsGlmVec<T>::length >= 1 && IsGlmVec<T>::length <= 4 &&
+    (std::is_same_v<typename IsGlmVec<T>::Scalar, float> ||
+     std::is_same_v<typename IsGlmVec<T>::Scalar, double> ||
+     std::is_same_v<typename IsGlmVec<T>::Scalar, int> ||
+     std::is_same_v<typename IsGlmVec<T>::Scalar, unsigned> ||
+     std::is_same_v<typename IsGlmVec<T>::Scalar, bool>);
 template <class T, class... Of>
 concept OneOf = (std::is_same_v<T, Of> || ...);
 template <class T>
-concept Leaf = OneOf<T, bool, char, signed char, unsigned char, short, unsigned short, int, unsigned, long,
-                     unsigned long, long long, unsigned long long, float, double, long double, std::string,
-                     glm::quat> ||
-               GlmLeaf<T>;
+concept Leaf =
+    OneOf<T, bool, char, signed char, unsigned char, short, unsigned short, int, unsigned, long,
+          unsigned long, long long, unsigned long long, float, double, long double, std::string, glm::quat> ||
+    GlmLeaf<T>;
 
 template <class T>
 const ValueOps& LeafOps();  // defined for every Leaf type in FieldTypes.cpp
@@ -284,10 +285,13 @@ ValueOps MakeOps() {
             o.setBit = [](void* p, std::size_t i, bool v) { (*static_cast<V*>(p))[i] = v; };
         } else {
             o.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<V*>(p))[i]; };
-            o.atConst = [](const void* p, std::size_t i) -> const void* { return &(*static_cast<const V*>(p))[i]; };
+            o.atConst = [](const void* p, std::size_t i) -> const void* {
+                return &(*static_cast<const V*>(p))[i];
+            };
         }
     } else if constexpr (IsHandle<V>::value || ObjectPointer<V>) {
-        using T = std::conditional_t<IsHandle<V>::value, typename IsHandle<V>::Target, std::remove_pointer_t<V>>;
+        using T =
+            std::conditional_t<IsHandle<V>::value, typename IsHandle<V>::Target, std::remove_pointer_t<V>>;
         static_assert(std::is_same_v<T, GameObject> || std::is_base_of_v<Component, T>,
                       "a reference field points at a GameObject or a component type");
         o.read = &ReadReference;

@@ -228,7 +228,7 @@ const ValueOps& LeafOps() {
 }
 
 #define THRONG_LEAF_(V) template const ValueOps& LeafOps<V>();
-#define THRONG_GLM_LEAVES_(S)                            \
+#define THRONG_GLM_LEAVES_(S)                           \
     template const ValueOps& LeafOps<glm::vec<1, S>>(); \
     template const ValueOps& LeafOps<glm::vec<2, S>>(); \
     template const ValueOps& LeafOps<glm::vec<3, S>>(); \

@@ -136,7 +136,8 @@ struct PropertySpec {
 };
 template <class Get, class Set>
 PropertySpec<Get, Set> property(const char* name, Get, Set) {
-    static_assert(std::is_empty_v<Get> && std::is_empty_v<Set>, "property() takes lambdas that capture nothing");
+    static_assert(std::is_empty_v<Get> && std::is_empty_v<Set>,
+                  "property() takes lambdas that capture nothing");
     return {name};
 }
 
@@ -206,7 +207,9 @@ void AddSpec(TypeInfo& info, const PropertySpec<Get, Set>& desc) {
         const ValueOps& ops = OpsOf<V>();
         ops.write(&v, out, ctx, ops);
     };
-    f.copy = [](const void* from, void* to) { Set{}(*static_cast<T*>(to), Get{}(*static_cast<const T*>(from))); };
+    f.copy = [](const void* from, void* to) {
+        Set{}(*static_cast<T*>(to), Get{}(*static_cast<const T*>(from)));
+    };
     info.ownFields.push_back(std::move(f));
 }
 template <class T, class B>
@@ -325,20 +328,20 @@ private:
 
 #define THRONG_ENUM_PAIR_(name, ...) {#name, name},
 // An enum registered from its one list (engine/core/EnumList.h), by the names the list writes.
-#define THRONG_ENUM_LIST(Type, LIST)                                                               \
-    void ThrongRegister_##Type();                                                                  \
-    void ThrongRegister_##Type() {                                                                 \
-        using enum Type;                                                                           \
-        ::engine::ComponentRegistry::RegisterEnum<Type>(#Type, {LIST(THRONG_ENUM_PAIR_)});         \
-    }                                                                                              \
-    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type {     \
-        &ThrongRegister_##Type                                                                     \
+#define THRONG_ENUM_LIST(Type, LIST)                                                           \
+    void ThrongRegister_##Type();                                                              \
+    void ThrongRegister_##Type() {                                                             \
+        using enum Type;                                                                       \
+        ::engine::ComponentRegistry::RegisterEnum<Type>(#Type, {LIST(THRONG_ENUM_PAIR_)});     \
+    }                                                                                          \
+    [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type { \
+        &ThrongRegister_##Type                                                                 \
     }
 
 // A property of `Type` read with `o.name()` and set with `o.name(v)`, registered as "name".
-#define THRONG_PROPERTY(Type, name)                                                                             \
-    ::engine::property(                                                                                        \
-        #name, [](const Type& o) { return o.name(); },                                                          \
+#define THRONG_PROPERTY(Type, name)                    \
+    ::engine::property(                                \
+        #name, [](const Type& o) { return o.name(); }, \
         [](Type& o, std::decay_t<decltype(std::declval<const Type&>().name())> v) { o.name(std::move(v)); })
 
 // Inside a class body: lets its registration (in the same namespace) reach private fields.

@@ -20,7 +20,8 @@ void RegisterAudioContentTypes() {
     THRONG_USE(AudioListener);
     // Clips by content path ("Sounds/sfx_click.ogg"), through the audio engine's own cache.
     Resources::RegisterLoader<AudioClip>(
-        {".ogg", ".wav", ".flac"}, false, [](const AssetSource& src, std::string& error) -> std::shared_ptr<AudioClip> {
+        {".ogg", ".wav", ".flac"}, false,
+        [](const AssetSource& src, std::string& error) -> std::shared_ptr<AudioClip> {
             auto clip = AudioClip::Load(Resources::Root() / src.path);
             if (!clip) error = src.display + ": not a sound file this game can read";
             return clip;

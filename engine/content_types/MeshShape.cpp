@@ -3,8 +3,9 @@
 namespace engine {
 
 namespace {
-constexpr PrimitiveType kPrimitives[] = {PrimitiveType::Box,      PrimitiveType::Sphere, PrimitiveType::Capsule,
-                                         PrimitiveType::Cylinder, PrimitiveType::Plane,  PrimitiveType::Quad};
+constexpr PrimitiveType kPrimitives[] = {PrimitiveType::Box,     PrimitiveType::Sphere,
+                                         PrimitiveType::Capsule, PrimitiveType::Cylinder,
+                                         PrimitiveType::Plane,   PrimitiveType::Quad};
 }
 
 std::shared_ptr<Mesh> MeshOfShape(MeshShape shape) {

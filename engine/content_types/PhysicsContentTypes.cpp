@@ -19,8 +19,8 @@ void ScenePhysicsSettings::Awake() {
     for (const auto& p : ignore) {
         int a = Layers::NameToLayer(p.a), b = Layers::NameToLayer(p.b);
         if (a < 0 || b < 0) {
-            Log::Error("ScenePhysicsSettings on '" + name() + "': unknown layer in the pair \"" + p.a + "\", \"" +
-                       p.b + "\"");
+            Log::Error("ScenePhysicsSettings on '" + name() + "': unknown layer in the pair \"" + p.a +
+                       "\", \"" + p.b + "\"");
             continue;
         }
         Physics::IgnoreLayerCollision(a, b, true);
@@ -35,11 +35,12 @@ THRONG_STRUCT(LayerPair, field("a", &LayerPair::a), field("b", &LayerPair::b));
 
 THRONG_COMPONENT(Rigidbody, field("mass", &Rigidbody::mass), field("drag", &Rigidbody::drag),
                  field("angularDrag", &Rigidbody::angularDrag), field("useGravity", &Rigidbody::useGravity),
-                 field("isKinematic", &Rigidbody::isKinematic), field("interpolation", &Rigidbody::interpolation),
+                 field("isKinematic", &Rigidbody::isKinematic),
+                 field("interpolation", &Rigidbody::interpolation),
                  field("constraints", &Rigidbody::constraints),
                  field("maxLinearVelocity", &Rigidbody::maxLinearVelocity));
-THRONG_COMPONENT(BoxCollider, field("isTrigger", &BoxCollider::isTrigger), field("center", &BoxCollider::center),
-                 field("size", &BoxCollider::size));
+THRONG_COMPONENT(BoxCollider, field("isTrigger", &BoxCollider::isTrigger),
+                 field("center", &BoxCollider::center), field("size", &BoxCollider::size));
 THRONG_COMPONENT(SphereCollider, field("isTrigger", &SphereCollider::isTrigger),
                  field("center", &SphereCollider::center), field("radius", &SphereCollider::radius));
 THRONG_COMPONENT(CapsuleCollider, field("isTrigger", &CapsuleCollider::isTrigger),
@@ -47,14 +48,17 @@ THRONG_COMPONENT(CapsuleCollider, field("isTrigger", &CapsuleCollider::isTrigger
                  field("height", &CapsuleCollider::height), field("direction", &CapsuleCollider::direction));
 THRONG_COMPONENT(CharacterJoint, field("connectedBody", &CharacterJoint::connectedBody),
                  field("anchor", &CharacterJoint::anchor), field("axis", &CharacterJoint::axis),
-                 field("swingAxis", &CharacterJoint::swingAxis), field("lowTwistLimit", &CharacterJoint::lowTwistLimit),
+                 field("swingAxis", &CharacterJoint::swingAxis),
+                 field("lowTwistLimit", &CharacterJoint::lowTwistLimit),
                  field("highTwistLimit", &CharacterJoint::highTwistLimit),
-                 field("swing1Limit", &CharacterJoint::swing1Limit), field("swing2Limit", &CharacterJoint::swing2Limit),
+                 field("swing1Limit", &CharacterJoint::swing1Limit),
+                 field("swing2Limit", &CharacterJoint::swing2Limit),
                  field("enableCollision", &CharacterJoint::enableCollision),
                  field("autoConfigureConnectedAnchor", &CharacterJoint::autoConfigureConnectedAnchor),
                  THRONG_PROPERTY(CharacterJoint, connectedAnchor));
 THRONG_COMPONENT(ScenePhysicsSettings, field("layers", &ScenePhysicsSettings::layers),
-                 field("ignore", &ScenePhysicsSettings::ignore), field("gravity", &ScenePhysicsSettings::gravity),
+                 field("ignore", &ScenePhysicsSettings::ignore),
+                 field("gravity", &ScenePhysicsSettings::gravity),
                  field("queriesHitTriggers", &ScenePhysicsSettings::queriesHitTriggers));
 
 void RegisterPhysicsContentTypes() {

@@ -38,9 +38,10 @@ THRONG_ENUM(ParticleShape, Sphere, Cone);
 THRONG_ENUM(ParticleStopAction, None, Disable, Destroy);
 THRONG_ENUM(TextAlignment, Left, Center, Right);
 
-THRONG_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView), field("nearClipPlane", &Camera::nearClipPlane),
-                 field("farClipPlane", &Camera::farClipPlane), field("backgroundColor", &Camera::backgroundColor),
-                 field("clearFlags", &Camera::clearFlags), field("rect", &Camera::rect), field("depth", &Camera::depth),
+THRONG_COMPONENT(Camera, field("fieldOfView", &Camera::fieldOfView),
+                 field("nearClipPlane", &Camera::nearClipPlane), field("farClipPlane", &Camera::farClipPlane),
+                 field("backgroundColor", &Camera::backgroundColor), field("clearFlags", &Camera::clearFlags),
+                 field("rect", &Camera::rect), field("depth", &Camera::depth),
                  field("cullingMask", &Camera::cullingMask));
 
 THRONG_COMPONENT(Light, field("color", &Light::color), field("intensity", &Light::intensity));
@@ -53,27 +54,31 @@ THRONG_STRUCT(Material, field("color", &Material::color), field("mainTexture", &
               field("blend", &Material::blend), field("alphaCutoff", &Material::alphaCutoff),
               field("renderQueue", &Material::renderQueue));
 
-THRONG_COMPONENT(
-    MeshRenderer,
-    property(
-        "mesh", [](const MeshRenderer& r) { return ShapeOfMesh(r.mesh().get()); },
-        [](MeshRenderer& r, MeshShape s) { r.mesh(MeshOfShape(s)); }),
-    property(
-        "material", [](const MeshRenderer& r) { return r.sharedMaterial(); },
-        [](MeshRenderer& r, std::shared_ptr<Material> m) { r.sharedMaterial(std::move(m)); }),
-    field("color", &MeshRenderer::color), field("blobShadow", &MeshRenderer::blobShadow),
-    field("blobShadowSize", &MeshRenderer::blobShadowSize));
+THRONG_COMPONENT(MeshRenderer,
+                 property(
+                     "mesh", [](const MeshRenderer& r) { return ShapeOfMesh(r.mesh().get()); },
+                     [](MeshRenderer& r, MeshShape s) { r.mesh(MeshOfShape(s)); }),
+                 property(
+                     "material", [](const MeshRenderer& r) { return r.sharedMaterial(); },
+                     [](MeshRenderer& r, std::shared_ptr<Material> m) { r.sharedMaterial(std::move(m)); }),
+                 field("color", &MeshRenderer::color), field("blobShadow", &MeshRenderer::blobShadow),
+                 field("blobShadowSize", &MeshRenderer::blobShadowSize));
 
 THRONG_COMPONENT(HumanoidBuilder, field("color", &HumanoidBuilder::color),
-                 field("material", &HumanoidBuilder::material), field("blobShadow", &HumanoidBuilder::blobShadow),
-                 field("ragdoll", &HumanoidBuilder::ragdoll), field("ragdollLayer", &HumanoidBuilder::ragdollLayer));
+                 field("material", &HumanoidBuilder::material),
+                 field("blobShadow", &HumanoidBuilder::blobShadow),
+                 field("ragdoll", &HumanoidBuilder::ragdoll),
+                 field("ragdollLayer", &HumanoidBuilder::ragdollLayer));
 
-THRONG_COMPONENT(SpriteRenderer, THRONG_PROPERTY(SpriteRenderer, sprite), field("color", &SpriteRenderer::color),
-                 field("flipX", &SpriteRenderer::flipX), field("flipY", &SpriteRenderer::flipY));
+THRONG_COMPONENT(SpriteRenderer, THRONG_PROPERTY(SpriteRenderer, sprite),
+                 field("color", &SpriteRenderer::color), field("flipX", &SpriteRenderer::flipX),
+                 field("flipY", &SpriteRenderer::flipY));
 
 THRONG_ENUM(GradientMode, Blend, Fixed);
-THRONG_STRUCT(GradientColorKey, field("color", &GradientColorKey::color), field("time", &GradientColorKey::time));
-THRONG_STRUCT(GradientAlphaKey, field("alpha", &GradientAlphaKey::alpha), field("time", &GradientAlphaKey::time));
+THRONG_STRUCT(GradientColorKey, field("color", &GradientColorKey::color),
+              field("time", &GradientColorKey::time));
+THRONG_STRUCT(GradientAlphaKey, field("alpha", &GradientAlphaKey::alpha),
+              field("time", &GradientAlphaKey::time));
 THRONG_STRUCT(Gradient, field("colorKeys", &Gradient::colorKeys), field("alphaKeys", &Gradient::alphaKeys),
               field("mode", &Gradient::mode));
 
@@ -86,24 +91,22 @@ void ThrongRegister_ParticleBurst() {
                                                              field("count", &ParticleSystem::Burst::count));
 }
 
-THRONG_COMPONENT(ParticleSystem, field("duration", &ParticleSystem::duration), field("loop", &ParticleSystem::loop),
-                 field("playOnAwake", &ParticleSystem::playOnAwake),
-                 field("maxParticles", &ParticleSystem::maxParticles),
-                 field("startLifetime", &ParticleSystem::startLifetime),
-                 field("startSpeed", &ParticleSystem::startSpeed), field("startSize", &ParticleSystem::startSize),
-                 field("startColor", &ParticleSystem::startColor),
-                 field("gravityModifier", &ParticleSystem::gravityModifier),
-                 field("stopAction", &ParticleSystem::stopAction),
-                 field("rateOverTime", &ParticleSystem::rateOverTime), field("bursts", &ParticleSystem::bursts),
-                 field("shape", &ParticleSystem::shape), field("shapeRadius", &ParticleSystem::shapeRadius),
-                 field("shapeAngle", &ParticleSystem::shapeAngle),
-                 field("colorOverLifetime", &ParticleSystem::colorOverLifetime),
-                 field("endColor", &ParticleSystem::endColor), field("endSize", &ParticleSystem::endSize),
-                 field("material", &ParticleSystem::material));
+THRONG_COMPONENT(
+    ParticleSystem, field("duration", &ParticleSystem::duration), field("loop", &ParticleSystem::loop),
+    field("playOnAwake", &ParticleSystem::playOnAwake), field("maxParticles", &ParticleSystem::maxParticles),
+    field("startLifetime", &ParticleSystem::startLifetime), field("startSpeed", &ParticleSystem::startSpeed),
+    field("startSize", &ParticleSystem::startSize), field("startColor", &ParticleSystem::startColor),
+    field("gravityModifier", &ParticleSystem::gravityModifier),
+    field("stopAction", &ParticleSystem::stopAction), field("rateOverTime", &ParticleSystem::rateOverTime),
+    field("bursts", &ParticleSystem::bursts), field("shape", &ParticleSystem::shape),
+    field("shapeRadius", &ParticleSystem::shapeRadius), field("shapeAngle", &ParticleSystem::shapeAngle),
+    field("colorOverLifetime", &ParticleSystem::colorOverLifetime),
+    field("endColor", &ParticleSystem::endColor), field("endSize", &ParticleSystem::endSize),
+    field("material", &ParticleSystem::material));
 
-THRONG_COMPONENT(TrailRenderer, field("time", &TrailRenderer::time), field("startWidth", &TrailRenderer::startWidth),
-                 field("endWidth", &TrailRenderer::endWidth), field("startColor", &TrailRenderer::startColor),
-                 field("endColor", &TrailRenderer::endColor),
+THRONG_COMPONENT(TrailRenderer, field("time", &TrailRenderer::time),
+                 field("startWidth", &TrailRenderer::startWidth), field("endWidth", &TrailRenderer::endWidth),
+                 field("startColor", &TrailRenderer::startColor), field("endColor", &TrailRenderer::endColor),
                  field("minVertexDistance", &TrailRenderer::minVertexDistance),
                  field("emitting", &TrailRenderer::emitting), field("material", &TrailRenderer::material));
 
@@ -145,17 +148,18 @@ void RegisterRenderContentTypes() {
 
     // Pictures by content path, shared with the UI's sprites through the texture library.
     Resources::RegisterLoader<Texture2D>(
-        {".png", ".jpg", ".jpeg"}, false, [](const AssetSource& src, std::string& error) -> std::shared_ptr<Texture2D> {
+        {".png", ".jpg", ".jpeg"}, false,
+        [](const AssetSource& src, std::string& error) -> std::shared_ptr<Texture2D> {
             auto texture = Texture2D::Load((Resources::Root() / src.path).string(), &error);
             if (!texture) return nullptr;
             texture->name(src.path);
             TextureLibrary::Register(src.path, texture);
             return texture;
         });
-    Resources::RegisterLoader<Font>({".ttf"}, false,
-                                    [](const AssetSource& src, std::string& error) -> std::shared_ptr<Font> {
-                                        return Font::Load((Resources::Root() / src.path).string(), 48.0f, &error);
-                                    });
+    Resources::RegisterLoader<Font>(
+        {".ttf"}, false, [](const AssetSource& src, std::string& error) -> std::shared_ptr<Font> {
+            return Font::Load((Resources::Root() / src.path).string(), 48.0f, &error);
+        });
 }
 
 }  // namespace engine

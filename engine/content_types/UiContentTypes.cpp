@@ -32,26 +32,28 @@ THRONG_ENUM(VerticalWrapMode, Truncate, Overflow);
 void ThrongRegister_UiNestedEnums();  // named by THRONG_USE
 void ThrongRegister_UiNestedEnums() {
     using R = ComponentRegistry;
-    R::RegisterEnum<Canvas::ScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
-                                                           {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}});
-    R::RegisterEnum<Image::Type>("ImageType", {{"Simple", Image::Type::Simple},
-                                               {"Sliced", Image::Type::Sliced},
-                                               {"Filled", Image::Type::Filled}});
+    R::RegisterEnum<Canvas::ScaleMode>("CanvasScaleMode",
+                                       {{"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
+                                        {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}});
+    R::RegisterEnum<Image::Type>(
+        "ImageType",
+        {{"Simple", Image::Type::Simple}, {"Sliced", Image::Type::Sliced}, {"Filled", Image::Type::Filled}});
     R::RegisterEnum<Image::FillMethod>("ImageFillMethod", {{"Horizontal", Image::FillMethod::Horizontal},
                                                            {"Vertical", Image::FillMethod::Vertical},
                                                            {"Radial90", Image::FillMethod::Radial90},
                                                            {"Radial180", Image::FillMethod::Radial180},
                                                            {"Radial360", Image::FillMethod::Radial360}});
-    R::RegisterEnum<ContentSizeFitter::FitMode>("FitMode",
-                                                {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
-                                                 {"MinSize", ContentSizeFitter::FitMode::MinSize},
-                                                 {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
+    R::RegisterEnum<ContentSizeFitter::FitMode>(
+        "FitMode", {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
+                    {"MinSize", ContentSizeFitter::FitMode::MinSize},
+                    {"PreferredSize", ContentSizeFitter::FitMode::PreferredSize}});
     R::RegisterEnum<Slider::Direction>("SliderDirection", {{"LeftToRight", Slider::Direction::LeftToRight},
                                                            {"RightToLeft", Slider::Direction::RightToLeft},
                                                            {"BottomToTop", Slider::Direction::BottomToTop},
                                                            {"TopToBottom", Slider::Direction::TopToBottom}});
-    R::RegisterEnum<Selectable::Transition>("SelectableTransition", {{"None", Selectable::Transition::None},
-                                                                     {"ColorTint", Selectable::Transition::ColorTint}});
+    R::RegisterEnum<Selectable::Transition>(
+        "SelectableTransition",
+        {{"None", Selectable::Transition::None}, {"ColorTint", Selectable::Transition::ColorTint}});
 }
 
 THRONG_COMPONENT(Canvas, field("uiScaleMode", &Canvas::uiScaleMode),
@@ -61,12 +63,13 @@ THRONG_COMPONENT(Canvas, field("uiScaleMode", &Canvas::uiScaleMode),
                  field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit),
                  field("sortingOrder", &Canvas::sortingOrder));
 
-THRONG_COMPONENT(RectTransform, THRONG_PROPERTY(RectTransform, anchorMin), THRONG_PROPERTY(RectTransform, anchorMax),
-                 THRONG_PROPERTY(RectTransform, pivot), THRONG_PROPERTY(RectTransform, sizeDelta),
-                 THRONG_PROPERTY(RectTransform, anchoredPosition));
+THRONG_COMPONENT(RectTransform, THRONG_PROPERTY(RectTransform, anchorMin),
+                 THRONG_PROPERTY(RectTransform, anchorMax), THRONG_PROPERTY(RectTransform, pivot),
+                 THRONG_PROPERTY(RectTransform, sizeDelta), THRONG_PROPERTY(RectTransform, anchoredPosition));
 
 THRONG_COMPONENT(CanvasGroup, THRONG_PROPERTY(CanvasGroup, alpha), THRONG_PROPERTY(CanvasGroup, interactable),
-                 THRONG_PROPERTY(CanvasGroup, blocksRaycasts), THRONG_PROPERTY(CanvasGroup, ignoreParentGroups));
+                 THRONG_PROPERTY(CanvasGroup, blocksRaycasts),
+                 THRONG_PROPERTY(CanvasGroup, ignoreParentGroups));
 
 THRONG_COMPONENT(Graphic, THRONG_PROPERTY(Graphic, color), THRONG_PROPERTY(Graphic, raycastTarget));
 
@@ -76,14 +79,15 @@ THRONG_COMPONENT(Image, base<Graphic>(), THRONG_PROPERTY(Image, sprite), THRONG_
                  THRONG_PROPERTY(Image, fillCenter), THRONG_PROPERTY(Image, preserveAspect));
 
 THRONG_COMPONENT(Text, base<Graphic>(), THRONG_PROPERTY(Text, text), THRONG_PROPERTY(Text, font),
-                 THRONG_PROPERTY(Text, fontSize), THRONG_PROPERTY(Text, fontStyle), THRONG_PROPERTY(Text, alignment),
-                 THRONG_PROPERTY(Text, lineSpacing), THRONG_PROPERTY(Text, richText),
-                 THRONG_PROPERTY(Text, horizontalOverflow), THRONG_PROPERTY(Text, verticalOverflow),
-                 THRONG_PROPERTY(Text, resizeTextForBestFit), THRONG_PROPERTY(Text, resizeTextMinSize),
-                 THRONG_PROPERTY(Text, resizeTextMaxSize));
+                 THRONG_PROPERTY(Text, fontSize), THRONG_PROPERTY(Text, fontStyle),
+                 THRONG_PROPERTY(Text, alignment), THRONG_PROPERTY(Text, lineSpacing),
+                 THRONG_PROPERTY(Text, richText), THRONG_PROPERTY(Text, horizontalOverflow),
+                 THRONG_PROPERTY(Text, verticalOverflow), THRONG_PROPERTY(Text, resizeTextForBestFit),
+                 THRONG_PROPERTY(Text, resizeTextMinSize), THRONG_PROPERTY(Text, resizeTextMaxSize));
 
 THRONG_STRUCT(ColorBlock, field("normalColor", &ColorBlock::normalColor),
-              field("pressedColor", &ColorBlock::pressedColor), field("disabledColor", &ColorBlock::disabledColor),
+              field("pressedColor", &ColorBlock::pressedColor),
+              field("disabledColor", &ColorBlock::disabledColor),
               field("colorMultiplier", &ColorBlock::colorMultiplier));
 
 THRONG_COMPONENT(Selectable, field("interactable", &Selectable::interactable_),
@@ -94,8 +98,8 @@ THRONG_COMPONENT(Button, base<Selectable>());
 
 THRONG_COMPONENT(ToggleGroup, field("allowSwitchOff", &ToggleGroup::allowSwitchOff));
 
-THRONG_COMPONENT(Toggle, base<Selectable>(), field("isOn", &Toggle::isOn_), field("graphic", &Toggle::graphic_),
-                 field("group", &Toggle::group_));
+THRONG_COMPONENT(Toggle, base<Selectable>(), field("isOn", &Toggle::isOn_),
+                 field("graphic", &Toggle::graphic_), field("group", &Toggle::group_));
 
 THRONG_COMPONENT(Slider, base<Selectable>(), field("minValue", &Slider::minValue_),
                  field("maxValue", &Slider::maxValue_), field("wholeNumbers", &Slider::wholeNumbers_),
@@ -105,7 +109,8 @@ THRONG_COMPONENT(Slider, base<Selectable>(), field("minValue", &Slider::minValue
 THRONG_STRUCT(RectOffset, field("left", &RectOffset::left), field("right", &RectOffset::right),
               field("top", &RectOffset::top), field("bottom", &RectOffset::bottom));
 
-THRONG_COMPONENT(LayoutGroup, field("padding", &LayoutGroup::padding), field("spacing", &LayoutGroup::spacing),
+THRONG_COMPONENT(LayoutGroup, field("padding", &LayoutGroup::padding),
+                 field("spacing", &LayoutGroup::spacing),
                  field("childAlignment", &LayoutGroup::childAlignment),
                  field("childControlWidth", &LayoutGroup::childControlWidth),
                  field("childControlHeight", &LayoutGroup::childControlHeight),
@@ -118,10 +123,13 @@ THRONG_COMPONENT(VerticalLayoutGroup, base<LayoutGroup>());
 THRONG_COMPONENT(ContentSizeFitter, field("horizontalFit", &ContentSizeFitter::horizontalFit),
                  field("verticalFit", &ContentSizeFitter::verticalFit));
 
-THRONG_COMPONENT(LayoutElement, THRONG_PROPERTY(LayoutElement, minWidth), THRONG_PROPERTY(LayoutElement, minHeight),
-                 THRONG_PROPERTY(LayoutElement, preferredWidth), THRONG_PROPERTY(LayoutElement, preferredHeight),
-                 THRONG_PROPERTY(LayoutElement, flexibleWidth), THRONG_PROPERTY(LayoutElement, flexibleHeight),
-                 THRONG_PROPERTY(LayoutElement, layoutPriority), THRONG_PROPERTY(LayoutElement, ignoreLayout));
+THRONG_COMPONENT(LayoutElement, THRONG_PROPERTY(LayoutElement, minWidth),
+                 THRONG_PROPERTY(LayoutElement, minHeight), THRONG_PROPERTY(LayoutElement, preferredWidth),
+                 THRONG_PROPERTY(LayoutElement, preferredHeight),
+                 THRONG_PROPERTY(LayoutElement, flexibleWidth),
+                 THRONG_PROPERTY(LayoutElement, flexibleHeight),
+                 THRONG_PROPERTY(LayoutElement, layoutPriority),
+                 THRONG_PROPERTY(LayoutElement, ignoreLayout));
 
 THRONG_COMPONENT(RectMask2D);
 
@@ -167,7 +175,8 @@ std::shared_ptr<Sprite> LoadSprite(const AssetSource& src, std::string& error) {
                 sprite->pivot = {f[0], f[1]};
             } else {
                 error = src.display + ": sprite field \"" + key + "\": " +
-                        (key == "texture" || key == "rect" || key == "border" || key == "pixelsPerUnit" || key == "pivot"
+                        (key == "texture" || key == "rect" || key == "border" || key == "pixelsPerUnit" ||
+                                 key == "pivot"
                              ? "unexpected " + ReadContext::Describe(v)
                              : std::string("unknown field"));
                 return nullptr;
@@ -177,7 +186,8 @@ std::shared_ptr<Sprite> LoadSprite(const AssetSource& src, std::string& error) {
         if (haveRect) return sprite;
     }
     auto texture = UiGeometry::ResolveTexture(sprite->texture);
-    if (!texture) return error = src.display + ": cannot read its texture \"" + sprite->texture + "\"", nullptr;
+    if (!texture)
+        return error = src.display + ": cannot read its texture \"" + sprite->texture + "\"", nullptr;
     sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
     return sprite;
 }

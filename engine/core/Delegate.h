@@ -26,8 +26,8 @@ public:
     Delegate(R (*fn)(A...)) : free_(fn) {}
     // Any callable; equal only to its own copies.
     template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
-                                               !std::is_same_v<std::decay_t<F>, R (*)(A...)> &&
-                                               std::is_invocable_r_v<R, F&, A...>>>
+                                                !std::is_same_v<std::decay_t<F>, R (*)(A...)> &&
+                                                std::is_invocable_r_v<R, F&, A...>>>
     Delegate(F&& f) : callable_(std::make_shared<std::function<R(A...)>>(std::forward<F>(f))) {}
 
     static Delegate FromMember(void* object, Thunk thunk) {

@@ -17,7 +17,7 @@ namespace detail {
 bool ComponentDestroying(const Component* c);
 const std::vector<Transform*>& ChildrenOf(const Transform* t);
 GameObject* ObjectOf(const Transform* t);
-}
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -76,7 +76,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get()))
+                out.push_back(t);
         return out;
     }
     // The same components GetComponents gives, visited in place without a list; `fn` must not

@@ -47,7 +47,8 @@ Transform* Holder() {
 }
 
 void Prune(std::vector<Handle<GameObject>>& v) {
-    v.erase(std::remove_if(v.begin(), v.end(), [](const Handle<GameObject>& h) { return !h.alive(); }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [](const Handle<GameObject>& h) { return !h.alive(); }),
+            v.end());
 }
 
 GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
@@ -68,7 +69,8 @@ GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, 
         if (rot) g->transform()->rotation(*rot);
         g->SetActive(true);
     } else {
-        g = pos ? prefab.InstantiateAt(parent, *pos, rot ? *rot : glm::quat(1, 0, 0, 0)) : prefab.Instantiate(parent);
+        g = pos ? prefab.InstantiateAt(parent, *pos, rot ? *rot : glm::quat(1, 0, 0, 0))
+                : prefab.Instantiate(parent);
         if (!g) return nullptr;
         if (!pos && rot) g->transform()->rotation(*rot);
         p.owner[g->GetInstanceID()] = &prefab;
@@ -94,7 +96,9 @@ void ObjectPool::CreatePool(const Prefab& prefab, int initialSize) {
     }
 }
 
-GameObject* ObjectPool::Spawn(const Prefab& prefab, Transform* parent) { return Take(prefab, parent, nullptr, nullptr); }
+GameObject* ObjectPool::Spawn(const Prefab& prefab, Transform* parent) {
+    return Take(prefab, parent, nullptr, nullptr);
+}
 
 GameObject* ObjectPool::Spawn(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation) {
     return Take(prefab, nullptr, &position, &rotation);

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-GameObject* Prefab::InstantiateAt(Transform* parent, const glm::vec3& position, const glm::quat& rotation) const {
+GameObject* Prefab::InstantiateAt(Transform* parent, const glm::vec3& position,
+                                  const glm::quat& rotation) const {
     GameObject* g = Instantiate(parent);
     if (g) g->transform()->SetPositionAndRotation(position, rotation);
     return g;
@@ -13,7 +14,8 @@ GameObject* Prefab::InstantiateAt(Transform* parent, const glm::vec3& position, 
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) { return prefab.Instantiate(parent); }
 
-GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
+GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent) {
     return prefab.InstantiateAt(parent, position, rotation);
 }
 

@@ -21,7 +21,8 @@ public:
     virtual GameObject* Instantiate(Transform* parent = nullptr) const = 0;
     // Makes an instance already placed at a world pose. The default places it after it is made
     // (so its Awake sees the template's pose); loaders that can, override it to place it first.
-    virtual GameObject* InstantiateAt(Transform* parent, const glm::vec3& position, const glm::quat& rotation) const;
+    virtual GameObject* InstantiateAt(Transform* parent, const glm::vec3& position,
+                                      const glm::quat& rotation) const;
 };
 
 // A prefab made by a function; handy in tests and for objects built in code.

@@ -76,7 +76,9 @@ int Prefs::GetInt(const std::string& key, int def) { return Get<int>(key, def); 
 void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
 float Prefs::GetFloat(const std::string& key, float def) { return Get<float>(key, def); }
 void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
-std::string Prefs::GetString(const std::string& key, const std::string& def) { return Get<std::string>(key, def); }
+std::string Prefs::GetString(const std::string& key, const std::string& def) {
+    return Get<std::string>(key, def);
+}
 
 bool Prefs::HasKey(const std::string& key) {
     Load();
@@ -106,7 +108,8 @@ bool Prefs::Save() {
     }
     nlohmann::json doc = {{"version", 1}, {"entries", entries}};
     std::string err;
-    if (!WriteFileAtomic(FilePath(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace), &err)) {
+    if (!WriteFileAtomic(FilePath(), doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace),
+                         &err)) {
         Log::Error("[Prefs] cannot save: " + err);
         return false;
     }

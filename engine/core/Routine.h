@@ -27,8 +27,8 @@ struct RoutineState;
 class Routine {
 public:
     struct promise_type {
-        RoutineState* state = nullptr;            // the routine this frame runs in
-        std::coroutine_handle<> continuation;     // the parent, when awaited nested
+        RoutineState* state = nullptr;         // the routine this frame runs in
+        std::coroutine_handle<> continuation;  // the parent, when awaited nested
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -131,7 +131,7 @@ struct RoutineState {
     int suspendedFrame = 0;
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> awaited;
-    bool running = false;       // inside resume() right now
+    bool running = false;  // inside resume() right now
     bool finished = false;
     bool stopRequested = false;
     bool failed = false;

@@ -24,7 +24,9 @@ int Scene::RootIndex(const GameObject* root) const {
     return i;
 }
 
-void Scene::RemoveRoot(GameObject* g) { roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end()); }
+void Scene::RemoveRoot(GameObject* g) {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end());
+}
 
 namespace {
 World* W() {

@@ -149,8 +149,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     GameObject* self = gameObject();
     if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("Cannot parent '" + self->name() + "' under its own child '" + newParent->gameObject()->name() +
-                   "'");
+        Log::Error("Cannot parent '" + self->name() + "' under its own child '" +
+                   newParent->gameObject()->name() + "'");
         return;
     }
     glm::vec3 wp = position();

@@ -18,7 +18,8 @@ void ReportException(const char* what, const Component* c) {
     } catch (...) {
         msg = "unknown exception";
     }
-    std::string where = c ? " in " + c->typeName() + "." + what + " on '" + c->name() + "'" : std::string(" in ") + what;
+    std::string where =
+        c ? " in " + c->typeName() + "." + what + " on '" + c->name() + "'" : std::string(" in ") + what;
     Log::Error("Exception" + where + ": " + msg);
 }
 
@@ -216,7 +217,8 @@ void World::PropagateActive(GameObject* g) {
 }
 
 int World::frameComponentCount() const {
-    return static_cast<int>(std::count_if(frameList_.begin(), frameList_.end(), [](Component* c) { return c; }));
+    return static_cast<int>(
+        std::count_if(frameList_.begin(), frameList_.end(), [](Component* c) { return c; }));
 }
 
 void World::CompactFrameList() {
@@ -411,9 +413,12 @@ bool World::Resumable(const RoutineState& s, bool endOfFrame) const {
     if (endOfFrame || frame <= s.suspendedFrame) return false;
     switch (s.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::ScaledSeconds: return Time::timeAsDouble() + 1e-6 >= s.wakeAt;
-        case WaitKind::RealtimeSeconds: return Time::realtimeSinceStartupAsDouble() + 1e-6 >= s.wakeAt;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::ScaledSeconds:
+            return Time::timeAsDouble() + 1e-6 >= s.wakeAt;
+        case WaitKind::RealtimeSeconds:
+            return Time::realtimeSinceStartupAsDouble() + 1e-6 >= s.wakeAt;
         case WaitKind::Until:
         case WaitKind::While: {
             bool v = false;
@@ -424,7 +429,8 @@ bool World::Resumable(const RoutineState& s, bool endOfFrame) const {
             auto a = s.awaited.lock();
             return !a || a->finished;
         }
-        case WaitKind::EndOfFrame: return endOfFrame;
+        case WaitKind::EndOfFrame:
+            return endOfFrame;
     }
     return false;
 }
@@ -456,8 +462,9 @@ void World::RunRoutines(bool endOfFrame) {
         }
     }
     if (anyFinished || stoppedOutside_) {
-        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->finished; }),
-                        routines_.end());
+        routines_.erase(
+            std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->finished; }),
+            routines_.end());
         stoppedOutside_ = false;
     }
 }

@@ -13,7 +13,8 @@ namespace {
 using Type = InputEvent::Type;
 
 bool IsPointerEvent(Type t) {
-    return t == Type::PointerDown || t == Type::PointerMove || t == Type::PointerUp || t == Type::PointerCancel;
+    return t == Type::PointerDown || t == Type::PointerMove || t == Type::PointerUp ||
+           t == Type::PointerCancel;
 }
 bool IsKeyEvent(Type t) { return t == Type::KeyDown || t == Type::KeyUp; }
 
@@ -52,11 +53,13 @@ void Input::InjectPointerUp(int id, glm::vec2 px, double time) {
 }
 void Input::InjectMouseButton(int button, bool pressed, glm::vec2 px, double time) {
     if (button == 0) {
-        Inject({pressed ? Type::PointerDown : Type::PointerUp, kMousePointer, WindowToScreen(px), Key::None, time});
+        Inject({pressed ? Type::PointerDown : Type::PointerUp, kMousePointer, WindowToScreen(px), Key::None,
+                time});
         return;
     }
     if (button < 0 || button > 2) return;
-    Inject({pressed ? Type::MouseButtonDown : Type::MouseButtonUp, button, WindowToScreen(px), Key::None, time});
+    Inject(
+        {pressed ? Type::MouseButtonDown : Type::MouseButtonUp, button, WindowToScreen(px), Key::None, time});
 }
 void Input::InjectKeyDown(Key key, double time) { Inject({Type::KeyDown, 0, {}, key, time}); }
 void Input::InjectKeyUp(Key key, double time) { Inject({Type::KeyUp, 0, {}, key, time}); }
@@ -73,9 +76,11 @@ void Input::CancelAll() {
     for (auto& p : pointers_)
         if (p.held) queue_.push_back({Type::PointerCancel, p.id, p.position, Key::None, -1.0});
     for (int k = 0; k < kKeyCount; ++k)
-        if (keys_[static_cast<std::size_t>(k)].held) queue_.push_back({Type::KeyUp, 0, {}, static_cast<Key>(k), -1.0});
+        if (keys_[static_cast<std::size_t>(k)].held)
+            queue_.push_back({Type::KeyUp, 0, {}, static_cast<Key>(k), -1.0});
     for (int b = 1; b < 3; ++b)
-        if (mouse_[static_cast<std::size_t>(b)].held) queue_.push_back({Type::MouseButtonUp, b, mousePosition_, Key::None, -1.0});
+        if (mouse_[static_cast<std::size_t>(b)].held)
+            queue_.push_back({Type::MouseButtonUp, b, mousePosition_, Key::None, -1.0});
 }
 
 PointerState* Input::FindPointer(int id) {
@@ -128,7 +133,8 @@ bool Input::Apply(const InputEvent& e, double now) {
         case Type::MouseButtonDown:
         case Type::MouseButtonUp:
             mousePosition_ = e.position;
-            return ApplyButton(mouse_[static_cast<std::size_t>(e.pointerId)], e.type == Type::MouseButtonDown);
+            return ApplyButton(mouse_[static_cast<std::size_t>(e.pointerId)],
+                               e.type == Type::MouseButtonDown);
         case Type::KeyDown:
         case Type::KeyUp:
             return ApplyButton(keys_[static_cast<std::size_t>(e.key)], e.type == Type::KeyDown);
@@ -139,8 +145,9 @@ bool Input::Apply(const InputEvent& e, double now) {
 int Input::ApplyQueuedEvents() {
     const double now = Time::realtimeSinceStartupAsDouble();
     // A new frame: what was released last frame is gone, the rest starts from where it was.
-    pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return !p.held; }),
-                    pointers_.end());
+    pointers_.erase(
+        std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return !p.held; }),
+        pointers_.end());
     for (auto& p : pointers_) {
         p.down = p.up = p.canceled = false;
         p.previousPosition = p.position;

@@ -8,7 +8,16 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, MouseButtonDown, MouseButtonUp, KeyDown, KeyUp };
+    enum class Type {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        MouseButtonDown,
+        MouseButtonUp,
+        KeyDown,
+        KeyUp
+    };
     Type type = Type::PointerMove;
     int pointerId = 0;  // pointers; for mouse buttons, the button (1 right, 2 middle)
     glm::vec2 position{0.0f};

@@ -14,7 +14,9 @@ public:
     static int width() { return width_; }
     static int height() { return height_; }
     static float dpi() { return dpi_; }
-    static float aspect() { return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f; }
+    static float aspect() {
+        return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
+    }
 
     // Sizes below one pixel are taken as one: nothing divides by a zero screen.
     static void SetSize(int width, int height);

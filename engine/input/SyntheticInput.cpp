@@ -30,7 +30,8 @@ void SyntheticInput::Drag(glm::vec2 from, glm::vec2 to, int frames, int id) {
     frames_.push_back({PointerEvent(Type::PointerDown, from, id)});
     for (int i = 1; i <= frames; ++i) {
         // The last step lands exactly on `to`, whatever the rounding of the ones before.
-        const glm::vec2 at = i == frames ? to : glm::mix(from, to, static_cast<float>(i) / static_cast<float>(frames));
+        const glm::vec2 at =
+            i == frames ? to : glm::mix(from, to, static_cast<float>(i) / static_cast<float>(frames));
         frames_.push_back({PointerEvent(Type::PointerMove, at, id)});
     }
     frames_.push_back({PointerEvent(Type::PointerUp, to, id)});

@@ -42,7 +42,8 @@ void TouchInput::Update() {
     // Fingers lifted last frame go back to the pool.
     for (Finger* f : active_)
         if (!f->set) free_.push_back(f);
-    active_.erase(std::remove_if(active_.begin(), active_.end(), [](Finger* f) { return !f->set; }), active_.end());
+    active_.erase(std::remove_if(active_.begin(), active_.end(), [](Finger* f) { return !f->set; }),
+                  active_.end());
 
     std::vector<Finger*>& fresh = fresh_;
     fresh.clear();
@@ -53,7 +54,9 @@ void TouchInput::Update() {
         f->set = true;
         f->startTime = p.downTime;
         f->startScreenPosition = f->lastScreenPosition = f->screenPosition = p.downPosition;
-        if (overGuiTest) World::Guard("finger over UI test", nullptr, [&] { f->startedOverGui = overGuiTest(p.downPosition); });
+        if (overGuiTest)
+            World::Guard("finger over UI test", nullptr,
+                         [&] { f->startedOverGui = overGuiTest(p.downPosition); });
         active_.push_back(f);
         fresh.push_back(f);
     }

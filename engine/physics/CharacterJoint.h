@@ -28,7 +28,7 @@ public:
     ~CharacterJoint() override;
 
     Handle<Rigidbody> connectedBody;
-    glm::vec3 anchor{0.0f};          // in this object's space
+    glm::vec3 anchor{0.0f};            // in this object's space
     glm::vec3 axis{1.0f, 0.0f, 0.0f};  // twist axis, in this object's space
     glm::vec3 swingAxis{0.0f, 1.0f, 0.0f};
     float lowTwistLimit = -20.0f;  // degrees

@@ -123,7 +123,8 @@ bool Physics::LoadSettings(const nlohmann::json& asset, std::string* error) {
         if (!it->is_array()) return fail("\"ignore\" must be a list of layer pairs");
         for (const auto& pair : *it) {
             int a = -1, b = -1;
-            if (!pair.is_array() || pair.size() != 2) return fail("each entry of \"ignore\" must be a pair of layers");
+            if (!pair.is_array() || pair.size() != 2)
+                return fail("each entry of \"ignore\" must be a pair of layers");
             if (!layerOf(pair[0], a)) return fail("unknown layer " + pair[0].dump() + " in \"ignore\"");
             if (!layerOf(pair[1], b)) return fail("unknown layer " + pair[1].dump() + " in \"ignore\"");
             next.masks[a] &= ~(1u << b);
@@ -186,7 +187,8 @@ void Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, 
     w->Overlap(s, layerMask, HitTriggers(triggers), out);
 }
 
-bool Physics::CheckSphere(const glm::vec3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+bool Physics::CheckSphere(const glm::vec3& center, float radius, int layerMask,
+                          QueryTriggerInteraction triggers) {
     static std::vector<Collider*> found;  // asked often (ground checks): no list of its own each time
     OverlapSphere(center, radius, found, layerMask, triggers);
     const bool any = !found.empty();
@@ -212,8 +214,9 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                            float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     RaycastAll(origin, direction, hits, maxDistance, layerMask, triggers);
     return hits;

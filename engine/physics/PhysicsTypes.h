@@ -57,7 +57,7 @@ struct RaycastHit {
 
 struct ContactPoint {
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};  // points from the other collider toward this one
+    glm::vec3 normal{0.0f};   // points from the other collider toward this one
     float separation = 0.0f;  // negative while the two shapes overlap
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
@@ -69,8 +69,8 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;  // its body, if any
     GameObject* gameObject = nullptr;
     Transform* transform = nullptr;
-    glm::vec3 relativeVelocity{0.0f};  // the other side's velocity minus ours
-    glm::vec3 impulse{0.0f};           // total impulse the solver applied this step
+    glm::vec3 relativeVelocity{0.0f};    // the other side's velocity minus ours
+    glm::vec3 impulse{0.0f};             // total impulse the solver applied this step
     std::vector<ContactPoint> contacts;  // empty on Exit
 
     int contactCount() const { return static_cast<int>(contacts.size()); }

@@ -59,14 +59,14 @@ struct ColliderState {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // when standing on its own
     Proxy proxy;
-    Rigidbody* owner = nullptr;     // the body whose shape holds it
-    Rigidbody* attached = nullptr;  // the nearest body up its parents
+    Rigidbody* owner = nullptr;                      // the body whose shape holds it
+    Rigidbody* attached = nullptr;                   // the nearest body up its parents
     btTransform local = btTransform::getIdentity();  // in the owner's mass frame
     int childIndex = -1;
     unsigned seenVersion = 0;
     glm::vec3 scale{1.0f};
     int layer = 0;
-    bool dirty = true;  // where it belongs is still to be worked out
+    bool dirty = true;          // where it belongs is still to be worked out
     std::size_t dirtySlot = 0;  // its place in the world's dirty list while dirty
 };
 
@@ -159,7 +159,7 @@ public:
 
     void Register(Collider& c);
     void Unregister(Collider& c);
-    void Destroyed(Collider& c);  // its contacts end now, while it still exists
+    void Destroyed(Collider& c);     // its contacts end now, while it still exists
     void Forget(const Collider& c);  // gone: drop its contacts silently
     void Register(Rigidbody& b);
     void Unregister(Rigidbody& b);
@@ -179,8 +179,8 @@ public:
     // its storage, so a caller asking every frame with the same list allocates nothing.
     std::vector<Collider*> Overlap(const WorldShape& shape, int layerMask, bool hitTriggers);
     void Overlap(const WorldShape& shape, int layerMask, bool hitTriggers, std::vector<Collider*>& out);
-    std::vector<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, int layerMask,
-                                    bool hitTriggers, bool nearestOnly);
+    std::vector<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                                    int layerMask, bool hitTriggers, bool nearestOnly);
     void Raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance, int layerMask,
                  bool hitTriggers, bool nearestOnly, std::vector<RaycastHit>& out);
 
@@ -256,7 +256,7 @@ private:
 
     ContactTracker triggers_;
     ContactTracker collisions_;
-    std::vector<Collision> collisionData_;  // payloads of this step's solid contacts (A's view)
+    std::vector<Collision> collisionData_;              // payloads of this step's solid contacts (A's view)
     std::vector<const btCollisionObject*> candidates_;  // a query's broadphase finds, kept between queries
 
     unsigned filterRevision_ = 0;

@@ -105,9 +105,15 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
     if (!s || isKinematic) return;
     btRigidBody& rb = *s->body;
     switch (mode) {
-        case ForceMode::Force: rb.applyCentralForce(Bt(f)); break;
-        case ForceMode::Acceleration: rb.applyCentralForce(Bt(f) * s->mass); break;
-        case ForceMode::Impulse: rb.applyCentralImpulse(Bt(f)); break;
+        case ForceMode::Force:
+            rb.applyCentralForce(Bt(f));
+            break;
+        case ForceMode::Acceleration:
+            rb.applyCentralForce(Bt(f) * s->mass);
+            break;
+        case ForceMode::Impulse:
+            rb.applyCentralImpulse(Bt(f));
+            break;
         case ForceMode::VelocityChange:
             rb.setLinearVelocity(rb.getLinearVelocity() + Bt(f) * rb.getLinearFactor());
             break;
@@ -122,14 +128,18 @@ void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
     if (!s || isKinematic) return;
     btRigidBody& rb = *s->body;
     switch (mode) {
-        case ForceMode::Force: rb.applyTorque(Bt(t)); break;
+        case ForceMode::Force:
+            rb.applyTorque(Bt(t));
+            break;
         case ForceMode::Acceleration: {
             // Mass ignored: the torque that gives this angular acceleration.
             btMatrix3x3 inv = rb.getInvInertiaTensorWorld();
             rb.applyTorque(inv.inverse() * Bt(t));
             break;
         }
-        case ForceMode::Impulse: rb.applyTorqueImpulse(Bt(t)); break;
+        case ForceMode::Impulse:
+            rb.applyTorqueImpulse(Bt(t));
+            break;
         case ForceMode::VelocityChange:
             rb.setAngularVelocity(rb.getAngularVelocity() + Bt(t) * rb.getAngularFactor());
             break;
@@ -143,16 +153,24 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoi
     btRigidBody& rb = *s->body;
     btVector3 rel = Bt(worldPoint) - rb.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: rb.applyForce(Bt(f), rel); break;
-        case ForceMode::Acceleration: rb.applyForce(Bt(f) * s->mass, rel); break;
-        case ForceMode::Impulse: rb.applyImpulse(Bt(f), rel); break;
-        case ForceMode::VelocityChange: rb.applyImpulse(Bt(f) * s->mass, rel); break;
+        case ForceMode::Force:
+            rb.applyForce(Bt(f), rel);
+            break;
+        case ForceMode::Acceleration:
+            rb.applyForce(Bt(f) * s->mass, rel);
+            break;
+        case ForceMode::Impulse:
+            rb.applyImpulse(Bt(f), rel);
+            break;
+        case ForceMode::VelocityChange:
+            rb.applyImpulse(Bt(f) * s->mass, rel);
+            break;
     }
     rb.activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& explosionPosition, float explosionRadius,
-                                  float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& explosionPosition,
+                                  float explosionRadius, float upwardsModifier, ForceMode mode) {
     auto* s = Ready();
     if (!s || isKinematic) return;
     glm::vec3 centre = state_->world->WorldCenterOfMass(*this);

@@ -6,10 +6,10 @@
 #include <limits>
 #include <memory>
 
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletCollisionCommon.h>
 
 namespace engine {
 
@@ -81,10 +81,15 @@ btTransform ToBt(const glm::vec3& p, const glm::quat& q) {
 
 const btConvexShape* MakeConvex(const WorldShape& s, std::unique_ptr<btConvexShape>& holder, float& margin) {
     switch (s.kind) {
-        case Kind::ConvexHull: margin = 0.0f; return s.hull;
-        case Kind::Sphere: holder = std::make_unique<btSphereShape>(s.radius); break;
+        case Kind::ConvexHull:
+            margin = 0.0f;
+            return s.hull;
+        case Kind::Sphere:
+            holder = std::make_unique<btSphereShape>(s.radius);
+            break;
         case Kind::Box:
-            holder = std::make_unique<btBoxShape>(btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
+            holder =
+                std::make_unique<btBoxShape>(btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
             break;
         case Kind::Capsule:
             if (s.axis == 0)
@@ -110,7 +115,8 @@ bool GjkOverlap(const WorldShape& a, const WorldShape& b) {
     btVector3 guess(g.x, g.y, g.z);
     if (guess.length2() < 1e-12f) guess = btVector3(1, 0, 0);
     // Distance reports the gap between the cores; a failure means the cores overlap.
-    if (!btGjkEpaSolver2::Distance(sa, ToBt(a.position, a.rotation), sb, ToBt(b.position, b.rotation), guess, res))
+    if (!btGjkEpaSolver2::Distance(sa, ToBt(a.position, a.rotation), sb, ToBt(b.position, b.rotation), guess,
+                                   res))
         return true;
     return res.distance <= ma + mb;
 }
@@ -165,8 +171,8 @@ void ShapeBounds(const WorldShape& s, glm::vec3& mn, glm::vec3& mx) {
     }
 }
 
-float SegmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2, const glm::vec3& q2,
-                              float& s, float& t) {
+float SegmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2,
+                              const glm::vec3& q2, float& s, float& t) {
     const float eps = 1e-9f;
     glm::vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
@@ -272,7 +278,8 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
                     glm::vec3 local = glm::inverse(b.rotation) * (a.position - b.position);
                     return PointBoxDistance2(local, b.halfExtents) <= a.radius * a.radius;
                 }
-                default: break;
+                default:
+                    break;
             }
             break;
         case Kind::Capsule:
@@ -280,8 +287,8 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
                 case Kind::Capsule: {
                     float s, t;
                     float r = a.radius + b.radius;
-                    return SegmentSegmentDistance2(a.SegmentA(), a.SegmentB(), b.SegmentA(), b.SegmentB(), s, t) <=
-                           r * r;
+                    return SegmentSegmentDistance2(a.SegmentA(), a.SegmentB(), b.SegmentA(), b.SegmentB(), s,
+                                                   t) <= r * r;
                 }
                 case Kind::Box: {
                     glm::quat inv = glm::inverse(b.rotation);
@@ -289,19 +296,21 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
                     glm::vec3 lb = inv * (a.SegmentB() - b.position);
                     return SegmentBoxDistance2(la, lb, b.halfExtents) <= a.radius * a.radius;
                 }
-                default: break;
+                default:
+                    break;
             }
             break;
         case Kind::Box:
             if (b.kind == Kind::Box) return BoxesOverlap(a, b);
             break;
-        default: break;
+        default:
+            break;
     }
     return GjkOverlap(a, b);
 }
 
-bool RaycastShape(const WorldShape& s, const glm::vec3& o, const glm::vec3& dir, float maxDistance, float& distance,
-                  glm::vec3& normal) {
+bool RaycastShape(const WorldShape& s, const glm::vec3& o, const glm::vec3& dir, float maxDistance,
+                  float& distance, glm::vec3& normal) {
     float t = 0.0f;
     switch (s.kind) {
         case Kind::Sphere:

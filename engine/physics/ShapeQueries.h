@@ -39,8 +39,8 @@ bool RaycastShape(const WorldShape& s, const glm::vec3& origin, const glm::vec3&
                   float& distance, glm::vec3& normal);
 
 // Closest points of two segments (parameters on each, in [0, 1]); returns the squared distance.
-float SegmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2, const glm::vec3& q2,
-                              float& s, float& t);
+float SegmentSegmentDistance2(const glm::vec3& p1, const glm::vec3& q1, const glm::vec3& p2,
+                              const glm::vec3& q2, float& s, float& t);
 
 // Squared distance from a segment to an axis-aligned box centred at the origin.
 float SegmentBoxDistance2(const glm::vec3& a, const glm::vec3& b, const glm::vec3& halfExtents);

@@ -16,7 +16,8 @@ void Fill(Texture2D& t, float (*distance)(float x, float y, float size, float ra
     const float size = static_cast<float>(t.width());
     for (int y = 0; y < t.height(); ++y)
         for (int x = 0; x < t.width(); ++x) {
-            const float a = Coverage(distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, size, radius));
+            const float a =
+                Coverage(distance(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, size, radius));
             t.SetPixel(x, y, Color(1.0f, 1.0f, 1.0f, a));
         }
     t.wrapMode = WrapMode::Clamp;

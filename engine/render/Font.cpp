@@ -167,7 +167,8 @@ bool Font::HasGlyph(char32_t c) const {
     return Find(c) != nullptr;
 }
 
-GlyphLayout Font::Layout(std::string_view text, float size, TextAlignment alignment, float lineSpacing) const {
+GlyphLayout Font::Layout(std::string_view text, float size, TextAlignment alignment,
+                         float lineSpacing) const {
     GlyphLayout out;
     Layout(text, size, out, alignment, lineSpacing);
     return out;

@@ -58,7 +58,7 @@ public:
 
     // Lays out UTF-8 text with lines `size` pixels apart (times lineSpacing); '\n' breaks lines.
     GlyphLayout Layout(std::string_view text, float size, TextAlignment alignment = TextAlignment::Left,
-                      float lineSpacing = 1.0f) const;
+                       float lineSpacing = 1.0f) const;
     // The same into `out`, whose storage is reused.
     void Layout(std::string_view text, float size, GlyphLayout& out,
                 TextAlignment alignment = TextAlignment::Left, float lineSpacing = 1.0f) const;

@@ -20,7 +20,9 @@ float FontAtlasMetrics::Advance(const std::string& font, float size, bool bold, 
     return FontFor(font, bold, size).Advance(c, size);
 }
 
-float FontAtlasMetrics::Ascent(const std::string& font, float size) const { return FontFor(font, false, size).Ascent(size); }
+float FontAtlasMetrics::Ascent(const std::string& font, float size) const {
+    return FontFor(font, false, size).Ascent(size);
+}
 
 float FontAtlasMetrics::Descent(const std::string& font, float size) const {
     return FontFor(font, false, size).Descent(size);

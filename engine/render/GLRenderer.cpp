@@ -70,7 +70,7 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string&
 
 ShaderDialect CurrentDialect() {
     return GraphicsDevice::version().find("OpenGL ES") != std::string::npos ? ShaderDialect::Es300
-                                                                           : ShaderDialect::Desktop330;
+                                                                            : ShaderDialect::Desktop330;
 }
 
 bool OwnedHere(const std::shared_ptr<GpuResource>& r) {
@@ -394,11 +394,13 @@ bool GLRenderer::UiReady() {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     const GLsizei stride = sizeof(UiVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     glBindVertexArray(0);
     uiFailed_ = false;
@@ -443,8 +445,8 @@ void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
+                 ui.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * sizeof(std::uint32_t)),
                  ui.indices.data(), GL_STREAM_DRAW);
     bool scissor = false;
@@ -460,8 +462,9 @@ void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
             scissor = false;
         }
         UiTextureName(b.texture ? *b.texture : *Texture2D::white());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
         Count(b, stats);
     }
     if (scissor) glDisable(GL_SCISSOR_TEST);
@@ -471,7 +474,8 @@ void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
 }
 
 void GLRenderer::EndFrame() {
-    if (context_ == GraphicsDevice::generation() && program_) glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    if (context_ == GraphicsDevice::generation() && program_)
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
 }
 
 }  // namespace engine

@@ -18,7 +18,8 @@ float UiFontCache::BakeSizeFor(float pixelSize) {
 std::shared_ptr<Font> UiFontCache::Bake(const std::string& name, bool bold, float size) {
     std::filesystem::path file;
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0) {
-        file = std::filesystem::path(name).is_relative() ? Paths::ContentDir() / name : std::filesystem::path(name);
+        file = std::filesystem::path(name).is_relative() ? Paths::ContentDir() / name
+                                                         : std::filesystem::path(name);
     } else {
         file = std::filesystem::path(Font::searchFolder) / (name + (bold ? "-Bold.ttf" : ".ttf"));
     }

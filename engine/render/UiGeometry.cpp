@@ -89,7 +89,8 @@ UiBatch& UiGeometry::BatchFor(const std::shared_ptr<Texture2D>& texture, const D
     const glm::ivec4 scissor = item.clipped ? Scissor(item.clipRect) : glm::ivec4(0);
     if (!batches.empty()) {
         UiBatch& last = batches.back();
-        if (last.texture == texture && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
+        if (last.texture == texture && last.clipped == item.clipped &&
+            (!item.clipped || last.scissor == scissor))
             return last;
     }
     UiBatch b;
@@ -106,7 +107,8 @@ std::size_t UiGeometry::LayoutKeyHash::operator()(const LayoutKeyView& k) const 
            (std::hash<float>()(k.size) * 131u);
 }
 
-const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, std::string_view text, float size) {
+const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, std::string_view text,
+                                        float size) {
     auto it = layouts_.find(LayoutKeyView{font.get(), text, size});
     if (it == layouts_.end()) {
         it = layouts_.try_emplace(LayoutKey{font.get(), std::string(text), size}).first;

@@ -74,7 +74,9 @@ private:
     struct LayoutKeyHash {
         using is_transparent = void;
         std::size_t operator()(const LayoutKeyView& k) const;
-        std::size_t operator()(const LayoutKey& k) const { return (*this)(LayoutKeyView{k.font, k.text, k.size}); }
+        std::size_t operator()(const LayoutKey& k) const {
+            return (*this)(LayoutKeyView{k.font, k.text, k.size});
+        }
     };
     struct LayoutKeyEqual {
         using is_transparent = void;

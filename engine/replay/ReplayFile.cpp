@@ -94,9 +94,14 @@ std::optional<std::string> FromBase64(std::string_view text) {
 
 using Type = InputEvent::Type;
 constexpr std::pair<Type, const char*> kTypeNames[] = {
-    {Type::PointerDown, "down"},  {Type::PointerMove, "move"},     {Type::PointerUp, "up"},
-    {Type::PointerCancel, "cancel"}, {Type::MouseButtonDown, "button-down"}, {Type::MouseButtonUp, "button-up"},
-    {Type::KeyDown, "key-down"},  {Type::KeyUp, "key-up"},
+    {Type::PointerDown, "down"},
+    {Type::PointerMove, "move"},
+    {Type::PointerUp, "up"},
+    {Type::PointerCancel, "cancel"},
+    {Type::MouseButtonDown, "button-down"},
+    {Type::MouseButtonUp, "button-up"},
+    {Type::KeyDown, "key-down"},
+    {Type::KeyUp, "key-up"},
 };
 
 const char* TypeName(Type t) {
@@ -145,7 +150,8 @@ std::string FolderFingerprint(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, ec);
+    for (auto it =
+             fs::recursive_directory_iterator(folder, fs::directory_options::follow_directory_symlink, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(it->path());
     std::vector<std::string> names;
@@ -171,7 +177,8 @@ bool ReplayWriter::Open(const std::filesystem::path& file, const ReplayData& hea
     errno = 0;
     out_.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out_) {
-        if (error) *error = "cannot make it (" + std::string(errno ? std::strerror(errno) : "unknown error") + ")";
+        if (error)
+            *error = "cannot make it (" + std::string(errno ? std::strerror(errno) : "unknown error") + ")";
         return false;
     }
     checksum_ = kFnvOffset;
@@ -191,7 +198,9 @@ void ReplayWriter::Line(const std::string& text) {
     checksum_ = Fnv(checksum_, "\n");
 }
 
-void ReplayWriter::Step(long frame, float seconds) { Line("step " + std::to_string(frame) + " " + Exact(seconds)); }
+void ReplayWriter::Step(long frame, float seconds) {
+    Line("step " + std::to_string(frame) + " " + Exact(seconds));
+}
 
 void ReplayWriter::Screen(long frame, int width, int height) {
     Line("screen " + std::to_string(frame) + " " + std::to_string(width) + " " + std::to_string(height));
@@ -199,8 +208,8 @@ void ReplayWriter::Screen(long frame, int width, int height) {
 
 void ReplayWriter::Event(long frame, const InputEvent& e) {
     Line("e " + std::to_string(frame) + " " + TypeName(e.type) + " " + std::to_string(e.pointerId) + " " +
-         Exact(e.position.x) + " " + Exact(e.position.y) + " " + std::to_string(static_cast<int>(e.key)) + " " +
-         (e.time >= 0.0 ? Exact(e.time) : std::string("-")));
+         Exact(e.position.x) + " " + Exact(e.position.y) + " " + std::to_string(static_cast<int>(e.key)) +
+         " " + (e.time >= 0.0 ? Exact(e.time) : std::string("-")));
 }
 
 std::string ReplayWriter::Finish(long frames) {
@@ -224,7 +233,8 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec) return fail("cannot read it (" + ec.message() + ")");
-    if (size > kMaxFileBytes) return fail("it is " + std::to_string(size) + " bytes, far too large for a replay");
+    if (size > kMaxFileBytes)
+        return fail("it is " + std::to_string(size) + " bytes, far too large for a replay");
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("cannot read it");
 
@@ -242,16 +252,18 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
         const std::vector<std::string_view> w = Words(line);
         const std::string_view key = w[0];
         if (number == 1) {
-            if (key != kMagic || w.size() != 2) return fail("it is not a replay (no \"throng-replay\" first line)");
+            if (key != kMagic || w.size() != 2)
+                return fail("it is not a replay (no \"throng-replay\" first line)");
             int version = 0;
             if (!Parse(w[1], version)) return at("the version is not a number");
             if (version != ReplayData::kVersion)
-                return fail("it is a replay of version " + std::to_string(version) + "; this game reads version " +
-                            std::to_string(ReplayData::kVersion));
+                return fail("it is a replay of version " + std::to_string(version) +
+                            "; this game reads version " + std::to_string(ReplayData::kVersion));
         } else if (key == "end") {
             long frames = 0;
             if (w.size() != 3 || !Parse(w[1], frames) || frames < 0) return at("a damaged end line");
-            if (w[2] != Hex(checksum)) return fail("it is damaged: its checksum does not match what it holds");
+            if (w[2] != Hex(checksum))
+                return fail("it is damaged: its checksum does not match what it holds");
             if (frames < lastFrame) return at("it ends before its last event");
             data.frames = frames;
             ended = true;
@@ -260,7 +272,8 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
             data.game = line.substr(5);
             sawGame = true;
         } else if (key == "seed" && w.size() == 2) {
-            if (!Parse(w[1], data.seed)) return at("the number the random draws start from is not a whole number");
+            if (!Parse(w[1], data.seed))
+                return at("the number the random draws start from is not a whole number");
             sawSeed = true;
         } else if (key == "content" && w.size() == 2) {
             data.content = std::string(w[1]);
@@ -271,14 +284,16 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
             if (!FileNameOk(w[1])) return at("a data file name that is not a plain name");
             auto bytes = FromBase64(w[2]);
             if (!bytes) return at("the data file " + std::string(w[1]) + " is damaged");
-            if (bytes->size() > kMaxDataFileBytes) return at("the data file " + std::string(w[1]) + " is too large");
+            if (bytes->size() > kMaxDataFileBytes)
+                return at("the data file " + std::string(w[1]) + " is too large");
             if (!data.files.emplace(std::string(w[1]), std::move(*bytes)).second)
                 return at("the data file " + std::string(w[1]) + " is there twice");
         } else if (key == "step" || key == "screen" || key == "e") {
             long frame = 0;
             if (w.size() < 2 || !Parse(w[1], frame) || frame < 0) return at("a frame that is not a number");
-            if (frame < lastFrame) return at("frame " + std::to_string(frame) + " comes after frame " +
-                                             std::to_string(lastFrame));
+            if (frame < lastFrame)
+                return at("frame " + std::to_string(frame) + " comes after frame " +
+                          std::to_string(lastFrame));
             lastFrame = frame;
             if (key == "step") {
                 float seconds = 0;
@@ -287,17 +302,17 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
                 data.steps.push_back({frame, seconds});
             } else if (key == "screen") {
                 int width = 0, height = 0;
-                if (w.size() != 4 || !Parse(w[2], width) || !Parse(w[3], height) || width <= 0 || height <= 0 ||
-                    width > 100000 || height > 100000)
+                if (w.size() != 4 || !Parse(w[2], width) || !Parse(w[3], height) || width <= 0 ||
+                    height <= 0 || width > 100000 || height > 100000)
                     return at("a damaged screen size");
                 data.screens.push_back({frame, width, height});
             } else {
                 InputEvent e;
                 const auto type = w.size() == 8 ? TypeOf(w[2]) : std::nullopt;
                 int keyCode = 0;
-                if (!type || !Parse(w[3], e.pointerId) || !Parse(w[4], e.position.x) || !Parse(w[5], e.position.y) ||
-                    !Parse(w[6], keyCode) || keyCode < 0 || keyCode >= static_cast<int>(Key::Count) ||
-                    (w[7] != "-" && !Parse(w[7], e.time)))
+                if (!type || !Parse(w[3], e.pointerId) || !Parse(w[4], e.position.x) ||
+                    !Parse(w[5], e.position.y) || !Parse(w[6], keyCode) || keyCode < 0 ||
+                    keyCode >= static_cast<int>(Key::Count) || (w[7] != "-" && !Parse(w[7], e.time)))
                     return at("a damaged input event");
                 e.type = *type;
                 e.key = static_cast<Key>(keyCode);
@@ -313,7 +328,8 @@ std::optional<ReplayData> ReadReplay(const std::filesystem::path& file, std::str
     if (number == 0) return fail("it is empty");
     if (!ended) return fail("it was cut short (no end line): the recording did not finish");
     if (!sawGame || !sawSeed || !sawContent || dataLine.empty()) return fail("its header is incomplete");
-    if (dataLine != data.dataFingerprint()) return fail("it is damaged: its data files do not match their fingerprint");
+    if (dataLine != data.dataFingerprint())
+        return fail("it is damaged: its data files do not match their fingerprint");
     if (data.steps.empty()) return fail("it holds no frame length");
     return data;
 }

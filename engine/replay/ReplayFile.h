@@ -19,10 +19,10 @@ namespace engine {
 struct ReplayData {
     static constexpr int kVersion = 1;
 
-    std::string game;                             // the game and its version that recorded it
+    std::string game;  // the game and its version that recorded it
     std::uint32_t seed = 0;
-    std::string content;                          // the content folder's fingerprint
-    std::map<std::string, std::string> files;     // the data folder as the run found it
+    std::string content;                       // the content folder's fingerprint
+    std::map<std::string, std::string> files;  // the data folder as the run found it
     struct Step {
         long frame;
         float seconds;

@@ -44,7 +44,8 @@ void HierarchyPath(const GameObject* g, std::vector<int>& path) {
 }  // namespace
 
 float Canvas::scaleFactor() const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
+    if (uiScaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
     const float logW = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
     const float logH = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
@@ -53,12 +54,14 @@ float Canvas::scaleFactor() const {
 }
 
 glm::vec2 Canvas::size() const {
-    return glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / scaleFactor();
+    return glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) /
+           scaleFactor();
 }
 
 glm::mat4 Canvas::rootMatrix() const {
     const float s = scaleFactor();
-    const glm::vec3 centre(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f);
+    const glm::vec3 centre(static_cast<float>(Screen::width()) * 0.5f,
+                           static_cast<float>(Screen::height()) * 0.5f, 0.0f);
     return glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(s));
 }
 
@@ -81,11 +84,14 @@ void Canvas::OnEnable() {
     if (std::find(enabled_.begin(), enabled_.end(), this) == enabled_.end()) enabled_.push_back(this);
 }
 
-void Canvas::OnDisable() { enabled_.erase(std::remove(enabled_.begin(), enabled_.end(), this), enabled_.end()); }
+void Canvas::OnDisable() {
+    enabled_.erase(std::remove(enabled_.begin(), enabled_.end(), this), enabled_.end());
+}
 
 void Canvas::OnDestroy() {
     OnDisable();
-    if (auto* rt = gameObject()->GetComponent<RectTransform>(); rt && rt->canvas_ == this) rt->canvas_ = nullptr;
+    if (auto* rt = gameObject()->GetComponent<RectTransform>(); rt && rt->canvas_ == this)
+        rt->canvas_ = nullptr;
 }
 
 // The canvas object's Transform covers the screen too, so its children's Transforms read screen
@@ -94,10 +100,12 @@ void Canvas::ApplyRootTransform() {
     if (!isRootCanvas()) return;
     Transform* t = transform();
     const float s = scaleFactor();
-    const glm::vec3 centre(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.0f);
+    const glm::vec3 centre(static_cast<float>(Screen::width()) * 0.5f,
+                           static_cast<float>(Screen::height()) * 0.5f, 0.0f);
     glm::vec3 parentScale(1.0f);
     if (Transform* p = t->parent()) parentScale = p->lossyScale();
-    const glm::vec3 local(s / (parentScale.x != 0.0f ? parentScale.x : 1.0f), s / (parentScale.y != 0.0f ? parentScale.y : 1.0f),
+    const glm::vec3 local(s / (parentScale.x != 0.0f ? parentScale.x : 1.0f),
+                          s / (parentScale.y != 0.0f ? parentScale.y : 1.0f),
                           s / (parentScale.z != 0.0f ? parentScale.z : 1.0f));
     if (t->localScale() != local) t->localScale(local);
     if (t->parent()) {
@@ -105,7 +113,8 @@ void Canvas::ApplyRootTransform() {
         t->rotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     } else {
         if (t->localPosition() != centre) t->localPosition(centre);
-        if (t->localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) t->localRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        if (t->localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+            t->localRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
 }
 
@@ -169,7 +178,8 @@ void Canvas::CollectDrawList(DrawList& out) const {
             out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(),
                                      [](const DrawItem& d) {
                                          return d.color.a <= 0.0f ||
-                                                (d.clipped && (d.clipRect.width <= 0.0f || d.clipRect.height <= 0.0f));
+                                                (d.clipped &&
+                                                 (d.clipRect.width <= 0.0f || d.clipRect.height <= 0.0f));
                                      }),
                       out.end());
         });

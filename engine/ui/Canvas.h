@@ -25,7 +25,7 @@ public:
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
-    float matchWidthOrHeight = 0.0f;  // 0 width, 1 height
+    float matchWidthOrHeight = 0.0f;   // 0 width, 1 height
     float constantScaleFactor = 1.0f;  // for ConstantPixelSize
     float referencePixelsPerUnit = 100.0f;
     int sortingOrder = 0;

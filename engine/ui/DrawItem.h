@@ -29,7 +29,7 @@ struct DrawItem {
     glm::vec2 corners[4]{};            // bottom-left, top-left, top-right, bottom-right
     Rect rect;                         // the bounds of the corners
     glm::vec4 color{1.0f};
-    SpriteRef sprite;                  // null: plain colour (quads) or the font's own atlas (text)
+    SpriteRef sprite;                      // null: plain colour (quads) or the font's own atlas (text)
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0 v0 u1 v1 in texture pixels of the sprite's texture
     bool clipped = false;
     Rect clipRect;  // screen pixels; only when clipped
@@ -57,7 +57,7 @@ struct DrawContext {
     float alpha = 1.0f;  // canvas groups above, multiplied
     bool clipped = false;
     Rect clipRect;
-    float canvasScale = 1.0f;              // screen pixels per canvas unit
+    float canvasScale = 1.0f;               // screen pixels per canvas unit
     float referencePixelsPerUnit = 100.0f;  // the canvas's
 };
 

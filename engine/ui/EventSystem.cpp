@@ -21,7 +21,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(glm::vec2 screen) const {
             if (!state.blocksRaycasts) return;
             if (state.clipped && !state.clipRect.Contains(screen)) return;
             for (Graphic* graphic : g.GetComponents<Graphic>())
-                if (graphic->enabled() && graphic->raycastTarget() && graphic->Raycast(screen)) hits.push_back(graphic);
+                if (graphic->enabled() && graphic->raycastTarget() && graphic->Raycast(screen))
+                    hits.push_back(graphic);
         });
     }
     std::reverse(hits.begin(), hits.end());
@@ -87,7 +88,9 @@ void EventSystem::Press(PointerEventData& d) {
     d.pointerPress = down ? down : click;
     d.pointerClick = click;
     d.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
-    if (down) ExecuteEvents::Execute<IPointerDownHandler>(down, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    if (down)
+        ExecuteEvents::Execute<IPointerDownHandler>(down,
+                                                    [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
 }
 
 void EventSystem::Move(PointerEventData& d) {
@@ -100,7 +103,8 @@ void EventSystem::Move(PointerEventData& d) {
             began = true;
             // A press taken by another object (a button in a scrolled list) lets go now.
             if (GameObject* press = d.pointerPress.get(); press && press != drag) {
-                ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+                ExecuteEvents::Execute<IPointerUpHandler>(press,
+                                                          [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
                 d.pointerPress.reset();
             }
         }
@@ -120,7 +124,8 @@ void EventSystem::Release(PointerEventData& d) {
         ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     GameObject* clickNow = hit ? ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit) : nullptr;
     if (d.eligibleForClick && clickNow && d.pointerClick.get() == clickNow)
-        ExecuteEvents::Execute<IPointerClickHandler>(clickNow, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+        ExecuteEvents::Execute<IPointerClickHandler>(clickNow,
+                                                     [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     d.dragging = false;
 }
 

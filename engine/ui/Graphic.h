@@ -50,8 +50,8 @@ public:
 
 protected:
     // A quad over `local` (this object's space) with the given texture pixels.
-    void EmitQuad(const DrawContext& ctx, const Rect& local, glm::vec4 uv, const SpriteRef& sprite, glm::vec4 color,
-                  DrawList& out, DrawItem::Kind kind = DrawItem::Kind::Quad) const;
+    void EmitQuad(const DrawContext& ctx, const Rect& local, glm::vec4 uv, const SpriteRef& sprite,
+                  glm::vec4 color, DrawList& out, DrawItem::Kind kind = DrawItem::Kind::Quad) const;
     glm::vec4 DrawColor(const DrawContext& ctx, glm::vec4 base) const;
 
 private:

@@ -59,17 +59,24 @@ void Image::PopulateDrawItems(const DrawContext& ctx, DrawList& out) const {
     const bool keepAspect = preserveAspect_ && type_ != Type::Sliced;
     const Rect area = keepAspect ? AspectFitted(r) : r;
     switch (type_) {
-        case Type::Sliced: EmitSliced(ctx, r, color, out); return;
-        case Type::Filled: EmitFilled(ctx, area, color, out); return;
-        case Type::Simple: break;
+        case Type::Sliced:
+            EmitSliced(ctx, r, color, out);
+            return;
+        case Type::Filled:
+            EmitFilled(ctx, area, color, out);
+            return;
+        case Type::Simple:
+            break;
     }
-    const glm::vec4 uv = sprite_ ? glm::vec4(sprite_->rect.min(), sprite_->rect.max()) : glm::vec4(0, 0, 1, 1);
+    const glm::vec4 uv =
+        sprite_ ? glm::vec4(sprite_->rect.min(), sprite_->rect.max()) : glm::vec4(0, 0, 1, 1);
     EmitQuad(ctx, area, uv, sprite_, color, out);
 }
 
 void Image::EmitSliced(const DrawContext& ctx, const Rect& r, glm::vec4 color, DrawList& out) const {
     if (!sprite_ || sprite_->border == glm::vec4(0.0f)) {
-        const glm::vec4 uv = sprite_ ? glm::vec4(sprite_->rect.min(), sprite_->rect.max()) : glm::vec4(0, 0, 1, 1);
+        const glm::vec4 uv =
+            sprite_ ? glm::vec4(sprite_->rect.min(), sprite_->rect.max()) : glm::vec4(0, 0, 1, 1);
         EmitQuad(ctx, r, uv, sprite_, color, out);
         return;
     }

@@ -69,7 +69,8 @@ float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
 
 void LayoutGroup::Place(RectTransform* child, int axis, float pos, float size, bool setSize) const {
     const float s = setSize ? size : child->rect().size()[axis];
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, s);
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
+                                         pos, s);
 }
 
 void LayoutGroup::SetChildrenAlongAxis(int axis) {
@@ -84,7 +85,8 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
         const float inner = size - pad;
         for (RectTransform* child : kids) {
             const Sizes s = ChildSizes(child, axis);
-            const float required = std::clamp(inner, s.min, std::max(s.min, s.flexible > 0.0f ? size : s.preferred));
+            const float required =
+                std::clamp(inner, s.min, std::max(s.min, s.flexible > 0.0f ? size : s.preferred));
             const float start = StartOffset(axis, required);
             if (control) {
                 Place(child, axis, start, required, true);

@@ -34,25 +34,32 @@ float Property(const RectTransform* rt, F&& get, float fallback) {
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {
-    return axis == 0 ? Property(rt, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
-                     : Property(rt, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+    return axis == 0 ? Property(
+                           rt, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
+                     : Property(
+                           rt, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) {
-    const float pref = axis == 0 ? Property(rt, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
-                                 : Property(rt, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
+    const float pref = axis == 0 ? Property(
+                                       rt, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
+                                 : Property(
+                                       rt, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
     return std::max(GetMinSize(rt, axis), pref);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) {
-    return axis == 0 ? Property(rt, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
-                     : Property(rt, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+    return axis == 0 ? Property(
+                           rt, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
+                     : Property(
+                           rt, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rt) {
     if (!rt || !rt->gameObject()->activeInHierarchy()) return true;
     for (const auto& c : rt->gameObject()->components())
-        if (auto* i = dynamic_cast<const ILayoutIgnorer*>(c.get()); i && c->enabled() && i->ignoreLayout()) return true;
+        if (auto* i = dynamic_cast<const ILayoutIgnorer*>(c.get()); i && c->enabled() && i->ignoreLayout())
+            return true;
     return false;
 }
 

@@ -31,7 +31,9 @@ struct Rect {
         if (hi.y < lo.y) hi.y = lo.y;
         return MinMax(lo, hi);
     }
-    bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    bool operator==(const Rect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
 };
 
 }  // namespace engine

@@ -36,7 +36,9 @@ void RectTransform::Pull() const {
     lastWritten_ = lp;
 }
 
-Canvas* RectTransform::drivingCanvas() const { return canvas_ && canvas_->isRootCanvas() ? canvas_ : nullptr; }
+Canvas* RectTransform::drivingCanvas() const {
+    return canvas_ && canvas_->isRootCanvas() ? canvas_ : nullptr;
+}
 
 void RectTransform::Apply() {
     if (!gameObject()) return;
@@ -129,7 +131,9 @@ void RectTransform::anchoredPosition3D(glm::vec3 v) {
 }
 
 glm::vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (glm::vec2(1.0f) - pivot_); }
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (glm::vec2(1.0f) - pivot_);
+}
 
 void RectTransform::offsetMin(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMin();

@@ -27,7 +27,8 @@ int HexDigit(char c) {
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -49,10 +50,14 @@ Token ReadTag(std::string_view inner, std::string_view raw) {
     if (!inner.empty() && inner.front() == '/') {
         t.closing = true;
         inner.remove_prefix(1);
-        if (inner == "b") t.tag = Tag::Bold;
-        else if (inner == "i") t.tag = Tag::Italic;
-        else if (inner == "size") t.tag = Tag::Size;
-        else if (inner == "color") t.tag = Tag::Color;
+        if (inner == "b")
+            t.tag = Tag::Bold;
+        else if (inner == "i")
+            t.tag = Tag::Italic;
+        else if (inner == "size")
+            t.tag = Tag::Size;
+        else if (inner == "color")
+            t.tag = Tag::Color;
         return t;
     }
     if (inner == "b") {
@@ -138,12 +143,12 @@ bool RichText::ParseColor(std::string_view v, glm::vec4& out) {
         const char* hex;
     };
     static const Named names[] = {
-        {"aqua", "#00ffff"},  {"black", "#000000"},     {"blue", "#0000ff"},    {"brown", "#a52a2a"},
-        {"cyan", "#00ffff"},  {"darkblue", "#0000a0"},  {"fuchsia", "#ff00ff"}, {"green", "#008000"},
-        {"grey", "#808080"},  {"gray", "#808080"},      {"lightblue", "#add8e6"}, {"lime", "#00ff00"},
-        {"magenta", "#ff00ff"}, {"maroon", "#800000"},  {"navy", "#000080"},    {"olive", "#808000"},
-        {"orange", "#ffa500"}, {"purple", "#800080"},   {"red", "#ff0000"},     {"silver", "#c0c0c0"},
-        {"teal", "#008080"},  {"white", "#ffffff"},     {"yellow", "#ffff00"},
+        {"aqua", "#00ffff"},    {"black", "#000000"},    {"blue", "#0000ff"},      {"brown", "#a52a2a"},
+        {"cyan", "#00ffff"},    {"darkblue", "#0000a0"}, {"fuchsia", "#ff00ff"},   {"green", "#008000"},
+        {"grey", "#808080"},    {"gray", "#808080"},     {"lightblue", "#add8e6"}, {"lime", "#00ff00"},
+        {"magenta", "#ff00ff"}, {"maroon", "#800000"},   {"navy", "#000080"},      {"olive", "#808000"},
+        {"orange", "#ffa500"},  {"purple", "#800080"},   {"red", "#ff0000"},       {"silver", "#c0c0c0"},
+        {"teal", "#008080"},    {"white", "#ffffff"},    {"yellow", "#ffff00"},
     };
     for (const auto& n : names)
         if (v == n.name) return ParseColor(n.hex, out);
@@ -173,11 +178,20 @@ std::vector<StyledRun> RichText::Parse(std::string_view text, const TextStyle& b
         }
         TextStyle s = stack.back();
         switch (t.tag) {
-            case Tag::Bold: s.bold = true; break;
-            case Tag::Italic: s.italic = true; break;
-            case Tag::Size: s.size = t.size; break;
-            case Tag::Color: s.color = t.color; break;
-            case Tag::None: break;
+            case Tag::Bold:
+                s.bold = true;
+                break;
+            case Tag::Italic:
+                s.italic = true;
+                break;
+            case Tag::Size:
+                s.size = t.size;
+                break;
+            case Tag::Color:
+                s.color = t.color;
+                break;
+            case Tag::None:
+                break;
         }
         stack.push_back(s);
     }

@@ -44,7 +44,9 @@ void Selectable::ApplyTint() {
         g->tint(glm::vec4(1.0f));
         return;
     }
-    const glm::vec4 c = !IsInteractable() ? colors.disabledColor : pressed_ ? colors.pressedColor : colors.normalColor;
+    const glm::vec4 c = !IsInteractable() ? colors.disabledColor
+                        : pressed_        ? colors.pressedColor
+                                          : colors.normalColor;
     g->tint(c * colors.colorMultiplier);
 }
 

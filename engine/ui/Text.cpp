@@ -26,9 +26,10 @@ TextSettings Text::settings() const {
 
 namespace {
 bool SameSettings(const TextSettings& a, const TextSettings& b) {
-    return a.font == b.font && a.style == b.style && a.alignment == b.alignment && a.lineSpacing == b.lineSpacing &&
-           a.richText == b.richText && a.wrap == b.wrap && a.truncate == b.truncate && a.bestFit == b.bestFit &&
-           a.minSize == b.minSize && a.maxSize == b.maxSize;
+    return a.font == b.font && a.style == b.style && a.alignment == b.alignment &&
+           a.lineSpacing == b.lineSpacing && a.richText == b.richText && a.wrap == b.wrap &&
+           a.truncate == b.truncate && a.bestFit == b.bestFit && a.minSize == b.minSize &&
+           a.maxSize == b.maxSize;
 }
 bool SameRect(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -63,8 +64,10 @@ void Text::PopulateDrawItems(const DrawContext& ctx, DrawList& out) const {
     const float pixelScale = glm::length(glm::vec3(ctx.localToScreen[0]));
     for (const TextLine& line : l.lines)
         for (const PlacedRun& run : line.runs) {
-            const Rect box = Rect::MinMax({run.x, line.baseline - line.descent}, {run.x + run.width, line.baseline + line.ascent});
-            EmitQuad(ctx, box, {0.0f, 0.0f, 1.0f, 1.0f}, nullptr, DrawColor(ctx, run.style.color), out, DrawItem::Kind::Text);
+            const Rect box = Rect::MinMax({run.x, line.baseline - line.descent},
+                                          {run.x + run.width, line.baseline + line.ascent});
+            EmitQuad(ctx, box, {0.0f, 0.0f, 1.0f, 1.0f}, nullptr, DrawColor(ctx, run.style.color), out,
+                     DrawItem::Kind::Text);
             DrawItem& item = out.back();
             item.text = run.text;
             item.font = font_;

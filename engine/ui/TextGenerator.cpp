@@ -46,10 +46,10 @@ void Decode(const std::string& s, int run, const TextSettings& settings, const T
 
 }  // namespace
 
-TextLayout TextGenerator::GenerateAtSize(const std::string& text, const TextSettings& settings, const Rect& rect,
-                                         const FontMetrics& metrics) {
-    const std::vector<StyledRun> runs =
-        settings.richText ? RichText::Parse(text, settings.style) : std::vector<StyledRun>{{text, settings.style}};
+TextLayout TextGenerator::GenerateAtSize(const std::string& text, const TextSettings& settings,
+                                         const Rect& rect, const FontMetrics& metrics) {
+    const std::vector<StyledRun> runs = settings.richText ? RichText::Parse(text, settings.style)
+                                                          : std::vector<StyledRun>{{text, settings.style}};
     std::vector<Glyph> glyphs;
     for (std::size_t r = 0; r < runs.size(); ++r)
         Decode(runs[r].text, static_cast<int>(r), settings, runs[r].style, metrics, glyphs);
@@ -86,7 +86,8 @@ TextLayout TextGenerator::GenerateAtSize(const std::string& text, const TextSett
         }
         std::size_t j = i;
         float wordWidth = 0.0f;
-        while (j < glyphs.size() && !IsSpace(glyphs[j].cp) && glyphs[j].cp != U'\n') wordWidth += glyphs[j++].advance;
+        while (j < glyphs.size() && !IsSpace(glyphs[j].cp) && glyphs[j].cp != U'\n')
+            wordWidth += glyphs[j++].advance;
         if (hasInk() && lineWidth + wordWidth > maxWidth) finish();
         if (wordWidth > maxWidth) {
             // Wider than a whole line: break it between letters, at least one letter a line.
@@ -187,7 +188,8 @@ TextLayout TextGenerator::Generate(const std::string& text, const TextSettings& 
     return GenerateAtSize(text, chosen, rect, metrics);
 }
 
-float TextGenerator::PreferredWidth(const std::string& text, const TextSettings& settings, const FontMetrics& metrics) {
+float TextGenerator::PreferredWidth(const std::string& text, const TextSettings& settings,
+                                    const FontMetrics& metrics) {
     TextSettings s = settings;
     s.wrap = false;
     s.truncate = false;

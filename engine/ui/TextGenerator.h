@@ -35,8 +35,8 @@ struct PlacedRun {
 
 struct TextLine {
     std::vector<PlacedRun> runs;
-    float width = 0.0f;     // trailing spaces left out
-    float height = 0.0f;    // baseline to baseline, line spacing included
+    float width = 0.0f;   // trailing spaces left out
+    float height = 0.0f;  // baseline to baseline, line spacing included
     float ascent = 0.0f;
     float descent = 0.0f;
     float baseline = 0.0f;  // rectangle space
@@ -44,8 +44,8 @@ struct TextLine {
 
 struct TextLayout {
     std::vector<TextLine> lines;
-    float width = 0.0f;   // the widest line
-    float height = 0.0f;  // all kept lines
+    float width = 0.0f;     // the widest line
+    float height = 0.0f;    // all kept lines
     float fontSize = 0.0f;  // the size used (best fit may pick another)
     bool truncated = false;
     bool splitWord = false;  // a word wider than the box had to be broken between letters

@@ -4,13 +4,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/FileExtend.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 
 THRONG_COMPONENT(MusicManager, field("audioSourceReal", &MusicManager::audioSourceReal),
-                 field("defaultClip", &MusicManager::defaultClip), field("musicToggle", &MusicManager::musicToggle),
+                 field("defaultClip", &MusicManager::defaultClip),
+                 field("musicToggle", &MusicManager::musicToggle),
                  field("maxVolume", &MusicManager::maxVolume));
 
 namespace {
@@ -40,7 +41,8 @@ void MusicManager::Start() {
 
 void MusicManager::OnDestroy() {
     if (listening_)
-        if (UIToggle* t = musicToggle.get()) t->OnChanged.Remove(engine::Bind<&MusicManager::HandleToggle>(this));
+        if (UIToggle* t = musicToggle.get())
+            t->OnChanged.Remove(engine::Bind<&MusicManager::HandleToggle>(this));
     listening_ = false;
     if (instance.get() == this) {
         pending_.Stop();
@@ -100,9 +102,9 @@ void MusicManager::TweenVolume(float to, float seconds, std::function<void()> on
     if (onComplete) tween.OnComplete(std::move(onComplete));
 }
 
-engine::Routine MusicManager::Load(std::function<void(std::shared_ptr<engine::AudioClip>, FileStatus)> actionOnDone,
-                                   std::string fileId, std::string /*fileUrl*/, bool autoPlay,
-                                   bool /*downloadToPlay*/) {
+engine::Routine MusicManager::Load(
+    std::function<void(std::shared_ptr<engine::AudioClip>, FileStatus)> actionOnDone, std::string fileId,
+    std::string /*fileUrl*/, bool autoPlay, bool /*downloadToPlay*/) {
     if (fileId.empty()) {
         MusicManager* m = instance.get();
         Init({}, m ? m->defaultClip : nullptr, true);
@@ -188,7 +190,8 @@ void MusicManager::Play(std::function<void(bool)> actionOnDone, float time, bool
     StartPlayback(std::move(actionOnDone), time, loop, fadeTime);
 }
 
-void MusicManager::StartPlayback(std::function<void(bool)> actionOnDone, float time, bool loop, float fadeTime) {
+void MusicManager::StartPlayback(std::function<void(bool)> actionOnDone, float time, bool loop,
+                                 float fadeTime) {
     engine::AudioSource* s = AudioSourceReal();
     if (!s) return;
     s->loop(loop);
@@ -206,7 +209,8 @@ void MusicManager::WaitAudioPlay(std::function<void(bool)> actionOnDone, float t
     pending_ = m->StartRoutine(PlaybackCheck(std::move(actionOnDone), time, fadeTime));
 }
 
-engine::Routine MusicManager::PlaybackCheck(std::function<void(bool)> actionOnDone, float time, float fadeTime) {
+engine::Routine MusicManager::PlaybackCheck(std::function<void(bool)> actionOnDone, float time,
+                                            float fadeTime) {
     engine::Handle<engine::AudioSource> source = SourceHandle();
     double start = engine::Time::timeAsDouble();
     while (!(source && source->isPlaying())) {

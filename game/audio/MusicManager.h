@@ -51,9 +51,9 @@ public:
 
     // Waiting routines (start them on any component): load "tracks/<fileId>" and make it
     // current; an empty id plays defaultClip.
-    static engine::Routine Load(std::function<void(std::shared_ptr<engine::AudioClip>, FileStatus)> actionOnDone,
-                                std::string fileId, std::string fileUrl = "", bool autoPlay = false,
-                                bool downloadToPlay = false);
+    static engine::Routine Load(
+        std::function<void(std::shared_ptr<engine::AudioClip>, FileStatus)> actionOnDone, std::string fileId,
+        std::string fileUrl = "", bool autoPlay = false, bool downloadToPlay = false);
     // Loads the resource at exactly `fileName` and hands it to Init; nothing happens without one.
     static engine::Routine DoPlay(std::string fileName, bool autoPlay, std::function<void(bool)> onDone = {});
 

@@ -11,11 +11,13 @@ namespace game {
 
 THRONG_COMPONENT(SoundManager, field("loadAllSoundsAtStart", &SoundManager::loadAllSoundsAtStart),
                  field("soundPath", &SoundManager::soundPath), field("soundIntro", &SoundManager::soundIntro),
-                 field("soundVolume", &SoundManager::soundVolume), field("soundToggle", &SoundManager::soundToggle),
+                 field("soundVolume", &SoundManager::soundVolume),
+                 field("soundToggle", &SoundManager::soundToggle),
                  field("soundObjTempList", &SoundManager::soundObjTempList));
 
 SoundManager::SoundObj::SoundObj(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* g = engine::GameObject::Create(name, parent ? parent->gameObject()->scene() : nullptr);
+    engine::GameObject* g =
+        engine::GameObject::Create(name, parent ? parent->gameObject()->scene() : nullptr);
     if (parent) g->transform()->SetParent(parent, false);
     gameObject = g;
     aSource = g->AddComponent<engine::AudioSource>();
@@ -42,7 +44,8 @@ void SoundManager::Start() {
 
 void SoundManager::OnDestroy() {
     if (listening_)
-        if (UIToggle* t = soundToggle.get()) t->OnChanged.Remove(engine::Bind<&SoundManager::ToggleSound>(this));
+        if (UIToggle* t = soundToggle.get())
+            t->OnChanged.Remove(engine::Bind<&SoundManager::ToggleSound>(this));
     listening_ = false;
     if (instance_.get() == this) instance_.reset();
 }
@@ -86,11 +89,13 @@ void SoundManager::Play(const std::string& fileName) {
     // Told once per name; the game plays on without it. A file that is there but cannot be
     // read has been named by the clip loader already.
     if (!unplayable_.insert(fileName).second) return;
-    if (!engine::AudioClip::Resolve(engine::Paths::ContentDir() / (instance_->soundPath + "/" + fileName)).empty())
+    if (!engine::AudioClip::Resolve(engine::Paths::ContentDir() / (instance_->soundPath + "/" + fileName))
+             .empty())
         return;
-    engine::Log::Warning(TAG() + " There is no sound file with the name [" + fileName +
-                         "] in any of the Resources folders.\n Check that the spelling of the fileName (without the "
-                         "extension) is correct or if the file exists in under a Resources folder");
+    engine::Log::Warning(
+        TAG() + " There is no sound file with the name [" + fileName +
+        "] in any of the Resources folders.\n Check that the spelling of the fileName (without the "
+        "extension) is correct or if the file exists in under a Resources folder");
 }
 
 void SoundManager::PlayTemp(const std::shared_ptr<engine::AudioClip>& clip, bool setPos, glm::vec3 pos) {

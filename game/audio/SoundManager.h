@@ -4,8 +4,8 @@
 // cached by name for the whole run. Each sound plays as a one-shot on its own short-lived
 // object, which goes when the clip has played. The settings' sound switch silences them all.
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +58,8 @@ public:
     // For buttons' click events.
     void UIPlay(const std::string& fileName) { Play(fileName); }
     static void LoadAllSounds(const std::string& path = "");
-    static void PlayTemp(const std::shared_ptr<engine::AudioClip>& clip, bool setPos = false, glm::vec3 pos = {});
+    static void PlayTemp(const std::shared_ptr<engine::AudioClip>& clip, bool setPos = false,
+                         glm::vec3 pos = {});
     void InitSoundObjTempList();
     void ToggleSound(bool isOn);
     // Plays every cached sound at once (to hear the whole set).
@@ -73,7 +74,8 @@ public:
     bool wantsFrameCalls() const override { return false; }
 
 private:
-    static void PlayClipAt(const std::shared_ptr<engine::AudioClip>& clip, bool setPos = false, glm::vec3 pos = {});
+    static void PlayClipAt(const std::shared_ptr<engine::AudioClip>& clip, bool setPos = false,
+                           glm::vec3 pos = {});
     static bool Muted();
 
     static inline engine::Handle<SoundManager> instance_;

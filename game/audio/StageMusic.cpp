@@ -6,7 +6,8 @@
 
 namespace game {
 
-THRONG_COMPONENT(StageMusic, field("track", &StageMusic::track), field("trackAfter", &StageMusic::trackAfter));
+THRONG_COMPONENT(StageMusic, field("track", &StageMusic::track),
+                 field("trackAfter", &StageMusic::trackAfter));
 
 void StageMusic::Start() { Switch(track); }
 
@@ -18,7 +19,9 @@ void StageMusic::Switch(const std::string& to) {
     if (!music || to.empty()) return;
     music->StartRoutine(MusicManager::Load(
         [to](std::shared_ptr<engine::AudioClip> clip, FileStatus status) {
-            if (!clip) engine::Log::Warning("[StageMusic] No track " + to + " (" + std::to_string(static_cast<int>(status)) + ")");
+            if (!clip)
+                engine::Log::Warning("[StageMusic] No track " + to + " (" +
+                                     std::to_string(static_cast<int>(status)) + ")");
         },
         to));
 }

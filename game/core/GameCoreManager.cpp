@@ -1,12 +1,12 @@
 #include "game/core/GameCoreManager.h"
 
-#include "engine/core/Log.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/data/DataManager.h"
 #include "game/data/StageData.h"
-#include "game/state/StageInitializer.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
+#include "game/state/StageInitializer.h"
 
 namespace game {
 
@@ -51,7 +51,8 @@ void GameCoreManager::Start() {
 
 void GameCoreManager::OnDestroy() {
     if (listening_) {
-        TouchPanelEventScript::OnPointerDownHandle.Remove(engine::Bind<&GameCoreManager::OnPointerDown>(this));
+        TouchPanelEventScript::OnPointerDownHandle.Remove(
+            engine::Bind<&GameCoreManager::OnPointerDown>(this));
         engine::SceneManager::sceneLoaded.Remove(engine::Bind<&GameCoreManager::OnSceneLoaded>(this));
         engine::SceneManager::sceneUnloaded.Remove(engine::Bind<&GameCoreManager::OnSceneUnloaded>(this));
         listening_ = false;
@@ -127,6 +128,8 @@ void GameCoreManager::WaitingGameComplete(const StateData&) {
 void GameCoreManager::GameOver(const StateData&) { Log::Info("Game Core goto GameOver"); }
 void GameCoreManager::CompleteGame(const StateData&) { Log::Info("Game Core goto CompleteGame"); }
 void GameCoreManager::RebornContinueGame(const StateData&) { Log::Info("Game Core goto RebornContinueGame"); }
-void GameCoreManager::RebornCheckPointGame(const StateData&) { Log::Info("Game Core goto RebornCheckPointGame"); }
+void GameCoreManager::RebornCheckPointGame(const StateData&) {
+    Log::Info("Game Core goto RebornCheckPointGame");
+}
 
 }  // namespace game

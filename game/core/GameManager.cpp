@@ -1,7 +1,7 @@
 #include "game/core/GameManager.h"
 
-#include "engine/services/PublisherSdk.h"
 #include "engine/content/Registry.h"
+#include "engine/services/PublisherSdk.h"
 
 namespace game {
 

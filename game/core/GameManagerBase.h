@@ -25,38 +25,78 @@ public:
     // Slows game time from 1 to `endValue` over `timeAnimation` real seconds (cubic ease-out).
     static void DOSlowMotion(float endValue, float timeAnimation, std::function<void()> actionOnDone = {});
     // Brings game time back to 1 from where it is, after `timeDelay` real seconds.
-    static void DOStopSlowMotion(float timeAnimation, float timeDelay, std::function<void()> actionOnDone = {});
+    static void DOStopSlowMotion(float timeAnimation, float timeDelay,
+                                 std::function<void()> actionOnDone = {});
 
     // Routes a state change to its handler.
     void Dispatch(GameState current, GameState last, const StateData& data) {
         switch (current) {
-            case GameState::LoadMain: LoadMain(data); break;
-            case GameState::Idle: IdleGame(data); break;
-            case GameState::LoadGame: LoadGame(data); break;
-            case GameState::Init: InitGame(data); break;
-            case GameState::Ready: ReadyGame(data); break;
+            case GameState::LoadMain:
+                LoadMain(data);
+                break;
+            case GameState::Idle:
+                IdleGame(data);
+                break;
+            case GameState::LoadGame:
+                LoadGame(data);
+                break;
+            case GameState::Init:
+                InitGame(data);
+                break;
+            case GameState::Ready:
+                ReadyGame(data);
+                break;
             case GameState::Play:
                 if (last == GameState::Pause)
                     ResumeGame(data);
                 else
                     PlayGame(data);
                 break;
-            case GameState::Pause: PauseGame(data); break;
-            case GameState::RebornContinue: RebornContinueGame(data); break;
-            case GameState::RebornCheckPoint: RebornCheckPointGame(data); break;
-            case GameState::WaitGameOver: WaitingGameOver(data); break;
-            case GameState::GameOver: GameOver(data); break;
-            case GameState::WaitComplete: WaitingGameComplete(data); break;
-            case GameState::Complete: CompleteGame(data); break;
-            case GameState::Restart: RestartGame(data); break;
-            case GameState::Next: NextGame(data); break;
-            case GameState::Tutorial: TutotialGame(data); break;
-            case GameState::InShop: GoToShop(data); break;
-            case GameState::Chatting: GoToChatting(data); break;
-            case GameState::Voting: GoToVoting(data); break;
-            case GameState::Finishing: GoToFinishing(data); break;
+            case GameState::Pause:
+                PauseGame(data);
+                break;
+            case GameState::RebornContinue:
+                RebornContinueGame(data);
+                break;
+            case GameState::RebornCheckPoint:
+                RebornCheckPointGame(data);
+                break;
+            case GameState::WaitGameOver:
+                WaitingGameOver(data);
+                break;
+            case GameState::GameOver:
+                GameOver(data);
+                break;
+            case GameState::WaitComplete:
+                WaitingGameComplete(data);
+                break;
+            case GameState::Complete:
+                CompleteGame(data);
+                break;
+            case GameState::Restart:
+                RestartGame(data);
+                break;
+            case GameState::Next:
+                NextGame(data);
+                break;
+            case GameState::Tutorial:
+                TutotialGame(data);
+                break;
+            case GameState::InShop:
+                GoToShop(data);
+                break;
+            case GameState::Chatting:
+                GoToChatting(data);
+                break;
+            case GameState::Voting:
+                GoToVoting(data);
+                break;
+            case GameState::Finishing:
+                GoToFinishing(data);
+                break;
             case GameState::None:
-            case GameState::WaitReborn: break;
+            case GameState::WaitReborn:
+                break;
         }
     }
 
@@ -72,7 +112,8 @@ public:
     // Managers live for the whole run; when one does go (a world torn down), it must not stay
     // subscribed to a notification that outlives it.
     void OnDestroy() override {
-        if (subscribed_) GameStateManager::OnStateChanged.Remove(engine::Bind<&GameManagerBase::Dispatch>(this));
+        if (subscribed_)
+            GameStateManager::OnStateChanged.Remove(engine::Bind<&GameManagerBase::Dispatch>(this));
         subscribed_ = false;
         if (instance.get() == static_cast<T*>(this)) instance.reset();
     }
@@ -101,11 +142,13 @@ private:
 
 namespace game {
 template <class T>
-void GameManagerBase<T>::DOSlowMotion(float endValue, float timeAnimation, std::function<void()> actionOnDone) {
+void GameManagerBase<T>::DOSlowMotion(float endValue, float timeAnimation,
+                                      std::function<void()> actionOnDone) {
     SlowMotion::To(1.0f, endValue, timeAnimation, 0.0f, std::move(actionOnDone));
 }
 template <class T>
-void GameManagerBase<T>::DOStopSlowMotion(float timeAnimation, float timeDelay, std::function<void()> actionOnDone) {
+void GameManagerBase<T>::DOStopSlowMotion(float timeAnimation, float timeDelay,
+                                          std::function<void()> actionOnDone) {
     SlowMotion::To(-1.0f, 1.0f, timeAnimation, timeDelay, std::move(actionOnDone));
 }
 }  // namespace game

@@ -32,10 +32,13 @@
 namespace game {
 
 THRONG_COMPONENT(GameUIManager, field("waitTimeForLoadAd", &GameUIManager::waitTimeForLoadAd),
-                 field("splashScreen", &GameUIManager::splashScreen), field("mainScreen", &GameUIManager::mainScreen),
+                 field("splashScreen", &GameUIManager::splashScreen),
+                 field("mainScreen", &GameUIManager::mainScreen),
                  field("inGameScreen", &GameUIManager::inGameScreen),
-                 field("gameOverScreen", &GameUIManager::gameOverScreen), field("popupExit", &GameUIManager::popupExit),
-                 field("bgThankyou", &GameUIManager::bgThankyou), field("buttonYesExit", &GameUIManager::buttonYesExit),
+                 field("gameOverScreen", &GameUIManager::gameOverScreen),
+                 field("popupExit", &GameUIManager::popupExit),
+                 field("bgThankyou", &GameUIManager::bgThankyou),
+                 field("buttonYesExit", &GameUIManager::buttonYesExit),
                  field("buttonNoExit", &GameUIManager::buttonNoExit));
 
 using engine::Log;
@@ -43,7 +46,9 @@ using engine::Log;
 namespace {
 
 // "sfx_crowd_oohs_0" + 1..3: one of the three takes, so the crowd never sounds the same twice.
-std::string CrowdTake(const char* stem) { return stem + std::to_string(engine::Random::RangeInclusive(1, 3)); }
+std::string CrowdTake(const char* stem) {
+    return stem + std::to_string(engine::Random::RangeInclusive(1, 3));
+}
 
 }  // namespace
 
@@ -124,7 +129,8 @@ void GameUIManager::ForeUpdate() {
         LocalizedManager::Key("popup_Update"),
         [] {
             // Only the store page: the player comes back to the same prompt-less splash.
-            if (!UIManager::shareUrl.empty() && UIManager::instance) UIManager::instance->OpenUrl(UIManager::shareUrl);
+            if (!UIManager::shareUrl.empty() && UIManager::instance)
+                UIManager::instance->OpenUrl(UIManager::shareUrl);
         },
         LocalizedManager::Key("popup_Later"),
         [self] {
@@ -239,12 +245,9 @@ void GameUIManager::WaitingGameOver(const StateData& data) {
         .OnComplete([] { GameCoreManager::TimeScale(1.0f); });
     SoundManager::Play(CrowdTake("sfx_crowd_oohs_0"));
     StateData carried = data;
-    engine::Tween::DelayedCall(1.0f,
-                               [carried] {
-                                   if (GameStateManager::CurrentState() == GameState::WaitGameOver)
-                                       GameStateManager::GameOver(carried);
-                               })
-        .SetId(static_cast<const void*>(this));
+    engine::Tween::DelayedCall(1.0f, [carried] {
+        if (GameStateManager::CurrentState() == GameState::WaitGameOver) GameStateManager::GameOver(carried);
+    }).SetId(static_cast<const void*>(this));
 }
 
 void GameUIManager::WaitingGameComplete(const StateData&) {

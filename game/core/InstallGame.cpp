@@ -10,17 +10,17 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/GameContentTypes.h"
 #include "game/core/StageCatalogCheck.h"
-#include "game/ui/framework/UIToast.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataTypes.h"
 #include "game/data/DataUi.h"
 #include "game/data/FileExtend.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/debug/DebugMode.h"
-#include "game/ui/framework/UIManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
+#include "game/state/GameStateManager.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIToast.h"
 
 namespace game {
 
@@ -66,7 +66,8 @@ void CheckCatalog(engine::World& world) {
         const DataManager* data = object->GetComponent<DataManager>();
         if (!data || !data->stagesAsset.get()) continue;
         const std::string& path = data->stagesAsset.path();
-        CheckStageCatalog(*data->stagesAsset.get(), engine::Resources::DisplayPath(path.empty() ? StagesAsset::kPath : path),
+        CheckStageCatalog(*data->stagesAsset.get(),
+                          engine::Resources::DisplayPath(path.empty() ? StagesAsset::kPath : path),
                           world.sceneLocator);
         return;
     }

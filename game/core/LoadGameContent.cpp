@@ -7,12 +7,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "game/data/DataManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameCoreManager.h"
-#include "game/state/GameStateManager.h"
+#include "game/data/DataManager.h"
 #include "game/data/StageData.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/UIToast.h"
 #include "game/ui/screens/UILoadGame.h"
@@ -32,7 +32,8 @@ void LoadGameContent::OnDestroy() {
 
 std::string LoadGameContent::randomTip() const {
     if (tips.empty()) return {};
-    return LocalizedManager::Key(tips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(tips.size())))]);
+    return LocalizedManager::Key(
+        tips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(tips.size())))]);
 }
 
 int LoadGameContent::StartupScenePosition() const {
@@ -92,7 +93,8 @@ std::shared_ptr<StageData> LoadGameContent::StageAfter(const std::shared_ptr<Sta
 engine::Routine LoadGameContent::DoPrepairDataToPlay(std::shared_ptr<StageData> stage) {
     ShowTip();
     UILoadGame::Init(true, nullptr);
-    const std::string pleaseWait = LocalizedManager::Key("base_Loading") + LocalizedManager::Key("base_PleaseWait");
+    const std::string pleaseWait =
+        LocalizedManager::Key("base_Loading") + LocalizedManager::Key("base_PleaseWait");
     while (UILoadGame::currentProcess < 0.1f) {
         UILoadGame::Process(0.0f, 1.0f, -1.0f, pleaseWait);
         co_await engine::NextFrame{};
@@ -105,8 +107,8 @@ engine::Routine LoadGameContent::DoPrepairDataToPlay(std::shared_ptr<StageData> 
     // A stage already found broken in this run is passed over without a second message.
     if (defaultScene.empty() && brokenStages.contains(StageId(stage))) {
         if (auto next = StageAfter(stage)) {
-            engine::Log::Info("LoadGameContent: " + StageTitle(stage) + " could not be loaded earlier; playing " +
-                              StageTitle(next) + " instead");
+            engine::Log::Info("LoadGameContent: " + StageTitle(stage) +
+                              " could not be loaded earlier; playing " + StageTitle(next) + " instead");
             stage = std::move(next);
             PlayInstead(stage);
         }
@@ -134,7 +136,8 @@ engine::Routine LoadGameContent::DoPrepairDataToPlay(std::shared_ptr<StageData> 
         if (why.empty()) {
             if (SceneManager::sceneCount() > stagePosition)
                 SceneManager::SetActiveScene(SceneManager::GetSceneAt(stagePosition));
-            while (!GameCoreManager::isLoaded() && GameCoreManager::isSettingUp()) co_await engine::NextFrame{};
+            while (!GameCoreManager::isLoaded() && GameCoreManager::isSettingUp())
+                co_await engine::NextFrame{};
             if (GameCoreManager::isLoaded() || !GameCoreManager::instance) break;
             why = "its crowd could not be set up (the error above says why)";
         }
@@ -142,9 +145,9 @@ engine::Routine LoadGameContent::DoPrepairDataToPlay(std::shared_ptr<StageData> 
         // A broken stage must never keep the player on the loading screen: on to the next one.
         brokenStages.insert(StageId(stage));
         std::shared_ptr<StageData> next = defaultScene.empty() ? StageAfter(stage) : nullptr;
-        engine::Log::Error("LoadGameContent: " + StageTitle(stage) + " (scene \"" + sceneName +
-                           "\") could not be loaded: " + why +
-                           (next ? "; playing " + StageTitle(next) + " instead" : "; no other stage can be played"));
+        engine::Log::Error(
+            "LoadGameContent: " + StageTitle(stage) + " (scene \"" + sceneName + "\") could not be loaded: " +
+            why + (next ? "; playing " + StageTitle(next) + " instead" : "; no other stage can be played"));
         if (!next) {
             ShowNoStage(stage);
             co_return;
@@ -167,7 +170,8 @@ void LoadGameContent::ShowNoStage(const std::shared_ptr<StageData>& stage) {
     UIToast::Hide(true);
     UILoadGame::Init(false, nullptr);
     PopupMes::Show(
-        LocalizedManager::Key("popup_Oops"), LocalizedManager::Format("base_NoStageLoads", {StageTitle(stage)}),
+        LocalizedManager::Key("popup_Oops"),
+        LocalizedManager::Format("base_NoStageLoads", {StageTitle(stage)}),
         LocalizedManager::Key("popup_Retry"),
         [] {
             // The files may have been put right meanwhile: every stage gets its chance again.
@@ -186,16 +190,20 @@ std::string LoadGameContent::ErrorMessage(FileStatus status) {
     if (status == FileStatus::TimeOut || status == FileStatus::NoInternet)
         lead = LocalizedManager::Key("base_DownloadFirstTime") + "\n\n";
     switch (status) {
-        case FileStatus::TimeOut: return lead + LocalizedManager::Key("base_DownloadTimeOut");
-        case FileStatus::NoInternet: return lead + LocalizedManager::Key("base_PleaseCheckYourInternetConnection");
+        case FileStatus::TimeOut:
+            return lead + LocalizedManager::Key("base_DownloadTimeOut");
+        case FileStatus::NoInternet:
+            return lead + LocalizedManager::Key("base_PleaseCheckYourInternetConnection");
         default:
-            return lead + LocalizedManager::Key("base_SomethingWrongs") + "\n ERROR #" + FileStatusName(status);
+            return lead + LocalizedManager::Key("base_SomethingWrongs") + "\n ERROR #" +
+                   FileStatusName(status);
     }
 }
 
 void LoadGameContent::ShowError(FileStatus status) {
-    PopupMes::Show(LocalizedManager::Key("popup_Oops"), ErrorMessage(status), LocalizedManager::Key("popup_Ok"), nullptr,
-                   LocalizedManager::Key("popup_Cancel"), nullptr, true);
+    PopupMes::Show(LocalizedManager::Key("popup_Oops"), ErrorMessage(status),
+                   LocalizedManager::Key("popup_Ok"), nullptr, LocalizedManager::Key("popup_Cancel"), nullptr,
+                   true);
 }
 
 }  // namespace game

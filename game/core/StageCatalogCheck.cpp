@@ -15,7 +15,8 @@ std::string SceneOfAsset(const std::string& path) { return std::filesystem::path
 
 }  // namespace
 
-int CheckStageCatalog(const StagesAsset& catalog, const std::string& catalogFile, const SceneExists& sceneExists) {
+int CheckStageCatalog(const StagesAsset& catalog, const std::string& catalogFile,
+                      const SceneExists& sceneExists) {
     if (!sceneExists) return 0;
     int problems = 0;
     std::set<std::string> reported;  // a scene missing from both lists is one problem, told once
@@ -26,7 +27,8 @@ int CheckStageCatalog(const StagesAsset& catalog, const std::string& catalogFile
     for (std::size_t i = 0; i < catalog.list.size(); ++i) {
         const auto& stage = catalog.list[i];
         if (!stage) continue;
-        const std::string entry = "list entry " + std::to_string(i) + " (\"" + stage->name.value_or("") + "\")";
+        const std::string entry =
+            "list entry " + std::to_string(i) + " (\"" + stage->name.value_or("") + "\")";
         const std::string id = stage->id.value_or("");
         if (id.empty()) {
             report(entry + " has no id, so it names no scene");

@@ -14,6 +14,7 @@ using SceneExists = std::function<bool(const std::string& scene)>;
 
 // Logs one error per entry of `list` (and of `allSceneStages`) whose scene does not exist;
 // returns how many there were. `catalogFile` is the file as a designer knows it.
-int CheckStageCatalog(const StagesAsset& catalog, const std::string& catalogFile, const SceneExists& sceneExists);
+int CheckStageCatalog(const StagesAsset& catalog, const std::string& catalogFile,
+                      const SceneExists& sceneExists);
 
 }  // namespace game

@@ -14,10 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/util/NetString.h"
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
 #include "game/data/UnlockType.h"
+#include "game/util/NetString.h"
 
 namespace game {
 

@@ -14,10 +14,10 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataUi.h"
 #include "game/data/FileExtend.h"
 #include "game/data/ItemExtend.h"
+#include "game/state/GameStateManager.h"
 #include "game/util/LocalClock.h"
 
 namespace game {
@@ -213,7 +213,9 @@ void DataManager::LinkRecords() {
         return static_cast<int>(StagesAsset->unlockedList().size());
     };
     game::UserData::links.stageStarSum = [] { return CatalogStarSum(StagesAsset.get()); };
-    game::UserData::links.showErrorToast = [](const std::string& message) { DataUi::Current().ShowError(message); };
+    game::UserData::links.showErrorToast = [](const std::string& message) {
+        DataUi::Current().ShowError(message);
+    };
     UserAnalysic::randomBelow = [](int n) { return engine::Random::Range(0, n); };
     ItemExtend::sources.user = [] { return UserData(); };
     ItemExtend::sources.stages = [] { return StagesAsset.get(); };

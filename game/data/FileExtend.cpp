@@ -7,8 +7,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
-#include "game/util/LocalClock.h"
 #include "game/util/FileUtils.h"
+#include "game/util/LocalClock.h"
 
 namespace game {
 
@@ -149,7 +149,8 @@ bool FileExtend::LoadRecord(const std::string& name,
     }
 }
 
-bool FileExtend::SaveRecord(const std::string& name, const std::function<std::vector<std::uint8_t>()>& write) {
+bool FileExtend::SaveRecord(const std::string& name,
+                            const std::function<std::vector<std::uint8_t>()>& write) {
     try {
         const std::string path = FileNameToPath(name + ".gd");
         std::error_code ec;
@@ -207,8 +208,8 @@ void FileExtend::Save(std::function<void(FileStatus)> status, const std::string&
         if (file.has_parent_path() && !std::filesystem::exists(file.parent_path()))
             std::filesystem::create_directories(file.parent_path());
         std::string error;
-        if (!engine::WriteFileAtomic(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                     &error)) {
+        if (!engine::WriteFileAtomic(
+                file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error)) {
             code = FileStatus::NotFound;
             message = error;
         }
@@ -338,7 +339,8 @@ engine::Routine FileExtend::DOLoadSprite(std::string url, std::function<void(eng
     engine::SpriteRef sprite;
     if (status == FileStatus::Success && texture) {
         try {
-            if (texture->width() <= 0 || texture->height() <= 0) throw std::runtime_error("the texture is empty");
+            if (texture->width() <= 0 || texture->height() <= 0)
+                throw std::runtime_error("the texture is empty");
             auto s = std::make_shared<engine::Sprite>();
             s->name = FileUtils::GetNameByPath(url);
             s->texture = texture->name();

@@ -150,12 +150,14 @@ public:
 
 private:
     // The file of record `name` handed to `read`; logs and returns false for every failure.
-    static bool LoadRecord(const std::string& name, const std::function<void(std::span<const std::uint8_t>)>& read);
+    static bool LoadRecord(const std::string& name,
+                           const std::function<void(std::span<const std::uint8_t>)>& read);
     static bool SaveRecord(const std::string& name, const std::function<std::vector<std::uint8_t>()>& write);
     static int ReadReachability();
 
     template <class T>
-    static void Report(const std::function<void(std::shared_ptr<T>, FileStatus)>& result, std::shared_ptr<T> asset) {
+    static void Report(const std::function<void(std::shared_ptr<T>, FileStatus)>& result,
+                       std::shared_ptr<T> asset) {
         if (!result) return;
         if (asset)
             result(std::move(asset), FileStatus::Success);

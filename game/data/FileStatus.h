@@ -18,13 +18,20 @@ enum class FileStatus : std::int32_t {
 // "NotFound", ...; "?" for a value without a name.
 inline const char* FileStatusName(FileStatus s) {
     switch (s) {
-        case FileStatus::Fail: return "Fail";
-        case FileStatus::Download: return "Download";
-        case FileStatus::Success: return "Success";
-        case FileStatus::TimeOut: return "TimeOut";
-        case FileStatus::NoInternet: return "NoInternet";
-        case FileStatus::NotFound: return "NotFound";
-        case FileStatus::Exception: return "Exception";
+        case FileStatus::Fail:
+            return "Fail";
+        case FileStatus::Download:
+            return "Download";
+        case FileStatus::Success:
+            return "Success";
+        case FileStatus::TimeOut:
+            return "TimeOut";
+        case FileStatus::NoInternet:
+            return "NoInternet";
+        case FileStatus::NotFound:
+            return "NotFound";
+        case FileStatus::Exception:
+            return "Exception";
     }
     return "?";
 }

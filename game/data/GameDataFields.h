@@ -6,6 +6,8 @@
 #include "game/data/StageSaveData.h"
 #include "game/data/UserData.h"
 
+// The lists keep a few fields to a line, as they are read; the formatter cannot settle on a layout.
+// clang-format off
 #define THRONG_USER_FIELDS(X)                                                                           \
     X(live, UserData) X(liveCountDown, UserData) X(latencyUser, UserData) X(level, UserData)            \
     X(rewardStep, UserData) X(rewardCount, UserData) X(lastTimeUpdate, UserData)                        \
@@ -30,6 +32,7 @@
     X(index, SaveData) X(description, SaveData) X(unlockType, SaveData) X(unlockPrice, SaveData)        \
     X(isUnlocked, SaveData) X(isSelected, SaveData) X(count, SaveData) X(countHit, SaveData)            \
     X(unlockPay, SaveData)
+// clang-format on
 
 namespace game {
 

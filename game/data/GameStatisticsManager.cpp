@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "game/state/GameStateManager.h"
 #include "game/data/ItemExtend.h"
-#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
+#include "game/state/GameStateManager.h"
+#include "game/util/LocalClock.h"
 
 namespace game {
 

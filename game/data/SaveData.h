@@ -3,8 +3,8 @@
 // for an item. Fields are public: catalogs and saves read and write them directly.
 #include <string>
 
-#include "game/util/NetString.h"
 #include "game/data/UnlockType.h"
+#include "game/util/NetString.h"
 
 namespace game {
 

@@ -223,7 +223,8 @@ private:
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (s.id == 0 || (s.size == text.size() && std::memcmp(s.text, text.data(), s.size) == 0)) return s;
+            if (s.id == 0 || (s.size == text.size() && std::memcmp(s.text, text.data(), s.size) == 0))
+                return s;
         }
     }
     void Grow() {
@@ -622,8 +623,9 @@ private:
             // Numbers only grow, and the table is indexed by them.
             const auto at = static_cast<std::size_t>(id);
             if (texts_.size() <= at) texts_.resize(at + 1 + at / 2);
-            texts_[at] = Text{static_cast<std::uint32_t>(text.data() - reinterpret_cast<const char*>(b_.data())),
-                              static_cast<std::uint32_t>(text.size())};
+            texts_[at] =
+                Text{static_cast<std::uint32_t>(text.data() - reinterpret_cast<const char*>(b_.data())),
+                     static_cast<std::uint32_t>(text.size())};
             s.emplace(text);
             return;
         }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/Delegate.h"
-#include "game/util/LocalClock.h"
 #include "game/data/UserAnalysic.h"
+#include "game/util/LocalClock.h"
 
 namespace game {
 

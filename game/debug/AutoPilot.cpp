@@ -14,7 +14,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/state/GameStateManager.h"
 #include "game/debug/BotStrategy.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
@@ -33,6 +32,7 @@
 #include "game/gameplay/level/TrapRotate.h"
 #include "game/gameplay/level/TrapScale.h"
 #include "game/gameplay/level/TriggerCoin.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -31,8 +31,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/level/TrapPose.h"
+#include "game/state/GameState.h"
 
 namespace engine {
 class Button;

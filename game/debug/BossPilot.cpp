@@ -52,8 +52,8 @@ std::vector<Span> ShownMarkers() {
 
 }  // namespace
 
-std::optional<float> BossPilot::SafeX(float wantX, glm::vec3 crowd, float minX, float maxX, float crowdHalfWidth,
-                                      float crowdDepth) {
+std::optional<float> BossPilot::SafeX(float wantX, glm::vec3 crowd, float minX, float maxX,
+                                      float crowdHalfWidth, float crowdDepth) {
     if (maxX < minX) std::swap(minX, maxX);
     std::vector<Span> near;
     for (const Span& s : ShownMarkers())

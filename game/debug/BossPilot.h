@@ -18,8 +18,8 @@ public:
 
     // Where the crowd's middle must go to stay clear of the shown markers near the crowd at
     // `crowd` (x, z), given the bot's own wish `wantX`; nullopt when no marker is near.
-    static std::optional<float> SafeX(float wantX, glm::vec3 crowd, float minX, float maxX, float crowdHalfWidth,
-                                      float crowdDepth);
+    static std::optional<float> SafeX(float wantX, glm::vec3 crowd, float minX, float maxX,
+                                      float crowdHalfWidth, float crowdDepth);
     // The bot's wish with the markers heeded: `wantX`, or the nearest safe x to it.
     static float Steer(float wantX, glm::vec3 crowd, float minX, float maxX, float crowdHalfWidth,
                        float crowdDepth);

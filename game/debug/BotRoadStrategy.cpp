@@ -25,8 +25,8 @@ void BotRoadStrategy::Frame(AutoPilot& bot) {
     const float now = engine::Time::time();
     AutoPilot::Plan plan = bot.PlanRoad(*crowd);
     // On a boss road the danger markers come before anything the bot would like to pick up.
-    plan.targetX = BossPilot::Steer(plan.targetX, glm::vec3(crowd->x, 0.0f, crowd->z), crowd->minX, crowd->maxX,
-                                    crowd->halfWidth, crowd->back);
+    plan.targetX = BossPilot::Steer(plan.targetX, glm::vec3(crowd->x, 0.0f, crowd->z), crowd->minX,
+                                    crowd->maxX, crowd->halfWidth, crowd->back);
 
     if (plan.wait) {
         if (waitingSince_ < 0.0f) waitingSince_ = now;

@@ -18,11 +18,8 @@ BotStrategyFactory Make() {
 
 const std::vector<BotStrategyFactory>& BotStrategies() {
     static const std::vector<BotStrategyFactory> list{
-        Make<BotMainScreenStrategy>(),
-        Make<BotRoadStrategy>(),
-        Make<BotFinaleStrategy>(),
-        Make<BotResultStrategy>(),
-        Make<BotBossStrategy>(),
+        Make<BotMainScreenStrategy>(), Make<BotRoadStrategy>(), Make<BotFinaleStrategy>(),
+        Make<BotResultStrategy>(),     Make<BotBossStrategy>(),
     };
     return list;
 }

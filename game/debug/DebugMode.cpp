@@ -6,18 +6,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "game/data/DataManager.h"
-#include "game/util/LocalClock.h"
 #include "game/data/UserData.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
+#include "game/util/LocalClock.h"
 
 namespace game {
 
 THRONG_COMPONENT(DebugMode, field("debugModeToggle", &DebugMode::debugModeToggle),
                  field("buttonDebugModeButton", &DebugMode::buttonDebugModeButton),
-                 field("debugGroup", &DebugMode::debugGroup), field("sendDebugButton", &DebugMode::sendDebugButton),
-                 field("showLogPanelToggle", &DebugMode::showLogPanelToggle), field("logPanel", &DebugMode::logPanel),
-                 field("textLog", &DebugMode::textLog), field("textWinLose", &DebugMode::textWinLose),
+                 field("debugGroup", &DebugMode::debugGroup),
+                 field("sendDebugButton", &DebugMode::sendDebugButton),
+                 field("showLogPanelToggle", &DebugMode::showLogPanelToggle),
+                 field("logPanel", &DebugMode::logPanel), field("textLog", &DebugMode::textLog),
+                 field("textWinLose", &DebugMode::textWinLose),
                  field("eventsDebugShow", &DebugMode::eventsDebugShow));
 
 namespace {
@@ -39,12 +41,24 @@ std::string DebugMode::FormatTime(long long ticks, const std::string& pattern) {
         while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         const bool two = run >= 2;
         switch (c) {
-            case 'h': out += two ? TwoDigits(hour12) : std::to_string(hour12); break;
-            case 'H': out += two ? TwoDigits(hour) : std::to_string(hour); break;
-            case 'm': out += two ? TwoDigits(minute) : std::to_string(minute); break;
-            case 's': out += two ? TwoDigits(second) : std::to_string(second); break;
-            case 't': out += two ? (hour < 12 ? "AM" : "PM") : (hour < 12 ? "A" : "P"); break;
-            default: out.append(run, c); break;
+            case 'h':
+                out += two ? TwoDigits(hour12) : std::to_string(hour12);
+                break;
+            case 'H':
+                out += two ? TwoDigits(hour) : std::to_string(hour);
+                break;
+            case 'm':
+                out += two ? TwoDigits(minute) : std::to_string(minute);
+                break;
+            case 's':
+                out += two ? TwoDigits(second) : std::to_string(second);
+                break;
+            case 't':
+                out += two ? (hour < 12 ? "AM" : "PM") : (hour < 12 ? "A" : "P");
+                break;
+            default:
+                out.append(run, c);
+                break;
         }
         i += run;
     }
@@ -93,15 +107,18 @@ void DebugMode::Awake() {
     if (debugModeToggle) {
         IsDebugMode(engine::Prefs::GetInt(gameObject()->name(), 0) == 1);
         Apply(isDebugMode);
-        if (!wired_) debugModeToggle->onValueChanged.AddListener(engine::Bind<&DebugMode::HandleDebugToggle>(this));
+        if (!wired_)
+            debugModeToggle->onValueChanged.AddListener(engine::Bind<&DebugMode::HandleDebugToggle>(this));
     }
     wired_ = true;
 }
 
 void DebugMode::OnDestroy() {
     // The controls may outlive the overlay (a scene torn down piece by piece).
-    if (showLogPanelToggle) showLogPanelToggle->onValueChanged.RemoveListener(engine::Bind<&DebugMode::ShowLogPanel>(this));
-    if (sendDebugButton) sendDebugButton->onClick.RemoveListener(engine::Bind<&DebugMode::SendDebugMode>(this));
+    if (showLogPanelToggle)
+        showLogPanelToggle->onValueChanged.RemoveListener(engine::Bind<&DebugMode::ShowLogPanel>(this));
+    if (sendDebugButton)
+        sendDebugButton->onClick.RemoveListener(engine::Bind<&DebugMode::SendDebugMode>(this));
     if (buttonDebugModeButton)
         buttonDebugModeButton->onClick.RemoveListener(engine::Bind<&DebugMode::ShowDebugMode>(this));
     if (debugModeToggle)

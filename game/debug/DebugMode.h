@@ -58,8 +58,8 @@ public:
     static void Log(const std::string& log, bool isError = false);
     static void Log(const char* log, bool isError = false) { Log(std::string(log ? log : ""), isError); }
     template <class T>
-        requires(!std::is_convertible_v<const T&, std::string>)
-    static void Log(const T& log, bool isError = false) {
+    requires(!std::is_convertible_v<const T&, std::string>) static void Log(const T& log,
+                                                                            bool isError = false) {
         std::ostringstream text;
         text << log;
         Log(text.str(), isError);

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "game/state/MessageGSReady.h"
 #include "game/state/InteractType.h"
+#include "game/state/MessageGSReady.h"
 
 namespace game {
 

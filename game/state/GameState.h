@@ -1,11 +1,11 @@
 #pragma once
 // The one global value that drives the game. The numbers travel in notifications and saves.
 #include <any>
-#include <functional>
-#include <typeinfo>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/EnumList.h"
 

@@ -1,7 +1,7 @@
 #include "game/state/GameStateManager.h"
 
-#include "engine/core/Trace.h"
 #include "engine/content/Registry.h"
+#include "engine/core/Trace.h"
 
 namespace game {
 

@@ -15,6 +15,7 @@ ShapeTransform& ShapeTransform::SetChildPos(const std::vector<engine::Transform*
     return *this;
 }
 
-THRONG_COMPONENT(ShapeTransform, field("steps", &ShapeTransform::steps), field("posList", &ShapeTransform::posList));
+THRONG_COMPONENT(ShapeTransform, field("steps", &ShapeTransform::steps),
+                 field("posList", &ShapeTransform::posList));
 
 }  // namespace game

@@ -20,8 +20,8 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
+#include "game/state/GameStateManager.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/ScratchForThisTest.h"
 

@@ -108,12 +108,14 @@ TEST(CommandLine, EachCommandLineEndsWithItsExitCodeAndOneClearLine) {
          {"--headless", "--frames", "20", "--content", "@/content", "--data-dir", "@/data"},
          1,
          "the start-up scene did not load, nothing was played: Scene 'Main' failed to load: "
-         "content/scenes/Main.json: object \"Managers\": component \"GameStateManagr\": unknown component type",
+         "content/scenes/Main.json: object \"Managers\": component \"GameStateManagr\": unknown component "
+         "type",
          [&](const TestFolder& dir) {
              keepsSave(dir);
              engine::testing::ContentOverlay content(dir / "content", THRONG_CONTENT_DIR);
-             content.Write("scenes/Main.json",
-                           R"({"objects": [{"name": "Managers", "components": [{"type": "GameStateManagr"}]}]})");
+             content.Write(
+                 "scenes/Main.json",
+                 R"({"objects": [{"name": "Managers", "components": [{"type": "GameStateManagr"}]}]})");
          }},
         {"no frames at all",
          {"--headless", "--frames", "0", "--data-dir", "@/data"},

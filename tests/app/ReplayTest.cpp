@@ -37,7 +37,8 @@ std::vector<std::string> GameTrace(const fs::path& trace, const std::vector<fs::
             std::string text = j["text"];
             if (text.starts_with("[AutoPilot]")) continue;
             for (const fs::path& folder : folders)
-                for (auto at = text.find(folder.string()); at != std::string::npos; at = text.find(folder.string()))
+                for (auto at = text.find(folder.string()); at != std::string::npos;
+                     at = text.find(folder.string()))
                     text.replace(at, folder.string().size(), "<data>");
             text = std::regex_replace(text, kDateTime, "<local time>");
             j["text"] = std::regex_replace(text, kMillis, "<ms>");
@@ -64,20 +65,23 @@ bool Played(const std::vector<std::string>& trace, const std::string& state) {
 TEST(Replay, ARecordedBotRunPlaysAgainExactlyFromItsSave) {
     TestFolder dir;
     // A player with a save of their own: a first short run leaves one.
-    const auto first = RunGame(Launch{{"--headless", "--frames", "30", "--data-dir", (dir / "data").string()}}, dir.path());
+    const auto first =
+        RunGame(Launch{{"--headless", "--frames", "30", "--data-dir", (dir / "data").string()}}, dir.path());
     ASSERT_TRUE(first.exited && first.code == 0) << first.err;
     ASSERT_TRUE(fs::exists(dir / "data" / "GameData.gd"));
 
     // Far enough for the bot's taps, its steering, the result screen and the next stage's load.
-    const auto recorded = RunGame(Launch{{"--headless", "--autoplay", "--frames", "1600", "--seed", "11", "--data-dir",
-                                          (dir / "data").string(), "--trace", (dir / "recorded.jsonl").string(),
-                                          "--record", (dir / "run.replay").string()}},
-                                  dir.path());
+    const auto recorded =
+        RunGame(Launch{{"--headless", "--autoplay", "--frames", "1600", "--seed", "11", "--data-dir",
+                        (dir / "data").string(), "--trace", (dir / "recorded.jsonl").string(), "--record",
+                        (dir / "run.replay").string()}},
+                dir.path());
     ASSERT_TRUE(recorded.exited && recorded.code == 0) << recorded.err;
 
-    const auto replayed = RunGame(Launch{{"--headless", "--replay", (dir / "run.replay").string(), "--data-dir",
-                                          (dir / "again").string(), "--trace", (dir / "replayed.jsonl").string()}},
-                                  dir.path());
+    const auto replayed =
+        RunGame(Launch{{"--headless", "--replay", (dir / "run.replay").string(), "--data-dir",
+                        (dir / "again").string(), "--trace", (dir / "replayed.jsonl").string()}},
+                dir.path());
     ASSERT_TRUE(replayed.exited && replayed.code == 0) << replayed.err;
 
     const std::vector<fs::path> folders{dir / "data", dir / "again"};
@@ -93,9 +97,12 @@ TEST(Replay, AReplayThatCannotBePlayedExactlyIsRefused) {
     // Two short recordings: one of the real content, one of content with a single text changed.
     engine::testing::ContentOverlay other(dir / "other" / "content", THRONG_CONTENT_DIR);
     other.Write("localization/en.json", other.Read("localization/en.json") + "\n");
-    for (const auto& [name, content] : {std::pair<std::string, std::string>{"good", ""}, {"other", other.root().string()}}) {
-        std::vector<std::string> args{"--headless", "--autoplay", "--frames", "200", "--data-dir",
-                                      (dir / ("data-" + name)).string(), "--record", (dir / (name + ".replay")).string()};
+    for (const auto& [name, content] :
+         {std::pair<std::string, std::string>{"good", ""}, {"other", other.root().string()}}) {
+        std::vector<std::string> args{"--headless", "--autoplay",
+                                      "--frames",   "200",
+                                      "--data-dir", (dir / ("data-" + name)).string(),
+                                      "--record",   (dir / (name + ".replay")).string()};
         if (!content.empty()) args.insert(args.end(), {"--content", content});
         const auto run = RunGame(Launch{args}, dir.path());
         ASSERT_TRUE(run.exited && run.code == 0) << run.err;
@@ -120,16 +127,24 @@ TEST(Replay, AReplayThatCannotBePlayedExactlyIsRefused) {
     ASSERT_NE(tap, std::string::npos) << good;
     changed.replace(tap, 12, " down 0 541 ");
     const Case cases[] = {
-        {"other content", {"--replay", (dir / "other.replay").string()}, 2, "it was recorded with other content"},
+        {"other content",
+         {"--replay", (dir / "other.replay").string()},
+         2,
+         "it was recorded with other content"},
         {"a changed byte", {"--replay", write("changed.replay", changed)}, 2, "it is damaged"},
-        {"cut short", {"--replay", write("short.replay", good.substr(0, good.size() / 2))}, 2, "it was cut short"},
+        {"cut short",
+         {"--replay", write("short.replay", good.substr(0, good.size() / 2))},
+         2,
+         "it was cut short"},
         {"not a replay", {"--replay", write("save.replay", "GameData")}, 2, "it is not a replay"},
         {"no such file", {"--replay", (dir / "nowhere.replay").string()}, 2, "cannot read it"},
         {"a data folder with progress in it",
          {"--replay", (dir / "good.replay").string(), "--data-dir", (dir / "busy").string()},
          2,
          "it is not empty"},
-        {"more frames than recorded", {"--replay", (dir / "good.replay").string(), "--frames", "201"}, 2,
+        {"more frames than recorded",
+         {"--replay", (dir / "good.replay").string(), "--frames", "201"},
+         2,
          "it holds 200 frames, not 201"},
     };
     for (const Case& c : cases) {
@@ -148,7 +163,8 @@ TEST(Replay, AReplayThatCannotBePlayedExactlyIsRefused) {
     // What a replay decides for itself cannot be asked of it as well.
     for (const char* clash : {"--seed", "--autoplay", "--record"}) {
         std::vector<std::string> args{"--headless", "--replay", (dir / "good.replay").string(), clash};
-        if (std::string(clash) != "--autoplay") args.push_back(std::string(clash) == "--seed" ? "3" : (dir / "r").string());
+        if (std::string(clash) != "--autoplay")
+            args.push_back(std::string(clash) == "--seed" ? "3" : (dir / "r").string());
         const auto run = RunGame(Launch{args}, dir.path());
         ASSERT_TRUE(run.exited);
         EXPECT_NE(run.code, 0) << clash;

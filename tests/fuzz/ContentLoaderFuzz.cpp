@@ -19,7 +19,7 @@ namespace {
 // Never destroyed: the game's world goes before the engine's statics, and at exit here nothing
 // would keep that order.
 engine::World* g_world = nullptr;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::ConsoleEnabled(false);

@@ -14,7 +14,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
@@ -23,6 +22,7 @@
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/bosses/SlicerManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 #include "tests/scenario/GameWorld.h"
 
 namespace {
@@ -161,8 +161,9 @@ TEST_P(BossFinishStages, TheBotBeatsTheBossByHandAndTheTraceTellsTheFight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, BossFinishStages,
-                         ::testing::Values(BossStage{"Stage5", 4, true}, BossStage{"Stage15", 14, false}, BossStage{"Stage20", 19, true},
-                                           BossStage{"Stage25", 24, false}, BossStage{"Stage35", 34, true}),
+                         ::testing::Values(BossStage{"Stage5", 4, true}, BossStage{"Stage15", 14, false},
+                                           BossStage{"Stage20", 19, true}, BossStage{"Stage25", 24, false},
+                                           BossStage{"Stage35", 34, true}),
                          [](const ::testing::TestParamInfo<BossStage>& p) {
                              return std::string(p.param.id);
                          });

@@ -15,7 +15,6 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
@@ -23,6 +22,7 @@
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "tests/scenario/GameWorld.h"
 

@@ -20,13 +20,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/testing/TestWorld.h"
-#include "tests/scenario/GameWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
 #include "engine/services/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
-#include "game/state/GameStateManager.h"
 #include "game/core/InstallGame.h"
 #include "game/data/DataManager.h"
 #include "game/debug/AutoPilot.h"
@@ -36,6 +34,8 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "game/gameplay/level/InteractAlly.h"
+#include "game/state/GameStateManager.h"
+#include "tests/scenario/GameWorld.h"
 #include "tests/support/ScratchForThisTest.h"
 
 namespace {

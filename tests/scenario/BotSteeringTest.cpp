@@ -11,13 +11,13 @@
 #include "engine/core/Transform.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/tween/TweenManager.h"
 #include "game/debug/AutoPilot.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/TrapMove.h"
 #include "game/gameplay/level/TriggerCoin.h"
-#include "engine/tween/TweenManager.h"
 
 namespace {
 

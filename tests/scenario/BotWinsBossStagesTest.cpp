@@ -15,7 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "game/audio/MusicManager.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
@@ -28,6 +27,7 @@
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/screens/UIInGame.h"
 #include "tests/scenario/GameWorld.h"
 
@@ -95,7 +95,8 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
     game::RegisterListener(game::EventID::OnTakeDamage, onHit);
 
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 20.0))
-        << "stuck in " << ToString(GameStateManager::CurrentState()) << "\n" << log->Dump();
+        << "stuck in " << ToString(GameStateManager::CurrentState()) << "\n"
+        << log->Dump();
     engine::Scene* scene = engine::SceneManager::GetSceneByName(stage.id);
     ASSERT_NE(scene, nullptr) << "the level picks " << stage.id;
     int points = 0;
@@ -177,7 +178,8 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
         if (t.kind == "event" && t.name == "OnBossDealth" && deathAt < 0) deathAt = t.gt;
         if (at < road.size() && t.kind == road[at].first && t.name == road[at].second) ++at;
     }
-    EXPECT_EQ(at, road.size()) << "the trace stops following the fight at " << road[std::min(at, road.size() - 1)].second;
+    EXPECT_EQ(at, road.size()) << "the trace stops following the fight at "
+                               << road[std::min(at, road.size() - 1)].second;
     EXPECT_EQ(entrances, 1);
     EXPECT_EQ(strikes, points) << "every attack point was struck once";
     ASSERT_GE(finishAt, 0.0f);

@@ -29,7 +29,6 @@
 #include "engine/services/MainThreadDispatcher.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/InstallUI.h"
-#include "game/state/GameStateManager.h"
 #include "game/core/InstallGame.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
@@ -43,6 +42,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "game/gameplay/level/InteractFinish.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/screens/UIInfo.h"
 #include "tests/scenario/GameWorld.h"
 
@@ -76,7 +76,8 @@ std::vector<Stage> CatalogStages() {
     std::ifstream in(fs::path(THRONG_CONTENT_DIR) / "data" / "StagesAsset.json");
     std::stringstream text;
     text << in.rdbuf();
-    const std::string plain = std::regex_replace(text.str(), std::regex(R"(^\s*//.*$)", std::regex::multiline), "");
+    const std::string plain =
+        std::regex_replace(text.str(), std::regex(R"(^\s*//.*$)", std::regex::multiline), "");
     const nlohmann::json doc = nlohmann::json::parse(plain, nullptr, false);
     std::vector<Stage> out;
     if (doc.is_discarded()) return out;
@@ -130,7 +131,8 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     game::RegisterListener(game::EventID::OnMove, onMove);
     std::string played;
     ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 20.0))
-        << "stuck in " << ToString(GameStateManager::CurrentState()) << "\n" << log->Dump();
+        << "stuck in " << ToString(GameStateManager::CurrentState()) << "\n"
+        << log->Dump();
     for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) {
         const std::string& name = engine::SceneManager::GetSceneAt(i)->name();
         if (name != "Main") played = name;
@@ -192,7 +194,8 @@ TEST_P(EveryStage, TheBotWinsItFromTheMainScreen) {
     if (finale) {
         // The stage is won the moment the last enemy falls, so the ally it traded blows with may
         // be spared.
-        EXPECT_TRUE(allyDeaths == enemyDeaths + trappedAllies || allyDeaths == enemyDeaths + trappedAllies - 1)
+        EXPECT_TRUE(allyDeaths == enemyDeaths + trappedAllies ||
+                    allyDeaths == enemyDeaths + trappedAllies - 1)
             << allyDeaths << " allies for " << enemyDeaths << " enemies and " << trappedAllies << " trapped";
         EXPECT_GT(grid, 0);
         EXPECT_LT(grid, crowdAtTheLine) << "a grid the crowd outnumbers";

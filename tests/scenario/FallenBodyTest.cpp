@@ -7,12 +7,12 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/RagdollController.h"
+#include "game/state/GameStateManager.h"
 #include "tests/scenario/GameWorld.h"
 
 namespace {

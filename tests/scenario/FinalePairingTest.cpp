@@ -7,13 +7,13 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Scene.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 #include "tests/scenario/GameWorld.h"
 

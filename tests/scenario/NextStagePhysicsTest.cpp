@@ -11,9 +11,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/debug/AutoPilot.h"
 #include "game/state/GameState.h"
 #include "game/state/GameStateManager.h"
-#include "game/debug/AutoPilot.h"
 #include "tests/scenario/GameWorld.h"
 
 namespace {

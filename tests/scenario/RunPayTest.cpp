@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameStatisticsManager.h"
@@ -21,6 +20,7 @@
 #include "game/gameplay/level/BreakManager.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/EfxMoney.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/screens/CoinManager.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "tests/scenario/GameWorld.h"

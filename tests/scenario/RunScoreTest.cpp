@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/debug/AutoPilot.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIScore.h"
 #include "tests/scenario/GameWorld.h"

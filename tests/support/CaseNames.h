@@ -14,8 +14,12 @@ namespace testnames {
 // "0.5 s scaled at half speed" -> "0_5SScaledAtHalfSpeed": a name may hold only letters,
 // digits and '_'.
 inline std::string CaseName(std::string_view text) {
-    auto alnum = [&](std::size_t i) { return i < text.size() && std::isalnum(static_cast<unsigned char>(text[i])); };
-    auto digit = [&](std::size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    auto alnum = [&](std::size_t i) {
+        return i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]));
+    };
+    auto digit = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
     std::string out;
     bool wordStart = true;
     for (std::size_t i = 0; i < text.size(); ++i) {

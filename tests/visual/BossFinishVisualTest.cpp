@@ -29,12 +29,12 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/BladeModeScript.h"
 #include "game/gameplay/bosses/BossInvisibleManController.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/EffectManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 #include "tests/visual/OffscreenBackend.h"
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/demo/DemoContentTypes.h"
 #include "engine/content/Content.h"
 #include "engine/content_types/EngineContentTypes.h"
 #include "engine/core/Scene.h"
@@ -16,7 +17,6 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
-#include "app/demo/DemoContentTypes.h"
 #include "engine/ui/InstallUI.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/visual/OffscreenBackend.h"
@@ -28,8 +28,7 @@ class DemoSceneVisual : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        if (!visualtest::OpenOffscreen(backend, &error))
-            GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error)) GTEST_SKIP() << "no GL context here: " << error;
         RegisterEngineContentTypes();
         demo::RegisterDemoContentTypes();
         RenderSettings::Reset();
@@ -69,17 +68,19 @@ protected:
             at = next;
         }
         const Rect r = at->GetComponent<RectTransform>()->screenRect();
-        return {static_cast<int>(r.xMin()), img.height - static_cast<int>(r.yMax()), static_cast<int>(r.xMax()),
-                img.height - static_cast<int>(r.yMin())};
+        return {static_cast<int>(r.xMin()), img.height - static_cast<int>(r.yMax()),
+                static_cast<int>(r.xMax()), img.height - static_cast<int>(r.yMin())};
     }
     int Count(glm::ivec4 box, const std::function<bool(Color)>& match) const {
         int n = 0;
         for (int y = std::max(box.y, 0); y < std::min(box.w, img.height); ++y)
-            for (int x = std::max(box.x, 0); x < std::min(box.z, img.width); ++x) n += match(img.At(x, y)) ? 1 : 0;
+            for (int x = std::max(box.x, 0); x < std::min(box.z, img.width); ++x)
+                n += match(img.At(x, y)) ? 1 : 0;
         return n;
     }
     static bool Near(Color a, Color b, float tolerance) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance;
     }
 
     testing::World world;
@@ -102,7 +103,8 @@ TEST_F(DemoSceneVisual, SkyAtTheTopRoadInTheMiddleAndTheCrowdOnIt) {
     const auto roadGrey = [](Color c) { return c.b > c.r + 0.05f && c.b > c.g && c.r > 0.2f && c.r < 0.6f; };
     const auto grass = [](Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; };
     EXPECT_GT(Count({img.width / 2 - 60, y, img.width / 2 + 60, y + 4}, roadGrey), 120 * 4 * 8 / 10);
-    EXPECT_GT(Count({0, img.height * 30 / 100, 40, img.height * 40 / 100}, grass), 0) << "grass beside the road";
+    EXPECT_GT(Count({0, img.height * 30 / 100, 40, img.height * 40 / 100}, grass), 0)
+        << "grass beside the road";
     // Blue bodies (the crowd) and the gold leader between the road's top and the panel.
     const auto crowdBlue = [](Color c) { return c.b > 0.6f && c.r < 0.35f && c.b > c.g + 0.2f; };
     const auto leaderGold = [](Color c) { return c.r > 0.7f && c.g > 0.55f && c.b < 0.35f; };
@@ -128,7 +130,9 @@ TEST_F(DemoSceneVisual, ThePanelIsRoundedItsTitleReadsGoldAndItsButtonIsDrawn) {
     EXPECT_LT(gold, area / 2) << "glyphs, not a filled box";
     EXPECT_GT(Count(title, [](Color c) { return Near(c, kPanel, 0.08f); }), area / 3);
     // None of the title's gold leaks above the panel.
-    EXPECT_EQ(Count({title.x, panel.y - 40, title.z, panel.y - 2}, [](Color c) { return Near(c, kGold, 0.05f); }), 0);
+    EXPECT_EQ(
+        Count({title.x, panel.y - 40, title.z, panel.y - 2}, [](Color c) { return Near(c, kGold, 0.05f); }),
+        0);
 
     // The button: coral around a white label.
     const glm::ivec4 button = ImageRect("Canvas/Panel/PlayButton");

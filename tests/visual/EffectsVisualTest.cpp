@@ -47,8 +47,7 @@ class EffectsVisual : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        if (!visualtest::OpenOffscreen(backend, &error))
-            GTEST_SKIP() << "no GL context here: " << error;
+        if (!visualtest::OpenOffscreen(backend, &error)) GTEST_SKIP() << "no GL context here: " << error;
         engine::RegisterEngineContentTypes();
         game::RegisterGameContentTypes();
         game::RegisterLevelTypes();
@@ -92,7 +91,7 @@ TEST_F(EffectsVisual, EachBossEffectFillsPartOfTheScreenAndThenClears) {
         if (root->name() == "Crowd") crowd = root->transform()->Find("AgentsContainer");
     ASSERT_NE(crowd, nullptr);
     crowd->position(glm::vec3(0.0f, 0.0f, 2.0f));  // the open road before the first pick-ups
-    world.RunFor(3.0);  // the camera settles behind the crowd
+    world.RunFor(3.0);                             // the camera settles behind the crowd
     ASSERT_STREQ(engine::RenderSystem::Current()->lastRenderer(), "gl");
 
     // The boss faces the crowd, as it does in a fight.

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-
+#include "app/demo/DemoScene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Input.h"
@@ -17,7 +17,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
-#include "app/demo/DemoScene.h"
 #include "tests/support/ScratchForThisTest.h"
 #include "tests/visual/OffscreenBackend.h"
 

@@ -137,7 +137,8 @@ TEST_F(ResultHeroVisual, AFigureOfTheCrowdsColourInThePoseOfTheResult) {
     const float middleColumn = (l.left + l.right) * 0.5f / lost.width;
     EXPECT_GT(middleRow, 0.35f) << "rows " << l.top << " to " << l.bottom << " of " << lost.height;
     EXPECT_LT(middleRow, 0.6f) << "rows " << l.top << " to " << l.bottom << " of " << lost.height;
-    EXPECT_NEAR(middleColumn, 0.5f, 0.12f) << "columns " << l.left << " to " << l.right << " of " << lost.width;
+    EXPECT_NEAR(middleColumn, 0.5f, 0.12f)
+        << "columns " << l.left << " to " << l.right << " of " << lost.width;
     EXPECT_GT(l.top, 0);
     EXPECT_LT(l.bottom, lost.height - 1) << "whole, not cut by the frame";
     EXPECT_EQ(Errors(), 0) << log->Dump();

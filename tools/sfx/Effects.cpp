@@ -125,7 +125,8 @@ Buffer CrowdOohs(int variant, int rate) {
         double len = seconds * rng.Range(0.8f, 1.0f);
         Buffer voice =
             Voice(f0, len, (v % 2) ? oo : oh, contour, rng.Range(0.08f, 0.2f), len * 0.55, rng, rate);
-        Mix(b, voice, static_cast<std::size_t>(rng.Range(0.0f, 0.12f) * static_cast<float>(rate)), rng.Range(0.6f, 1.0f));
+        Mix(b, voice, static_cast<std::size_t>(rng.Range(0.0f, 0.12f) * static_cast<float>(rate)),
+            rng.Range(0.6f, 1.0f));
     }
     // A murmur of the stands underneath.
     Buffer bed = Silence(seconds, rate);
@@ -166,7 +167,8 @@ Buffer CrowdApplause(int variant, int rate) {
         auto whoo = [](double x) { return 1.0 + 0.5 * std::sin(x * kPi * 0.8); };
         double len = rng.Range(0.6f, 1.0f);
         Buffer cheer = Voice(f0, len, ee, whoo, 0.05, len * 0.6, rng, rate);
-        Mix(b, cheer, static_cast<std::size_t>(rng.Range(0.1f, 0.9f) * static_cast<float>(rate)), rng.Range(0.15f, 0.3f));
+        Mix(b, cheer, static_cast<std::size_t>(rng.Range(0.1f, 0.9f) * static_cast<float>(rate)),
+            rng.Range(0.15f, 0.3f));
     }
     AddReverb(b, rate, 0.7f, 0.6f, 0.35f, 9 + static_cast<std::uint32_t>(variant));
     TrimTail(b, rate, 0.002f, 0.05);

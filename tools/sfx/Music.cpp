@@ -169,7 +169,8 @@ Track Render(const Song& song, int rate) {
                 if (s % 2 == 0) drums.Add(Hat(0.012, rng, rate), at, rate, s % 4 == 2 ? 0.22f : 0.12f, 0.35f);
                 if (s % 4 == 2) drums.Add(Hat(0.05, rng, rate), at, rate, 0.08f, -0.3f);
                 if (song.gallop && bar % 2 == 1 && s >= 12)
-                    drums.Add(Tom(110.0 - (s - 12) * 12.0, rate), at, rate, 0.35f, -0.4f + 0.25f * static_cast<float>(s - 12));
+                    drums.Add(Tom(110.0 - (s - 12) * 12.0, rate), at, rate, 0.35f,
+                              -0.4f + 0.25f * static_cast<float>(s - 12));
 
                 // Bass: eighths with an octave bounce, or a 16th gallop.
                 if (song.gallop) {

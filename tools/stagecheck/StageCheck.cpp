@@ -21,9 +21,9 @@
 #include "game/core/GameContentTypes.h"
 #include "game/data/DataAssets.h"
 #include "game/data/StagesAsset.h"
+#include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
-#include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/LevelTypes.h"
@@ -78,7 +78,8 @@ std::vector<std::string> Problems(engine::Scene& scene) {
     std::vector<const game::InteractWeapon*> blades;
     if (!All<game::BossesManager>(scene).empty())
         for (const auto* w : All<game::InteractWeapon>(scene))
-            if (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses) blades.push_back(w);
+            if (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses)
+                blades.push_back(w);
 
     const game::AlliesManager* crowd = crowds.size() == 1 ? crowds.front() : nullptr;
     if (crowds.empty()) out.push_back("no crowd: nothing carries an AlliesManager");
@@ -116,7 +117,8 @@ std::vector<std::string> Problems(engine::Scene& scene) {
         if (IsLiveTrigger(c))
             ends.push_back(c);
         else
-            out.push_back("the finishing weapon '" + c->gameObject()->name() + "' has no live trigger collider");
+            out.push_back("the finishing weapon '" + c->gameObject()->name() +
+                          "' has no live trigger collider");
     }
     if (arches.empty() && lines.empty() && blades.empty())
         out.push_back(
@@ -165,7 +167,7 @@ std::vector<std::string> Problems(engine::Scene& scene) {
         reach(end->transform()->position(),
               (dynamic_cast<const game::TriggerComplete*>(end)  ? "the completion zone '"
                : dynamic_cast<const game::InteractWeapon*>(end) ? "the finishing weapon '"
-                                                                 : "the finish line '") +
+                                                                : "the finish line '") +
                   end->gameObject()->name() + "'");
 
     // The whole width the crowd is steered over, every few metres from the start to the end.

@@ -27,7 +27,9 @@ public:
                 path_ = std::move(candidate);
                 return;
             }
-            if (ec) throw std::runtime_error("cannot make a scratch folder in " + base.string() + ": " + ec.message());
+            if (ec)
+                throw std::runtime_error("cannot make a scratch folder in " + base.string() + ": " +
+                                         ec.message());
         }
         throw std::runtime_error("no free scratch folder name in " + base.string() + " for " + stem);
     }
@@ -37,8 +39,8 @@ public:
         namespace fs = std::filesystem;
         std::error_code ec;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_directory(ec) && !it->is_symlink(ec))
                 fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(path_, ec);

@@ -17,7 +17,8 @@ const bool kRegistered = [] {
     engine::AnimationEvents::Register<AnimationFunction>("HideAttackAnimfunction",
                                                          &AnimationFunction::HideAttackAnimfunction);
     engine::AnimationEvents::Register<AnimationFunction>("AttackDamge", &AnimationFunction::AttackDamge);
-    engine::AnimationEvents::Register<AnimationFunction>("EndAttackDamge", &AnimationFunction::EndAttackDamge);
+    engine::AnimationEvents::Register<AnimationFunction>("EndAttackDamge",
+                                                         &AnimationFunction::EndAttackDamge);
     engine::AnimationEvents::Register<AnimationFunction>("ShowFxImpact", &AnimationFunction::ShowFxImpact);
     return true;
 }();

@@ -15,10 +15,10 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -14,9 +14,9 @@
 
 namespace game {
 
-THRONG_COMPONENT(Boss, base<Unit>(), field("anim", &Boss::anim), field("tfCamFinishBoss", &Boss::tfCamFinishBoss),
-                 field("minMoveX", &Boss::minMoveX), field("maxMoveX", &Boss::maxMoveX),
-                 field("countTackeDamage", &Boss::countTackeDamage));
+THRONG_COMPONENT(Boss, base<Unit>(), field("anim", &Boss::anim),
+                 field("tfCamFinishBoss", &Boss::tfCamFinishBoss), field("minMoveX", &Boss::minMoveX),
+                 field("maxMoveX", &Boss::maxMoveX), field("countTackeDamage", &Boss::countTackeDamage));
 
 const std::shared_ptr<FiniteState>& Boss::CurrentState() const {
     static const std::shared_ptr<FiniteState> none;

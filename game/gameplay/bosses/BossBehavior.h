@@ -23,7 +23,7 @@ public:
     std::vector<engine::Handle<engine::Transform>> movementPoints;  // the path, in order
     int currentMovementIndex = 0;                                   // the next path point
     std::shared_ptr<FiniteState> atkState;
-    std::shared_ptr<FiniteState> moveState;  // made when the component is created
+    std::shared_ptr<FiniteState> moveState;             // made when the component is created
     engine::Handle<engine::Transform> tfCamFinishBoss;  // what the camera closes in on at the finish
     int countTackeDamage = 7;                           // the health bar's maximum
 

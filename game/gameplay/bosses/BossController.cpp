@@ -1,8 +1,8 @@
 #include "game/gameplay/bosses/BossController.h"
 
 #include "engine/content/Registry.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "game/gameplay/bosses/BossAttackFiniteState.h"
 #include "game/gameplay/events/EventDispatcher.h"
 

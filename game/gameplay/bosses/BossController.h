@@ -14,10 +14,10 @@ namespace game {
 
 class BossController : public Boss {
 public:
-    float timeDelayMove = 5.0f;                 // the stand before each crossing
+    float timeDelayMove = 5.0f;                  // the stand before each crossing
     engine::Handle<engine::Transform> tfFollow;  // the crowd's marker; set by Move
-    float tempMove = 0.0f;                      // where the current or last crossing went
-    engine::RoutineHandle coroutineMoving;      // the running sway
+    float tempMove = 0.0f;                       // where the current or last crossing went
+    engine::RoutineHandle coroutineMoving;       // the running sway
 
     BossController();
 

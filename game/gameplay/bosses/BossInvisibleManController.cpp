@@ -8,11 +8,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/AttackBossFiniteState.h"
 #include "game/gameplay/bosses/BossAttackFiniteState.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 
 namespace game {

@@ -10,10 +10,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/bosses/Boss.h"
 #include "game/gameplay/events/EventParam.h"
 #include "game/gameplay/events/MessageHP.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

@@ -7,9 +7,8 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/tween/Tween.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/state/GameStateManager.h"
+#include "engine/tween/Tween.h"
 #include "game/gameplay/bosses/Boss.h"
 #include "game/gameplay/bosses/BossBehavior.h"
 #include "game/gameplay/bosses/BossSlicingFinish.h"
@@ -17,12 +16,15 @@
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 
 namespace game {
 
-THRONG_COMPONENT(BossesManager, field("boss", &BossesManager::boss), field("bossBehavior", &BossesManager::bossBehavior),
-                 field("tfFollow", &BossesManager::tfFollow), field("prBoss1Swipe", &BossesManager::prBoss1Swipe),
+THRONG_COMPONENT(BossesManager, field("boss", &BossesManager::boss),
+                 field("bossBehavior", &BossesManager::bossBehavior),
+                 field("tfFollow", &BossesManager::tfFollow),
+                 field("prBoss1Swipe", &BossesManager::prBoss1Swipe),
                  field("timeWaitingWin", &BossesManager::timeWaitingWin));
 
 namespace {
@@ -68,7 +70,8 @@ void BossesManager::Start() {
 void BossesManager::OnEnable() {
     timeWaiting = timeWaitingWin;
     GameStateManager::OnStateChanged.Add(engine::Bind<&BossesManager::OnGameStateChanged>(this));
-    RegisterListener(EventID::OnUpdatePosMoveBoss, engine::Bind<&BossesManager::HandleUpdatePosMoveBoss>(this));
+    RegisterListener(EventID::OnUpdatePosMoveBoss,
+                     engine::Bind<&BossesManager::HandleUpdatePosMoveBoss>(this));
     RegisterListener(EventID::OnAutoWin, engine::Bind<&BossesManager::HandleAutoWin>(this));
 }
 

@@ -14,8 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Prefab.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/SliceData.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -13,13 +13,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/crowd/HoldAndDragManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageBuff.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 
 namespace game {
@@ -29,7 +29,8 @@ THRONG_COMPONENT(AlliesManager, field("agentsContainer", &AlliesManager::agentsC
                  field("minDragX", &AlliesManager::minDragX), field("maxDragX", &AlliesManager::maxDragX),
                  field("agentPointPrefab", &AlliesManager::agentPointPrefab),
                  field("allyPrefab", &AlliesManager::allyPrefab), field("speed", &AlliesManager::speed),
-                 field("teamAtStart", &AlliesManager::teamAtStart), field("enemyLayer", &AlliesManager::enemyLayer),
+                 field("teamAtStart", &AlliesManager::teamAtStart),
+                 field("enemyLayer", &AlliesManager::enemyLayer),
                  field("efxSpeedUp", &AlliesManager::efxSpeedUp));
 
 namespace {
@@ -81,7 +82,8 @@ void AlliesManager::OnEnable() {
     RegisterListener(EventID::OnBossDealth, engine::Bind<&AlliesManager::HandleBossDealth>(this));
     RegisterListener(EventID::OnStartActionBoss, engine::Bind<&AlliesManager::HandleStartActionBoss>(this));
     // Early: the crowd is counted before anyone else hears of the death.
-    RegisterListener(EventID::OnDeath, engine::Bind<&AlliesManager::HandleDeath>(this), DispatcherType::Early);
+    RegisterListener(EventID::OnDeath, engine::Bind<&AlliesManager::HandleDeath>(this),
+                     DispatcherType::Early);
     GameStateManager::OnStateChanged.Add(engine::Bind<&AlliesManager::OnGameStateChanged>(this));
     HoldAndDragManager::OnBegin.Add(engine::Bind<&AlliesManager::OnHoldBegin>(this));
 }
@@ -118,8 +120,9 @@ void AlliesManager::Update() {
         case GameState::Play:
             if (HoldAndDragManager::IsMoving()) {
                 beginPosWhenHold += glm::vec3(0.0f, 0.0f, 1.0f) * speed * engine::Time::deltaTime();
-                const glm::vec3 target(ClampX(beginPosWhenHold.x + HoldAndDragManager::OffsetX(), minDragX, maxDragX),
-                                       beginPosWhenHold.y, beginPosWhenHold.z);
+                const glm::vec3 target(
+                    ClampX(beginPosWhenHold.x + HoldAndDragManager::OffsetX(), minDragX, maxDragX),
+                    beginPosWhenHold.y, beginPosWhenHold.z);
                 const glm::vec3 old = container->localPosition();
                 container->localPosition(old + (target - old) * kSteerFactor);
                 // The run's progress for the progress bar; a road that ends at z = 0 has none.
@@ -136,7 +139,8 @@ void AlliesManager::Update() {
             else
                 StopMove();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -165,14 +169,15 @@ void AlliesManager::StopMove() {
 void AlliesManager::SpawnAlly(const glm::vec3& pos) {
     engine::Transform* container = agentsContainer.get();
     if (!agentPointPrefab || !allyPrefab || !container) {
-        engine::Log::Error("[AlliesManager] cannot spawn an ally: the agent point, the ally or the container is missing");
+        engine::Log::Error(
+            "[AlliesManager] cannot spawn an ally: the agent point, the ally or the container is missing");
         return;
     }
     numOfAllies += 1;
 
     engine::GameObject* point = engine::ObjectPool::Spawn(*agentPointPrefab, container);
-    engine::GameObject* allyObject = engine::ObjectPool::Spawn(*allyPrefab, alliesContainer.get(), pos,
-                                                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine::GameObject* allyObject =
+        engine::ObjectPool::Spawn(*allyPrefab, alliesContainer.get(), pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     AllyController* ally = allyObject ? allyObject->GetComponent<AllyController>() : nullptr;
     if (!point || !ally) {
         // A broken template must not leave half a pair behind.
@@ -222,9 +227,10 @@ bool AlliesManager::LeaveFormation(engine::GameObject* allyObject) {
         }
     }
     if (point) {
-        agentPoints.erase(std::remove_if(agentPoints.begin(), agentPoints.end(),
-                                         [point](const engine::Handle<engine::GameObject>& h) { return h == point; }),
-                          agentPoints.end());
+        agentPoints.erase(
+            std::remove_if(agentPoints.begin(), agentPoints.end(),
+                           [point](const engine::Handle<engine::GameObject>& h) { return h == point; }),
+            agentPoints.end());
         engine::ObjectPool::Recycle(point);
     }
     return true;
@@ -240,8 +246,11 @@ void AlliesManager::HandleItemPickUp(const EventParam& param) {
             if (engine::GameObject* source = item.source.get()) SpawnAlly(source->transform()->position());
             break;
         case InteractType::Glass:
-        case InteractType::Glasses: GameStateManager::Finishing(InteractType::FinishBoss); break;
-        default: break;
+        case InteractType::Glasses:
+            GameStateManager::Finishing(InteractType::FinishBoss);
+            break;
+        default:
+            break;
     }
 }
 
@@ -304,7 +313,8 @@ void AlliesManager::HandleBoostDeactive(const EventParam& param) {
 
 void AlliesManager::HandleStartActionBoss(const EventParam& param) {
     if (!param.empty() && !param.Is<engine::Handle<engine::GameObject>>())
-        throw std::logic_error("[AlliesManager] OnStartActionBoss carries " + param.TypeName() + ", not a scene object");
+        throw std::logic_error("[AlliesManager] OnStartActionBoss carries " + param.TypeName() +
+                               ", not a scene object");
     engine::GameObject* boss = param.gameObject();
     if (boss && agentsContainer) boss->transform()->SetParent(agentsContainer.get(), true);
 }
@@ -358,7 +368,8 @@ engine::Routine AlliesManager::DoFinish() {
     for (const auto& h : crowd) {
         AllyController* ally = h.get();
         if (!ally || ally->isDead()) continue;
-        engine::Collider* pick = enemies[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(enemies.size())))];
+        engine::Collider* pick =
+            enemies[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(enemies.size())))];
         engine::GameObject* enemy = pick ? pick->gameObject() : nullptr;
         if (!enemy) continue;
         engine::MoveTo(*ally->transform(), enemy->transform()->position(), 1.0f);

@@ -17,9 +17,9 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/gameplay/events/EventParam.h"
 #include "game/state/GameState.h"
 #include "game/state/StageInitializer.h"
-#include "game/gameplay/events/EventParam.h"
 
 namespace game {
 

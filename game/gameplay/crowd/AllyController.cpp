@@ -4,15 +4,16 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/units/JumpFiniteState.h"
 #include "game/gameplay/units/StandingFiniteState.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 
 THRONG_COMPONENT(AllyController, base<Character>(), field("jumpCurve", &AllyController::jumpCurve),
-                 field("jumpHeight", &AllyController::jumpHeight), field("jumpTime", &AllyController::jumpTime));
+                 field("jumpHeight", &AllyController::jumpHeight),
+                 field("jumpTime", &AllyController::jumpTime));
 
 AllyController::AllyController()
     : speedZParam(engine::Animator::StringToHash("SpeedZ")),

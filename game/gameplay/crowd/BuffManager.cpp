@@ -6,8 +6,8 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 
@@ -47,7 +47,8 @@ void BuffManager::Start() {
         // Two buffs under one identifier is a broken table: say so, keep the first and go on,
         // so the buffs after it still work.
         if (!DicBuffesByEventID.emplace(b.eventOn, &b).second)
-            engine::Log::Error(std::string("[BuffManager] buff '") + ToString(b.eventOn) + "' is configured twice");
+            engine::Log::Error(std::string("[BuffManager] buff '") + ToString(b.eventOn) +
+                               "' is configured twice");
     }
 }
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/crowd/BuffData.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

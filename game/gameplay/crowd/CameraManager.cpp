@@ -4,9 +4,9 @@
 
 #include "engine/content/Registry.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/PositionConstraint.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // and glides over one second to the road's centre line at the target's height and depth.
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

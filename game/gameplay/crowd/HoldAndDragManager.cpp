@@ -3,9 +3,9 @@
 #include <any>
 
 #include "engine/content/Registry.h"
+#include "game/gameplay/events/TouchPanelEventScript.h"
 #include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
-#include "game/gameplay/events/TouchPanelEventScript.h"
 
 namespace game {
 
@@ -76,12 +76,14 @@ void HoldAndDragManager::OnGameStateChanged(GameState current, GameState, const 
             break;
         case GameState::Finishing:
             // The enemy finale takes the crowd out of the player's hands; the origin stays.
-            if (const auto* kind = std::any_cast<InteractType>(&data); kind && *kind == InteractType::FinishGame) {
+            if (const auto* kind = std::any_cast<InteractType>(&data);
+                kind && *kind == InteractType::FinishGame) {
                 isMoving = false;
                 offsetX = 0.0f;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -12,8 +12,8 @@ namespace game {
 
 THRONG_COMPONENT(InputManager, field("dragAnchorImg", &InputManager::dragAnchorImg),
                  field("dragPointImg", &InputManager::dragPointImg),
-                 field("dragDistance", &InputManager::dragDistance), field("ScreenDepth", &InputManager::ScreenDepth),
-                 THRONG_PROPERTY(InputManager, minSpeed));
+                 field("dragDistance", &InputManager::dragDistance),
+                 field("ScreenDepth", &InputManager::ScreenDepth), THRONG_PROPERTY(InputManager, minSpeed));
 
 namespace {
 
@@ -48,7 +48,8 @@ void InputManager::Awake() {
         dragAnchorTf = anchor->transform();
         dragAnchorImgAlpha_ = anchor->color().a;
         // The rest spot is centred across the screen at the anchor's height.
-        dragAnchorOriginal = glm::vec2(0.0f, engine::RectTransform::Of(anchor->gameObject())->anchoredPosition().y);
+        dragAnchorOriginal =
+            glm::vec2(0.0f, engine::RectTransform::Of(anchor->gameObject())->anchoredPosition().y);
     }
     if (engine::Image* point = dragPointImg.get()) {
         dragPointTf = point->transform();

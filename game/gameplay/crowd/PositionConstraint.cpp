@@ -10,7 +10,8 @@ THRONG_COMPONENT(PositionConstraint, field("sources", &PositionConstraint::sourc
                  field("translationOffset", &PositionConstraint::translationOffset),
                  field("weight", &PositionConstraint::weight),
                  field("constraintActive", &PositionConstraint::constraintActive),
-                 field("freezeX", &PositionConstraint::freezeX), field("freezeY", &PositionConstraint::freezeY),
+                 field("freezeX", &PositionConstraint::freezeX),
+                 field("freezeY", &PositionConstraint::freezeY),
                  field("freezeZ", &PositionConstraint::freezeZ));
 
 bool PositionConstraint::SourcePosition(glm::vec3& out) const {

@@ -15,7 +15,8 @@ glm::vec3 TouchScreenDepth::Convert(glm::vec2 screen, const engine::ScreenToWorl
     if (conversion == Conversion::ScreenPixels) return glm::vec3(screen, distance);
     if (!camera) camera = engine::ScreenToWorld::main();
     if (!camera) return glm::vec3(screen, distance);
-    if (conversion == Conversion::FixedDistance) return camera->ScreenToWorldPoint(glm::vec3(screen, distance));
+    if (conversion == Conversion::FixedDistance)
+        return camera->ScreenToWorldPoint(glm::vec3(screen, distance));
 
     // Two points on the camera ray through the screen point give its direction.
     const glm::vec3 nearPoint = camera->ScreenToWorldPoint(glm::vec3(screen, 1.0f));

@@ -2,10 +2,10 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Random.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/Character.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -12,19 +12,20 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
-#include "game/state/InteractType.h"
 #include "game/gameplay/units/Character.h"
+#include "game/state/GameStateManager.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 
 THRONG_COMPONENT(EnemiesManager, field("enemyPrefab", &EnemiesManager::enemyPrefab),
-                 field("spawnPoint", &EnemiesManager::spawnPoint), field("endPoint", &EnemiesManager::endPoint),
-                 field("row", &EnemiesManager::row), field("collumn", &EnemiesManager::collumn),
+                 field("spawnPoint", &EnemiesManager::spawnPoint),
+                 field("endPoint", &EnemiesManager::endPoint), field("row", &EnemiesManager::row),
+                 field("collumn", &EnemiesManager::collumn),
                  field("playerLayer", &EnemiesManager::playerLayer),
                  field("offsetCameWin", &EnemiesManager::offsetCameWin));
 
@@ -86,9 +87,10 @@ void EnemiesManager::HandleAttackInRange(const EventParam& param) {
     if (!enemy) return;
     // Off the grid and into the fight: it stays where it stands in the world.
     attacker->transform()->SetParent(nullptr, true);
-    enemiesOnFinish.erase(std::remove_if(enemiesOnFinish.begin(), enemiesOnFinish.end(),
-                                         [enemy](const engine::Handle<EnemyController>& h) { return h == enemy; }),
-                          enemiesOnFinish.end());
+    enemiesOnFinish.erase(
+        std::remove_if(enemiesOnFinish.begin(), enemiesOnFinish.end(),
+                       [enemy](const engine::Handle<EnemyController>& h) { return h == enemy; }),
+        enemiesOnFinish.end());
 }
 
 void EnemiesManager::HandleDeath(const EventParam& param) {
@@ -132,12 +134,13 @@ engine::Routine EnemiesManager::DoFinish() {
 
     for (int j = 0; j < row; ++j) {
         for (int i = 0; i < collumn; ++i) {
-            engine::GameObject* g =
-                enemyPrefab ? engine::ObjectPool::Spawn(*enemyPrefab, transform(), from, glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
-                            : nullptr;
+            engine::GameObject* g = enemyPrefab ? engine::ObjectPool::Spawn(*enemyPrefab, transform(), from,
+                                                                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+                                                : nullptr;
             EnemyController* enemy = g ? g->GetComponent<EnemyController>() : nullptr;
             if (!enemy) {
-                engine::Log::Error("[EnemiesManager] the enemy template is missing or has no EnemyController");
+                engine::Log::Error(
+                    "[EnemiesManager] the enemy template is missing or has no EnemyController");
                 if (g) engine::ObjectPool::Recycle(g);
             } else {
                 if (enemyTag_.empty()) enemyTag_ = g->tag();
@@ -163,7 +166,8 @@ engine::Routine EnemiesManager::DoFinish() {
     for (engine::Collider* c : allies) {
         engine::GameObject* g = c ? c->gameObject() : nullptr;
         const Character* ally = g ? g->GetComponent<Character>() : nullptr;
-        if (!ally || ally->isDead() || ally->target || std::find(free.begin(), free.end(), g) != free.end()) continue;
+        if (!ally || ally->isDead() || ally->target || std::find(free.begin(), free.end(), g) != free.end())
+            continue;
         free.push_back(g);
     }
     // Sending one takes it off the list; go through a copy.

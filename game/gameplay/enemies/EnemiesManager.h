@@ -13,8 +13,8 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace engine {
 class Animator;
@@ -38,9 +38,9 @@ public:
     std::shared_ptr<const engine::Prefab> enemyPrefab;  // its tag is the enemies' tag
     engine::Handle<engine::Transform> spawnPoint;       // with an animator that opens and closes
     engine::Handle<engine::Transform> endPoint;
-    int row = 2;      // lines across the road
-    int collumn = 5;  // enemies in each line, along the road
-    int playerLayer = 0;  // layer mask of the allies
+    int row = 2;                                // lines across the road
+    int collumn = 5;                            // enemies in each line, along the road
+    int playerLayer = 0;                        // layer mask of the allies
     glm::vec3 offsetCameWin{0.0f, 2.5f, 5.0f};  // the crowd's lift and step forward on the win
 
     // ---- Run-time state.

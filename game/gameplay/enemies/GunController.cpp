@@ -10,9 +10,13 @@ namespace game {
 THRONG_COMPONENT(GunController, field("character", &GunController::character),
                  field("gunEfx", &GunController::gunEfx));
 
-void GunController::OnEnable() { RegisterListener(EventID::OnFire, engine::Bind<&GunController::HandleFire>(this)); }
+void GunController::OnEnable() {
+    RegisterListener(EventID::OnFire, engine::Bind<&GunController::HandleFire>(this));
+}
 
-void GunController::OnDisable() { RemoveListener(EventID::OnFire, engine::Bind<&GunController::HandleFire>(this)); }
+void GunController::OnDisable() {
+    RemoveListener(EventID::OnFire, engine::Bind<&GunController::HandleFire>(this));
+}
 
 void GunController::HandleFire(const EventParam& param) {
     const auto& msg = param.As<MessageAttack>();

@@ -6,9 +6,12 @@ namespace game {
 
 EventDispatcher::Map* EventDispatcher::MapOf(DispatcherType tier) {
     switch (tier) {
-        case DispatcherType::Early: return &_earlyListeners;
-        case DispatcherType::Normal: return &_normalListeners;
-        case DispatcherType::Late: return &_lateListeners;
+        case DispatcherType::Early:
+            return &_earlyListeners;
+        case DispatcherType::Normal:
+            return &_normalListeners;
+        case DispatcherType::Late:
+            return &_lateListeners;
     }
     return nullptr;
 }
@@ -67,7 +70,8 @@ bool EventDispatcher::HasEntry(EventID eventID, DispatcherType tier) const {
 }
 
 void RegisterListener(EventID eventID, EventListener callback, DispatcherType eventType) {
-    if (EventDispatcher* bus = EventDispatcher::Instance()) bus->RegisterListener(eventID, std::move(callback), eventType);
+    if (EventDispatcher* bus = EventDispatcher::Instance())
+        bus->RegisterListener(eventID, std::move(callback), eventType);
 }
 
 void PostEvent(EventID eventID, const EventParam& param) {

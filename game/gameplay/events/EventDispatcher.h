@@ -16,7 +16,8 @@ using EventListener = engine::Delegate<void(const EventParam&)>;
 class EventDispatcher : public engine::LazySingleton<EventDispatcher> {
 public:
     // Appends; a listener registered twice is called twice. A tier outside 0..2 is ignored.
-    void RegisterListener(EventID eventID, EventListener callback, DispatcherType eventType = DispatcherType::Normal);
+    void RegisterListener(EventID eventID, EventListener callback,
+                          DispatcherType eventType = DispatcherType::Normal);
     // Early, then normal, then late. Each tier's list is read when its delivery starts. A listener
     // that throws ends the post, and the failure goes to the poster.
     void PostEvent(EventID eventID, const EventParam& param = {});
@@ -44,7 +45,8 @@ private:
 
 // The forms every component uses. Registering and posting need no check; removing first asks
 // whether the bus still exists (at shutdown it may be gone).
-void RegisterListener(EventID eventID, EventListener callback, DispatcherType eventType = DispatcherType::Normal);
+void RegisterListener(EventID eventID, EventListener callback,
+                      DispatcherType eventType = DispatcherType::Normal);
 void PostEvent(EventID eventID, const EventParam& param = {});
 void RemoveListener(EventID eventID, const EventListener& callback);
 

@@ -24,7 +24,7 @@ public:
     EventParam(engine::Handle<engine::GameObject> g) : value_(std::move(g)) {}
     // A message record or any other value, copied.
     template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, EventParam> &&
-                                               !std::is_pointer_v<std::decay_t<T>>>>
+                                                !std::is_pointer_v<std::decay_t<T>>>>
     EventParam(T&& record) : value_(std::forward<T>(record)) {}
 
     bool empty() const { return !value_.has_value(); }

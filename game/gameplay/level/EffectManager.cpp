@@ -4,7 +4,6 @@
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameStatisticsManager.h"
@@ -13,6 +12,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "game/gameplay/level/EfxMoney.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 
 namespace game {

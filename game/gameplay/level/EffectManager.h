@@ -10,8 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

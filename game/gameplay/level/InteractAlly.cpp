@@ -2,9 +2,9 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

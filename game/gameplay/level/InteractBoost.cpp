@@ -1,8 +1,8 @@
 #include "game/gameplay/level/InteractBoost.h"
 
 #include "engine/content/Registry.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

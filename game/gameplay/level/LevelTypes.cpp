@@ -13,8 +13,8 @@
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "game/gameplay/level/InteractJump.h"
-#include "game/state/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/ParticleSystemAutoRecycle.h"
 #include "game/gameplay/level/TextMeshEffectManager.h"
 #include "game/gameplay/level/TrapController.h"
 #include "game/gameplay/level/TrapDoRotate.h"
@@ -23,9 +23,9 @@
 #include "game/gameplay/level/TrapNote.h"
 #include "game/gameplay/level/TrapRotate.h"
 #include "game/gameplay/level/TrapScale.h"
-#include "game/gameplay/level/ParticleSystemAutoRecycle.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
+#include "game/state/InteractType.h"
 
 namespace game {
 

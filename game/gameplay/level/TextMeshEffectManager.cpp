@@ -21,26 +21,27 @@ namespace {
 std::shared_ptr<engine::Prefab> CopiesOf(engine::TextMesh& look) {
     engine::Handle<engine::TextMesh> source(&look);
     const std::string name = look.gameObject()->name();
-    return std::make_shared<engine::FunctionPrefab>(name, [source, name](engine::Transform* parent) -> engine::GameObject* {
-        const engine::TextMesh* from = source.get();
-        if (!from) {
-            engine::Log::Error("TextMeshEffectManager: the text \"" + name + "\" to copy is gone");
-            return nullptr;
-        }
-        engine::GameObject* g = engine::GameObject::Create(name);
-        if (parent) g->transform()->SetParent(parent, false);
-        g->transform()->localRotation(from->transform()->localRotation());
-        g->transform()->localScale(from->transform()->localScale());
-        auto* to = g->AddComponent<engine::TextMesh>();
-        to->text = from->text;
-        to->characterSize = from->characterSize;
-        to->lineSpacing = from->lineSpacing;
-        to->anchor = from->anchor;
-        to->alignment = from->alignment;
-        to->color = from->color;
-        to->font = from->font;
-        return g;
-    });
+    return std::make_shared<engine::FunctionPrefab>(
+        name, [source, name](engine::Transform* parent) -> engine::GameObject* {
+            const engine::TextMesh* from = source.get();
+            if (!from) {
+                engine::Log::Error("TextMeshEffectManager: the text \"" + name + "\" to copy is gone");
+                return nullptr;
+            }
+            engine::GameObject* g = engine::GameObject::Create(name);
+            if (parent) g->transform()->SetParent(parent, false);
+            g->transform()->localRotation(from->transform()->localRotation());
+            g->transform()->localScale(from->transform()->localScale());
+            auto* to = g->AddComponent<engine::TextMesh>();
+            to->text = from->text;
+            to->characterSize = from->characterSize;
+            to->lineSpacing = from->lineSpacing;
+            to->anchor = from->anchor;
+            to->alignment = from->alignment;
+            to->color = from->color;
+            to->font = from->font;
+            return g;
+        });
 }
 
 }  // namespace

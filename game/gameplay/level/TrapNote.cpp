@@ -3,8 +3,8 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 
@@ -13,7 +13,9 @@ THRONG_COMPONENT(TrapNote, field("objParent", &TrapNote::objParent), field("isPi
 void TrapNote::OnTriggerEnter(engine::Collider&) {
     if (GameStateManager::CurrentState() != GameState::Play || isPickUp) return;
     isPickUp = true;
-    engine::ScaleYTo(*transform(), 0.25f, 0.2f).OnComplete([this] { PostEvent(EventID::OnTrapNote, objParent); });
+    engine::ScaleYTo(*transform(), 0.25f, 0.2f).OnComplete([this] {
+        PostEvent(EventID::OnTrapNote, objParent);
+    });
 }
 
 }  // namespace game

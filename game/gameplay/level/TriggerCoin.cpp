@@ -3,9 +3,9 @@
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -8,12 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/units/AttackFiniteState.h"
 #include "game/gameplay/units/MoveTargetFiniteState.h"
 #include "game/gameplay/units/StandingFiniteState.h"
 #include "game/gameplay/units/VictoryFiniteState.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -21,10 +21,10 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/Unit.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

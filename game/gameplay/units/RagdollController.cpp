@@ -171,9 +171,9 @@ void RagdollController::Enlist() {
     while (static_cast<int>(list.size()) > std::max(maxSimulated, 0)) {
         // A body already lying still goes first (it looks the same frozen); else the oldest,
         // wherever it is.
-        auto stop = std::find_if(list.begin(), list.end() - 1, [](const engine::Handle<RagdollController>& h) {
-            return h.get() && h->LiesStill();
-        });
+        auto stop = std::find_if(
+            list.begin(), list.end() - 1,
+            [](const engine::Handle<RagdollController>& h) { return h.get() && h->LiesStill(); });
         if (stop == list.end() - 1) stop = list.begin();
         engine::Handle<RagdollController> chosen = *stop;
         list.erase(stop);

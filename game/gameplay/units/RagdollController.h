@@ -6,7 +6,8 @@
 // again, animated.
 //
 // Few ragdolls fall at once however many die: past `maxSimulated` a body that already lies still,
-// else the oldest fall, stops where it is (its parts frozen, out of the simulation) until its character goes back to the pool.
+// else the oldest fall, stops where it is (its parts frozen, out of the simulation) until its character goes
+// back to the pool.
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ public:
     void Freeze();
     bool isSimulated() const { return simulated_; }
     bool isDown() const { return down_; }  // simulated or frozen
-    bool LiesStill() const;                 // every part at rest
+    bool LiesStill() const;                // every part at rest
 
     void Awake() override;
     void OnEnable() override;

@@ -2,8 +2,8 @@
 #include "game/ui/framework/FrameworkTypes.h"
 
 #include "engine/content/Registry.h"
-#include "game/ui/framework/PopupMes.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
+#include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/UIAnimation.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
@@ -39,17 +39,20 @@ THRONG_COMPONENT(UIAnimation, field("navigation", &UIAnimation::navigation),
                  field("animationAtStart", &UIAnimation::animationAtStart),
                  field("animationIn", &UIAnimation::animationIn), field("startPos", &UIAnimation::startPos),
                  field("timeAnimationIn", &UIAnimation::timeAnimationIn),
-                 field("timeDelayIn", &UIAnimation::timeDelayIn), field("animationOut", &UIAnimation::animationOut),
-                 field("endPos", &UIAnimation::endPos), field("timeAnimationOut", &UIAnimation::timeAnimationOut),
+                 field("timeDelayIn", &UIAnimation::timeDelayIn),
+                 field("animationOut", &UIAnimation::animationOut), field("endPos", &UIAnimation::endPos),
+                 field("timeAnimationOut", &UIAnimation::timeAnimationOut),
                  field("timeDelayOut", &UIAnimation::timeDelayOut));
 
 THRONG_COMPONENT(UIManager, field("uiContainer", &UIManager::uiContainer),
                  field("bundleVersion", &UIManager::bundleVersion),
-                 field("versionBuildTexts", &UIManager::versionBuildTexts), field("appIdDROI", &UIManager::appIdDROI),
-                 field("appIdIOS", &UIManager::appIdIOS), field("email", &UIManager::email),
-                 field("emailCC", &UIManager::emailCC), field("takeScreenshot", &UIManager::takeScreenshot),
+                 field("versionBuildTexts", &UIManager::versionBuildTexts),
+                 field("appIdDROI", &UIManager::appIdDROI), field("appIdIOS", &UIManager::appIdIOS),
+                 field("email", &UIManager::email), field("emailCC", &UIManager::emailCC),
+                 field("takeScreenshot", &UIManager::takeScreenshot),
                  field("androidList", &UIManager::androidList), field("iOSList", &UIManager::iOSList),
-                 field("scaleRatioTransform", &UIManager::scaleRatioTransform), field("uiRect", &UIManager::uiRect));
+                 field("scaleRatioTransform", &UIManager::scaleRatioTransform),
+                 field("uiRect", &UIManager::uiRect));
 
 THRONG_COMPONENT(UIToast, field("mainTransform", &UIToast::mainTransform),
                  field("contentTransform", &UIToast::contentTransform),
@@ -57,14 +60,17 @@ THRONG_COMPONENT(UIToast, field("mainTransform", &UIToast::mainTransform),
                  field("horizontalLayoutGroup", &UIToast::horizontalLayoutGroup),
                  field("closeButton", &UIToast::closeButton), field("message", &UIToast::message),
                  field("deActive", &UIToast::deActive), field("iconImage", &UIToast::iconImage),
-                 field("iconLoading", &UIToast::iconLoading), field("iconNotification", &UIToast::iconNotification),
+                 field("iconLoading", &UIToast::iconLoading),
+                 field("iconNotification", &UIToast::iconNotification),
                  field("iconError", &UIToast::iconError), field("iconUnlock", &UIToast::iconUnlock),
                  field("iconTip", &UIToast::iconTip), field("soundNotification", &UIToast::soundNotification),
                  field("soundError", &UIToast::soundError), field("soundUnlock", &UIToast::soundUnlock));
 
 THRONG_COMPONENT(PopupMes, field("title", &PopupMes::title), field("message", &PopupMes::message),
-                 field("confirmButton", &PopupMes::confirmButton), field("confirmLabel", &PopupMes::confirmLabel),
-                 field("cancelButton", &PopupMes::cancelButton), field("cancelLabel", &PopupMes::cancelLabel));
+                 field("confirmButton", &PopupMes::confirmButton),
+                 field("confirmLabel", &PopupMes::confirmLabel),
+                 field("cancelButton", &PopupMes::cancelButton),
+                 field("cancelLabel", &PopupMes::cancelLabel));
 
 THRONG_COMPONENT(TouchPanelEventScript);
 

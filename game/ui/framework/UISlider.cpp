@@ -14,9 +14,10 @@
 
 namespace game {
 
-THRONG_COMPONENT(UISlider, field("scaleValue", &UISlider::scaleValue), field("valueText", &UISlider::valueText),
-                 field("valueFormat", &UISlider::valueFormat), field("valueName", &UISlider::valueName),
-                 field("toUpper", &UISlider::toUpper), field("autoUpdateStatus", &UISlider::autoUpdateStatus),
+THRONG_COMPONENT(UISlider, field("scaleValue", &UISlider::scaleValue),
+                 field("valueText", &UISlider::valueText), field("valueFormat", &UISlider::valueFormat),
+                 field("valueName", &UISlider::valueName), field("toUpper", &UISlider::toUpper),
+                 field("autoUpdateStatus", &UISlider::autoUpdateStatus),
                  field("autoSaveLoad", &UISlider::autoSaveLoad), field("slider", &UISlider::slider));
 
 namespace {
@@ -77,7 +78,8 @@ Pattern Parse(const std::string& f) {
             lastWasIntPlaceholder = false;
             continue;
         }
-        if (c == ',' && !inDecimals && lastWasIntPlaceholder && i + 1 < f.size() && (f[i + 1] == '#' || f[i + 1] == '0')) {
+        if (c == ',' && !inDecimals && lastWasIntPlaceholder && i + 1 < f.size() &&
+            (f[i + 1] == '#' || f[i + 1] == '0')) {
             p.grouping = true;
             continue;
         }
@@ -166,16 +168,22 @@ std::string UISlider::FormatNumber(double value, const std::string& format) {
     if (format.empty()) return FormatCustom(value, "0.##############");
     // Standard formats: a letter and an optional precision.
     const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(format[0])));
-    const bool digitsOnly =
-        std::all_of(format.begin() + 1, format.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const bool digitsOnly = std::all_of(format.begin() + 1, format.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (digitsOnly && format.size() <= 3 && (kind == 'F' || kind == 'N' || kind == 'P' || kind == 'D')) {
         const int precision = format.size() > 1 ? std::atoi(format.c_str() + 1) : (kind == 'D' ? 0 : 2);
-        const std::string decimals = precision > 0 ? "." + std::string(static_cast<std::size_t>(precision), '0') : "";
+        const std::string decimals =
+            precision > 0 ? "." + std::string(static_cast<std::size_t>(precision), '0') : "";
         switch (kind) {
-            case 'F': return FormatCustom(value, "0" + decimals);
-            case 'N': return FormatCustom(value, "#,##0" + decimals);
-            case 'P': return FormatCustom(value, "#,##0" + decimals + " %");
-            case 'D': return FormatCustom(std::trunc(value), std::string(static_cast<std::size_t>(std::max(precision, 1)), '0'));
+            case 'F':
+                return FormatCustom(value, "0" + decimals);
+            case 'N':
+                return FormatCustom(value, "#,##0" + decimals);
+            case 'P':
+                return FormatCustom(value, "#,##0" + decimals + " %");
+            case 'D':
+                return FormatCustom(std::trunc(value),
+                                    std::string(static_cast<std::size_t>(std::max(precision, 1)), '0'));
         }
     }
     return FormatCustom(value, format);
@@ -219,7 +227,8 @@ void UISlider::Start() {
 void UISlider::OnDestroy() {
     animation_.Kill();
     if (listening_)
-        if (engine::Slider* s = slider.get()) s->onValueChanged.RemoveListener(engine::Bind<&UISlider::OnValueChanged>(this));
+        if (engine::Slider* s = slider.get())
+            s->onValueChanged.RemoveListener(engine::Bind<&UISlider::OnValueChanged>(this));
     listening_ = false;
 }
 

@@ -15,14 +15,14 @@ namespace game {
 class UISlider : public engine::Component {
 public:
     // ---- Designer fields.
-    float scaleValue = 1.0f;                 // the label shows value x scaleValue
+    float scaleValue = 1.0f;  // the label shows value x scaleValue
     engine::Handle<engine::Text> valueText;
-    std::string valueFormat = "#0.0";        // a .NET-style numeric format
-    std::string valueName;                   // appended to the number ("%", " dB")
+    std::string valueFormat = "#0.0";  // a .NET-style numeric format
+    std::string valueName;             // appended to the number ("%", " dB")
     bool toUpper = true;
     bool autoUpdateStatus = true;
     bool autoSaveLoad = true;
-    engine::Handle<engine::Slider> slider;   // else the one on this object
+    engine::Handle<engine::Slider> slider;  // else the one on this object
 
     float Value() const;
     void Value(float v);

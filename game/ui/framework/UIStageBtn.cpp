@@ -2,8 +2,8 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/Log.h"
-#include "game/state/GameStateManager.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/framework/StageName.h"
 #include "game/ui/framework/UISlider.h"
 #include "game/ui/framework/UIToast.h"
@@ -12,7 +12,8 @@ namespace game {
 
 THRONG_COMPONENT(UIStageBtn, field("txtStage", &UIStageBtn::txtStage), field("txtTime", &UIStageBtn::txtTime),
                  field("imgLock", &UIStageBtn::imgLock), field("imgPlay", &UIStageBtn::imgPlay),
-                 field("starGroup", &UIStageBtn::starGroup), field("starChildren", &UIStageBtn::starChildren));
+                 field("starGroup", &UIStageBtn::starGroup),
+                 field("starChildren", &UIStageBtn::starChildren));
 
 namespace {
 void Show(engine::Component* c, bool on) {
@@ -40,7 +41,8 @@ void UIStageBtn::FillData(std::shared_ptr<StageData> stageData) {
     Show(imgPlay.get(), unlocked && stage->time <= 0.0f);
     if (engine::GameObject* g = starGroup.get()) g->SetActive(stage->totalComplete > 0);
     for (std::size_t i = 0; i < starChildren.size(); ++i)
-        if (engine::GameObject* star = starChildren[i].get()) star->SetActive(static_cast<int>(i) < stage->star);
+        if (engine::GameObject* star = starChildren[i].get())
+            star->SetActive(static_cast<int>(i) < stage->star);
 }
 
 void UIStageBtn::Ins_OnSelected() {

@@ -53,7 +53,8 @@ void UIToggle::Start() {
 
 void UIToggle::OnDestroy() {
     if (listening_)
-        if (engine::Toggle* t = toggle.get()) t->onValueChanged.RemoveListener(engine::Bind<&UIToggle::HandleValueChanged>(this));
+        if (engine::Toggle* t = toggle.get())
+            t->onValueChanged.RemoveListener(engine::Bind<&UIToggle::HandleValueChanged>(this));
     listening_ = false;
     if (instance.get() == this) instance.reset();
 }

@@ -5,17 +5,18 @@
 
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 
 namespace game {
 
-THRONG_COMPONENT(ScoreManager, field("enemyTag", &ScoreManager::enemyTag), field("coinTag", &ScoreManager::coinTag),
+THRONG_COMPONENT(ScoreManager, field("enemyTag", &ScoreManager::enemyTag),
+                 field("coinTag", &ScoreManager::coinTag),
                  field("scorePerRecruit", &ScoreManager::scorePerRecruit),
                  field("scorePerEnemy", &ScoreManager::scorePerEnemy),
                  field("scorePerCoin", &ScoreManager::scorePerCoin));
@@ -36,7 +37,8 @@ void ScoreManager::Awake() {
 }
 
 void ScoreManager::OnDestroy() {
-    if (subscribed_) GameStateManager::OnStateChanged.Remove(engine::Bind<&ScoreManager::HandleStateChanged>(this));
+    if (subscribed_)
+        GameStateManager::OnStateChanged.Remove(engine::Bind<&ScoreManager::HandleStateChanged>(this));
     subscribed_ = false;
 }
 
@@ -54,8 +56,10 @@ void ScoreManager::HandleDeath(const EventParam& param) {
     engine::GameObject* victim = param.As<MessageAttack>().victim.get();
     if (!victim) return;
     const std::string& tag = victim->tag();
-    if (!enemyTag.empty() && tag == enemyTag) Add(scorePerEnemy);
-    else if (!coinTag.empty() && tag == coinTag) Add(scorePerCoin);
+    if (!enemyTag.empty() && tag == enemyTag)
+        Add(scorePerEnemy);
+    else if (!coinTag.empty() && tag == coinTag)
+        Add(scorePerCoin);
 }
 
 void ScoreManager::HandleItemPickUp(const EventParam& param) {
@@ -70,7 +74,8 @@ void ScoreManager::HandleStateChanged(GameState current, GameState, const StateD
         case GameState::GameOver:
         case GameState::Complete:
             if (std::shared_ptr<StageData> stage = DataManager::CurrentStage())
-                if (stage->score < GameStatisticsManager::Score()) stage->score = GameStatisticsManager::Score();
+                if (stage->score < GameStatisticsManager::Score())
+                    stage->score = GameStatisticsManager::Score();
             break;
         default:
             break;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

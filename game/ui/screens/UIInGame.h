@@ -9,8 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 #include "game/ui/framework/UIAnimation.h"
 
 namespace game {

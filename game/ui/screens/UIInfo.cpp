@@ -2,11 +2,11 @@
 
 #include "engine/content/Registry.h"
 #include "engine/tween/Tween.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/framework/UIToast.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventParam.h"
+#include "game/state/GameState.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/content/Registry.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/GameStateManager.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/MessageGSReady.h"
 
 namespace game {

@@ -33,7 +33,8 @@ void UIPurse::OnDestroy() {
 }
 
 void UIPurse::HandleLoaded(GameData&) {
-    if (UserData* user = DataManager::UserData(); user && number) number->DOAnimation(0, user->totalCoin(), 0.0f, 0.0f, "{0}");
+    if (UserData* user = DataManager::UserData(); user && number)
+        number->DOAnimation(0, user->totalCoin(), 0.0f, 0.0f, "{0}");
 }
 
 void UIPurse::HandleCoinChanged(int, int current) { CountTo(current, 0.0f); }

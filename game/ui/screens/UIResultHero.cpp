@@ -97,7 +97,8 @@ glm::vec3 UIResultHero::BodyCentre() const {
         if (!mesh) continue;
         const glm::vec3 a = mesh->boundsMin(), b = mesh->boundsMax();
         for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 local((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
+            const glm::vec3 local((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y,
+                                  (corner & 4) ? b.z : a.z);
             const glm::vec3 world = r->transform()->TransformPoint(local);
             lo = glm::min(lo, world);
             hi = glm::max(hi, world);

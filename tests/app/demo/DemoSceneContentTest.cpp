@@ -4,6 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/demo/DemoClickLog.h"
+#include "app/demo/DemoContentTypes.h"
+#include "app/demo/DemoRunner.h"
 #include "engine/content/Content.h"
 #include "engine/content_types/EngineContentTypes.h"
 #include "engine/content_types/HumanoidBuilder.h"
@@ -21,9 +24,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
-#include "app/demo/DemoClickLog.h"
-#include "app/demo/DemoContentTypes.h"
-#include "app/demo/DemoRunner.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InstallUI.h"
@@ -81,10 +81,27 @@ protected:
 TEST(EngineContentTypes, RegistrationsAreComplete) {
     RegisterEngineContentTypes();
     EXPECT_TRUE(ComponentRegistry::Check().empty()) << ::testing::PrintToString(ComponentRegistry::Check());
-    for (const char* type : {"Camera", "Light", "MeshRenderer", "HumanoidBuilder", "ParticleSystem", "TrailRenderer",
-                             "TextMesh", "SceneRenderSettings", "Canvas", "RectTransform", "CanvasGroup", "Image",
-                             "Text", "Button", "Toggle", "Slider", "HorizontalLayoutGroup", "VerticalLayoutGroup",
-                             "ContentSizeFitter", "AudioSource", "AudioListener"})
+    for (const char* type : {"Camera",
+                             "Light",
+                             "MeshRenderer",
+                             "HumanoidBuilder",
+                             "ParticleSystem",
+                             "TrailRenderer",
+                             "TextMesh",
+                             "SceneRenderSettings",
+                             "Canvas",
+                             "RectTransform",
+                             "CanvasGroup",
+                             "Image",
+                             "Text",
+                             "Button",
+                             "Toggle",
+                             "Slider",
+                             "HorizontalLayoutGroup",
+                             "VerticalLayoutGroup",
+                             "ContentSizeFitter",
+                             "AudioSource",
+                             "AudioListener"})
         EXPECT_NE(ComponentRegistry::FindComponent(type), nullptr) << type;
 }
 
@@ -110,7 +127,8 @@ TEST_F(DemoSceneContent, LoadsWithoutErrorsAndBuildsWhatItNames) {
     GameObject* leader = Find(*scene, "Crowd/Leader");
     ASSERT_NE(leader, nullptr);
     EXPECT_NE(leader->GetComponent<TrailRenderer>(), nullptr);
-    EXPECT_NE(leader->GetComponent<HumanoidBuilder>()->color, crowd->transform()->children()[1]->gameObject()->GetComponent<HumanoidBuilder>()->color);
+    EXPECT_NE(leader->GetComponent<HumanoidBuilder>()->color,
+              crowd->transform()->children()[1]->gameObject()->GetComponent<HumanoidBuilder>()->color);
 
     GameObject* road = Find(*scene, "Road");
     ASSERT_NE(road, nullptr);
@@ -118,7 +136,8 @@ TEST_F(DemoSceneContent, LoadsWithoutErrorsAndBuildsWhatItNames) {
     ASSERT_NE(roadRenderer, nullptr);
     EXPECT_EQ(roadRenderer->mesh(), Mesh::Builtin(PrimitiveType::Plane));
     ASSERT_NE(roadRenderer->sharedMaterial(), nullptr);
-    EXPECT_EQ(roadRenderer->sharedMaterial(), Find(*scene, "Ground")->GetComponent<MeshRenderer>()->sharedMaterial())
+    EXPECT_EQ(roadRenderer->sharedMaterial(),
+              Find(*scene, "Ground")->GetComponent<MeshRenderer>()->sharedMaterial())
         << "one material file, one material: the ground and the road batch together";
 
     EXPECT_NE(Find(*scene, "Sparks")->GetComponent<ParticleSystem>(), nullptr);

@@ -24,9 +24,7 @@ namespace {
 
 class ClipFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AudioClip::ClearCache();
-    }
+    void SetUp() override { AudioClip::ClearCache(); }
     void TearDown() override {
         AudioClip::ClearCache();
         Paths::Reset();
@@ -182,7 +180,8 @@ TEST_F(ClipFiles, AFileThatFailedIsToldOnceUntilReleased) {
         log_->Clear();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(AudioClip::Load(dir_ / name), nullptr) << name;
         EXPECT_EQ(log_->Count(LogLevel::Error, ""), name == std::string("noise") ? 0 : 1)
-            << name << " (\"noise\" is the same file as \"noise.ogg\")\n" << log_->Dump();
+            << name << " (\"noise\" is the same file as \"noise.ogg\")\n"
+            << log_->Dump();
     }
     // Put right and released: the next load reads it again.
     Write("noise.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, 2205);

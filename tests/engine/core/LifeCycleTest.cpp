@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       parent.SetActive(true);
                       w.Step(1);
                   },
-                  "Awake OnEnable Start Update LateUpdate OnDisable OnEnable Update LateUpdate OnDisable OnDestroy"},
+                  "Awake OnEnable Start Update LateUpdate OnDisable OnEnable Update LateUpdate OnDisable "
+                  "OnDestroy"},
         OrderCase{"disabled before its first frame: Start waits for enabling",
                   [](World& w) {
                       auto& p = AddProbe(w.Spawn("A"), "a");
@@ -98,15 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                       w.Step(1);
                   },
                   "Awake OnEnable Start Update LateUpdate OnDisable OnDestroy"},
-        OrderCase{"application pause and quit reach the component",
-                  [](World& w) {
-                      AddProbe(w.Spawn("A"), "a");
-                      w.Step(1);
-                      w.ApplicationPause(true);
-                      w.ApplicationPause(false);
-                      w.Quit();
-                  },
-                  "Awake OnEnable Start Update LateUpdate Pause(true) Pause(false) Quit OnDisable OnDestroy"}),
+        OrderCase{
+            "application pause and quit reach the component",
+            [](World& w) {
+                AddProbe(w.Spawn("A"), "a");
+                w.Step(1);
+                w.ApplicationPause(true);
+                w.ApplicationPause(false);
+                w.Quit();
+            },
+            "Awake OnEnable Start Update LateUpdate Pause(true) Pause(false) Quit OnDisable OnDestroy"}),
     testnames::ByName());
 
 TEST(LifeCycle, ComponentMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {

@@ -81,23 +81,22 @@ TEST_P(ChangedDuringDelivery, TheDeliveryInProgressKeepsItsList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChangedDuringDelivery,
-    ::testing::Values(
-        ChangeCase{"subscribe during delivery",
-                   [](engine::Notification<int>& n, Listener&, Listener& third) {
-                       n.Add(engine::Bind<&Listener::OnPing>(&third));
-                   },
-                   {"first:1", "second:1"},
-                   {"first:2", "second:2", "third:2"}},
-        ChangeCase{"unsubscribe a later handler during delivery",
-                   [](engine::Notification<int>& n, Listener& s, Listener&) {
-                       n.Remove(engine::Bind<&Listener::OnPing>(&s));
-                   },
-                   {"first:1", "second:1"},
-                   {"first:2"}},
-        ChangeCase{"clear during delivery",
-                   [](engine::Notification<int>& n, Listener&, Listener&) { n.Clear(); },
-                   {"first:1", "second:1"},
-                   {}}),
+    ::testing::Values(ChangeCase{"subscribe during delivery",
+                                 [](engine::Notification<int>& n, Listener&, Listener& third) {
+                                     n.Add(engine::Bind<&Listener::OnPing>(&third));
+                                 },
+                                 {"first:1", "second:1"},
+                                 {"first:2", "second:2", "third:2"}},
+                      ChangeCase{"unsubscribe a later handler during delivery",
+                                 [](engine::Notification<int>& n, Listener& s, Listener&) {
+                                     n.Remove(engine::Bind<&Listener::OnPing>(&s));
+                                 },
+                                 {"first:1", "second:1"},
+                                 {"first:2"}},
+                      ChangeCase{"clear during delivery",
+                                 [](engine::Notification<int>& n, Listener&, Listener&) { n.Clear(); },
+                                 {"first:1", "second:1"},
+                                 {}}),
     testnames::ByName());
 
 TEST(Notification, AThrowingHandlerEndsTheDeliveryForItsCaller) {

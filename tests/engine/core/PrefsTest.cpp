@@ -9,8 +9,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/testing/TestWorld.h"
-#include "tests/support/ScratchForThisTest.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/ScratchForThisTest.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -79,9 +79,7 @@ void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 class DamagedPrefs : public PrefsTest, public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedPrefs, ReadAsEmptyWithAWarningAndCanBeSavedAgain) {
-    {
-        std::ofstream(dir_ / "prefs.json", std::ios::binary) << GetParam().text;
-    }
+    { std::ofstream(dir_ / "prefs.json", std::ios::binary) << GetParam().text; }
     engine::ScopedLogCapture log;
     EXPECT_FALSE(Prefs::HasKey("anything"));
     EXPECT_EQ(Prefs::GetInt("MusicToggle", 1), 1);
@@ -92,16 +90,16 @@ TEST_P(DamagedPrefs, ReadAsEmptyWithAWarningAndCanBeSavedAgain) {
     EXPECT_EQ(Prefs::GetInt("MusicToggle", 1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedPrefs,
-                         ::testing::Values(DamagedFile{"empty", ""}, DamagedFile{"cut short", "{"},
-                                           DamagedFile{"not JSON", "not json at all"},
-                                           DamagedFile{"no entries", "{\"version\":1}"},
-                                           DamagedFile{"a value of the wrong type",
-                                                       "{\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}"},
-                                           DamagedFile{"an unknown type",
-                                                       "{\"entries\":{\"a\":{\"type\":\"blob\",\"value\":1}}}"},
-                                           DamagedFile{"binary junk", "\x01\x02\xff\xfe"}),
-                         testnames::ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedPrefs,
+    ::testing::Values(DamagedFile{"empty", ""}, DamagedFile{"cut short", "{"},
+                      DamagedFile{"not JSON", "not json at all"},
+                      DamagedFile{"no entries", "{\"version\":1}"},
+                      DamagedFile{"a value of the wrong type",
+                                  "{\"entries\":{\"a\":{\"type\":\"int\",\"value\":\"x\"}}}"},
+                      DamagedFile{"an unknown type", "{\"entries\":{\"a\":{\"type\":\"blob\",\"value\":1}}}"},
+                      DamagedFile{"binary junk", "\x01\x02\xff\xfe"}),
+    testnames::ByName());
 
 TEST(FileIO, AtomicWriteReplacesWholeOrNotAtAll) {
     const engine::testing::ScratchDir dir = engine::testing::ScratchForThisTest();

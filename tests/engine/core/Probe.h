@@ -16,7 +16,8 @@ inline std::vector<std::string>& Journal() {
 
 class Probe : public engine::Component {
 public:
-    explicit Probe(std::string l = "p", bool throwInAwake = false) : label(std::move(l)), throwInAwake_(throwInAwake) {}
+    explicit Probe(std::string l = "p", bool throwInAwake = false)
+        : label(std::move(l)), throwInAwake_(throwInAwake) {}
     std::string label;
     std::function<void(Probe&)> onUpdate;
     std::function<void(Probe&)> onEnable;
@@ -26,9 +27,18 @@ public:
         Note("Awake");
         if (throwInAwake_) throw std::runtime_error("early boom");
     }
-    void OnEnable() override { Note("OnEnable"); if (onEnable) onEnable(*this); }
-    void Start() override { Note("Start"); if (onStart) onStart(*this); }
-    void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
+    void OnEnable() override {
+        Note("OnEnable");
+        if (onEnable) onEnable(*this);
+    }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart(*this);
+    }
+    void Update() override {
+        Note("Update");
+        if (onUpdate) onUpdate(*this);
+    }
     void LateUpdate() override { Note("LateUpdate"); }
     void FixedUpdate() override { Note("FixedUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
@@ -42,7 +52,8 @@ private:
 };
 
 // Journal entries of one label only, without the label ("a.Update" -> "Update").
-inline std::vector<std::string> CallsOf(const std::string& label, const std::vector<std::string>& j = Journal()) {
+inline std::vector<std::string> CallsOf(const std::string& label,
+                                        const std::vector<std::string>& j = Journal()) {
     std::vector<std::string> out;
     for (const auto& e : j)
         if (e.rfind(label + ".", 0) == 0) out.push_back(e.substr(label.size() + 1));

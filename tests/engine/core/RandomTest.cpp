@@ -35,15 +35,16 @@ TEST_P(IntRanges, ProduceExactlyTheValuesOfTheRange) {
     const auto& c = GetParam();
     engine::Rng rng(7);
     std::set<int> seen;
-    for (int i = 0; i < 2000; ++i) seen.insert(c.inclusive ? rng.RangeInclusive(c.min, c.max) : rng.Range(c.min, c.max));
+    for (int i = 0; i < 2000; ++i)
+        seen.insert(c.inclusive ? rng.RangeInclusive(c.min, c.max) : rng.Range(c.min, c.max));
     EXPECT_EQ(seen, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IntRanges,
-                         ::testing::Values(IntCase{1, 3, false, {1, 2}},        // whole numbers: top excluded
-                                           IntCase{1, 3, true, {1, 2, 3}},      // "from 1 to 3"
-                                           IntCase{5, 5, false, {5}},           // empty range gives min
-                                           IntCase{3, 1, true, {1, 2, 3}},      // either order
+                         ::testing::Values(IntCase{1, 3, false, {1, 2}},    // whole numbers: top excluded
+                                           IntCase{1, 3, true, {1, 2, 3}},  // "from 1 to 3"
+                                           IntCase{5, 5, false, {5}},       // empty range gives min
+                                           IntCase{3, 1, true, {1, 2, 3}},  // either order
                                            IntCase{-2, 1, false, {-2, -1, 0}}),
                          [](const auto& testInfo) {
                              const IntCase& c = testInfo.param;

@@ -32,8 +32,8 @@ struct WaitCase {
     const char* name;
     std::function<engine::Routine(Progress&)> make;
     float timeScale;
-    int framesBefore;   // frames at which the routine must still wait
-    int framesAfter;    // frames by which it must have resumed
+    int framesBefore;  // frames at which the routine must still wait
+    int framesAfter;   // frames by which it must have resumed
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
@@ -67,13 +67,13 @@ TEST_P(RoutineWaits, ResumesWhenItsWaitIsOverAndNotBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoutineWaits,
-    ::testing::Values(
-        WaitCase{"next frame", [](Progress& p) { return WaitFrameThenStep(p); }, 1.0f, 0, 1},
-        WaitCase{"0.5 s scaled", [](Progress& p) { return WaitSecondsThenStep(p, 0.5); }, 1.0f, 29, 30},
-        WaitCase{"0.5 s scaled at half speed takes a second", [](Progress& p) { return WaitSecondsThenStep(p, 0.5); },
-                 0.5f, 59, 60},
-        WaitCase{"real time runs at time scale 0", [](Progress& p) { return WaitRealtimeThenStep(p, 0.5); }, 0.0f,
-                 29, 30}),
+    ::testing::Values(WaitCase{"next frame", [](Progress& p) { return WaitFrameThenStep(p); }, 1.0f, 0, 1},
+                      WaitCase{"0.5 s scaled", [](Progress& p) { return WaitSecondsThenStep(p, 0.5); }, 1.0f,
+                               29, 30},
+                      WaitCase{"0.5 s scaled at half speed takes a second",
+                               [](Progress& p) { return WaitSecondsThenStep(p, 0.5); }, 0.5f, 59, 60},
+                      WaitCase{"real time runs at time scale 0",
+                               [](Progress& p) { return WaitRealtimeThenStep(p, 0.5); }, 0.0f, 29, 30}),
     testnames::ByName());
 
 // At a time scale of 0 a scaled wait never ends; it goes on once time runs again.
@@ -139,19 +139,24 @@ TEST_P(RoutineEnds, TheRoutineStopsAndItsFrameIsFreed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoutineEnds,
-    ::testing::Values(
-        EndCase{"StopRoutine", [](World&, engine::GameObject&, Host& c, engine::RoutineHandle& h) { c.StopRoutine(h); }},
-        EndCase{"StopAllRoutines", [](World&, engine::GameObject&, Host& c, engine::RoutineHandle&) { c.StopAllRoutines(); }},
-        EndCase{"the handle's Stop", [](World&, engine::GameObject&, Host&, engine::RoutineHandle& h) { h.Stop(); }},
-        EndCase{"object deactivated", [](World&, engine::GameObject& g, Host&, engine::RoutineHandle&) { g.SetActive(false); }},
-        EndCase{"parent deactivated",
-                [](World& w, engine::GameObject& g, Host&, engine::RoutineHandle&) {
-                    auto& parent = w.Spawn("Parent");
-                    g.transform()->SetParent(parent.transform());
-                    parent.SetActive(false);
-                }},
-        EndCase{"object destroyed", [](World&, engine::GameObject& g, Host&, engine::RoutineHandle&) { engine::Destroy(&g); }},
-        EndCase{"component destroyed", [](World&, engine::GameObject&, Host& c, engine::RoutineHandle&) { engine::Destroy(&c); }}),
+    ::testing::Values(EndCase{"StopRoutine", [](World&, engine::GameObject&, Host& c,
+                                                engine::RoutineHandle& h) { c.StopRoutine(h); }},
+                      EndCase{"StopAllRoutines", [](World&, engine::GameObject&, Host& c,
+                                                    engine::RoutineHandle&) { c.StopAllRoutines(); }},
+                      EndCase{"the handle's Stop",
+                              [](World&, engine::GameObject&, Host&, engine::RoutineHandle& h) { h.Stop(); }},
+                      EndCase{"object deactivated", [](World&, engine::GameObject& g, Host&,
+                                                       engine::RoutineHandle&) { g.SetActive(false); }},
+                      EndCase{"parent deactivated",
+                              [](World& w, engine::GameObject& g, Host&, engine::RoutineHandle&) {
+                                  auto& parent = w.Spawn("Parent");
+                                  g.transform()->SetParent(parent.transform());
+                                  parent.SetActive(false);
+                              }},
+                      EndCase{"object destroyed", [](World&, engine::GameObject& g, Host&,
+                                                     engine::RoutineHandle&) { engine::Destroy(&g); }},
+                      EndCase{"component destroyed", [](World&, engine::GameObject&, Host& c,
+                                                        engine::RoutineHandle&) { engine::Destroy(&c); }}),
     testnames::ByName());
 
 TEST(Routine, DisablingTheComponentAloneKeepsItRunning) {

@@ -32,7 +32,8 @@ TEST(Scenes, AsyncLoadReportsProgressThenBuildsTheSceneBeside) {
     World world;
     InstallBuilder();
     std::vector<std::string> loaded;
-    SceneManager::sceneLoaded.Add([&](engine::Scene* s, engine::LoadSceneMode) { loaded.push_back(s->name()); });
+    SceneManager::sceneLoaded.Add(
+        [&](engine::Scene* s, engine::LoadSceneMode) { loaded.push_back(s->name()); });
 
     auto op = SceneManager::LoadSceneAsync("Stage1");
     ASSERT_NE(op, nullptr);

@@ -12,11 +12,11 @@ namespace {
 struct ClockCase {
     const char* name;
     float timeScale;
-    float frame;        // real seconds per frame
+    float frame;  // real seconds per frame
     int frames;
-    double gameTime;    // expected Time::time
-    double unscaled;    // expected Time::unscaledTime
-    float delta;        // expected deltaTime of the last frame
+    double gameTime;  // expected Time::time
+    double unscaled;  // expected Time::unscaledTime
+    float delta;      // expected deltaTime of the last frame
 };
 void PrintTo(const ClockCase& c, std::ostream* os) {
     *os << c.name << ": scale " << c.timeScale << ", " << c.frames << " frames of " << c.frame << " s";

@@ -45,13 +45,15 @@ TEST_P(Euler, ReadsBackInZeroTo360) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Euler,
                          ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{0, 90, 0}, {0, 90, 0}},
-                                           EulerCase{{0, -90, 0}, {0, 270, 0}}, EulerCase{{0, 450, 0}, {0, 90, 0}},
-                                           EulerCase{{-10, 0, 0}, {350, 0, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
+                                           EulerCase{{0, -90, 0}, {0, 270, 0}},
+                                           EulerCase{{0, 450, 0}, {0, 90, 0}},
+                                           EulerCase{{-10, 0, 0}, {350, 0, 0}},
+                                           EulerCase{{30, 45, 60}, {30, 45, 60}},
                                            EulerCase{{0, 0, -30}, {0, 0, 330}}),
                          [](const auto& testInfo) {
                              const glm::vec3 in = testInfo.param.in;
-                             return "Set" + testnames::NumberName(in.x) + "_" + testnames::NumberName(in.y) + "_" +
-                                    testnames::NumberName(in.z);
+                             return "Set" + testnames::NumberName(in.x) + "_" + testnames::NumberName(in.y) +
+                                    "_" + testnames::NumberName(in.z);
                          });
 
 TEST(Transform, DirectionsOfAYawedObject) {
@@ -72,8 +74,8 @@ struct ParentCase {
     glm::vec3 expectedLocal;
 };
 void PrintTo(const ParentCase& c, std::ostream* os) {
-    *os << (c.worldPositionStays ? "world position stays" : "local values kept") << ": world " << c.expectedWorld
-        << ", local " << c.expectedLocal;
+    *os << (c.worldPositionStays ? "world position stays" : "local values kept") << ": world "
+        << c.expectedWorld << ", local " << c.expectedLocal;
 }
 
 class Parenting : public ::testing::TestWithParam<ParentCase> {};
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Parenting,
                              // Local values kept: the parent's pose moves it.
                              ParentCase{false, {20, 0, 0}, {0, 0, 5}}),
                          [](const auto& testInfo) {
-                             return testInfo.param.worldPositionStays ? "WorldPositionStays" : "LocalValuesKept";
+                             return testInfo.param.worldPositionStays ? "WorldPositionStays"
+                                                                      : "LocalValuesKept";
                          });
 
 TEST(Transform, ParentingUnderItsOwnChildIsRefused) {
@@ -174,7 +177,8 @@ void ExpectWorldUpToDate(const engine::Transform* t, const std::string& what) {
     const glm::mat4 want = WorldByChain(t);
     const glm::mat4 got = t->localToWorldMatrix();
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << what << " [" << c << "][" << r << "]";
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << what << " [" << c << "][" << r << "]";
     ExpectVec(t->position(), glm::vec3(want[3]), 1e-4f, what + ": position");
 }
 
@@ -199,23 +203,48 @@ TEST(Transform, AKeptWorldPoseFollowsEveryChangeAboveIt) {
         std::function<void()> change;
     };
     const Step steps[] = {
-        {"the root moves", [&] { a->position({3, 0, 0}); }},
-        {"the root turns", [&] { a->eulerAngles({0, 90, 0}); }},
-        {"the root scales", [&] { a->localScale({2, 2, 2}); }},
-        {"the middle moves", [&] { b->localPosition({1, 1, 1}); }},
-        {"the middle turns in world space", [&] { b->Rotate({0, 0, 45}, true); }},
-        {"the leaf moves in world space", [&] { c->position({0, 0, 0}); }},
+        {"the root moves",
+         [&] {
+             a->position({3, 0, 0});
+         }},
+        {"the root turns",
+         [&] {
+             a->eulerAngles({0, 90, 0});
+         }},
+        {"the root scales",
+         [&] {
+             a->localScale({2, 2, 2});
+         }},
+        {"the middle moves",
+         [&] {
+             b->localPosition({1, 1, 1});
+         }},
+        {"the middle turns in world space",
+         [&] {
+             b->Rotate({0, 0, 45}, true);
+         }},
+        {"the leaf moves in world space",
+         [&] {
+             c->position({0, 0, 0});
+         }},
         {"the middle is parented elsewhere, keeping its pose", [&] { b->SetParent(other, true); }},
-        {"the new parent moves", [&] { other->Translate({0, 0, 4}); }},
+        {"the new parent moves",
+         [&] {
+             other->Translate({0, 0, 4});
+         }},
         {"the middle is parented elsewhere, keeping its local values", [&] { b->SetParent(a, false); }},
         {"the middle leaves its parent", [&] { b->SetParent(nullptr, true); }},
-        {"the old root moves and no longer carries it", [&] { a->position({-9, 0, 0}); }},
+        {"the old root moves and no longer carries it",
+         [&] {
+             a->position({-9, 0, 0});
+         }},
     };
     for (const Step& s : steps) {
         // Read everything first, so that every pose is kept when the change comes.
         for (auto* t : {a, b, c, other}) (void)t->localToWorldMatrix();
         s.change();
-        for (auto* t : {c, b, a, other}) ExpectWorldUpToDate(t, std::string(s.what) + ", " + t->gameObject()->name());
+        for (auto* t : {c, b, a, other})
+            ExpectWorldUpToDate(t, std::string(s.what) + ", " + t->gameObject()->name());
         for (const glm::vec3 axis : {glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)})
             ExpectVec(c->rotation() * axis, glm::normalize(glm::mat3(WorldByChain(c)) * axis), 1e-4f,
                       std::string(s.what) + ": leaf rotation");

@@ -22,7 +22,8 @@ public:
     };
     std::vector<Seen> seen;
     void Update() override {
-        seen.push_back({Input::GetKeyDown(Key::Space), Input::GetKey(Key::Space), Input::GetKeyUp(Key::Space)});
+        seen.push_back(
+            {Input::GetKeyDown(Key::Space), Input::GetKey(Key::Space), Input::GetKeyUp(Key::Space)});
     }
 };
 
@@ -40,8 +41,11 @@ TEST_F(InputFixture, KeyEventsWaitForTheNextInputPhaseAndLastOneFrame) {
     Input::InjectKeyUp(Key::Space);
     world.Step(2);
     ASSERT_EQ(probe.seen.size(), 5u);
-    const bool expected[5][3] = {{false, false, false}, {true, true, false}, {false, true, false},
-                                 {false, false, true}, {false, false, false}};
+    const bool expected[5][3] = {{false, false, false},
+                                 {true, true, false},
+                                 {false, true, false},
+                                 {false, false, true},
+                                 {false, false, false}};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(probe.seen[i].down, expected[i][0]) << "frame " << i;
         EXPECT_EQ(probe.seen[i].held, expected[i][1]) << "frame " << i;
@@ -54,7 +58,8 @@ TEST_F(InputFixture, BackKeyIsEscapeOrThePhoneBackButton) {
         Key key;
         bool back;
     };
-    for (auto c : {Case{Key::Escape, true}, Case{Key::Back, true}, Case{Key::Space, false}, Case{Key::Enter, false}}) {
+    for (auto c :
+         {Case{Key::Escape, true}, Case{Key::Back, true}, Case{Key::Space, false}, Case{Key::Enter, false}}) {
         Input::InjectKeyDown(c.key);
         world.Step(1);
         EXPECT_EQ(Input::backKeyDown(), c.back) << static_cast<int>(c.key);

@@ -38,7 +38,8 @@ struct Recorder {
         TouchInput::OnFingerTap.Add([this](Finger& f) { Keep("tap", f); });
     }
     void Keep(const char* kind, const Finger& f) {
-        notes.push_back({kind, f.index, f.startScreenPosition, f.screenPosition, f.lastScreenPosition, f.age});
+        notes.push_back(
+            {kind, f.index, f.startScreenPosition, f.screenPosition, f.lastScreenPosition, f.age});
     }
     std::vector<std::string> Kinds() const {
         std::vector<std::string> out;
@@ -67,7 +68,8 @@ TEST_F(TouchFixture, ADragIsDownThenAnUpdateEveryFrameThenUp) {
     SyntheticInput::Play(world);
     world.Step(1);
 
-    const std::vector<std::string> expected = {"down", "update", "update", "update", "update", "update", "up"};
+    const std::vector<std::string> expected = {"down",   "update", "update", "update",
+                                               "update", "update", "up"};
     ASSERT_EQ(rec.Kinds(), expected);
     const glm::vec2 path[] = {from, {200.0f, 150.0f}, {300.0f, 200.0f}, to, to};
     for (int i = 0; i < 5; ++i) {
@@ -85,8 +87,8 @@ TEST_F(TouchFixture, ADragIsDownThenAnUpdateEveryFrameThenUp) {
 TEST_F(TouchFixture, TapsAreShortAndStayCloseScaledByDensity) {
     struct Case {
         const char* what;
-        int heldFrames;   // frames between the down frame and the up frame
-        float wander;     // pixels moved away (and back when `returns`)
+        int heldFrames;  // frames between the down frame and the up frame
+        float wander;    // pixels moved away (and back when `returns`)
         bool returns;
         float dpi;
         bool tap;
@@ -167,7 +169,9 @@ TEST_F(TouchFixture, StartedOverGuiComesFromTheUiTest) {
 // Maps pixels onto a ground plane: x/100 across, the distance up, y/100 forward.
 class GroundCamera : public engine::ScreenToWorld {
 public:
-    glm::vec3 ScreenToWorldPoint(const glm::vec3& s) const override { return {s.x / 100.0f, s.z, s.y / 100.0f}; }
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& s) const override {
+        return {s.x / 100.0f, s.z, s.y / 100.0f};
+    }
 };
 
 TEST_F(TouchFixture, WorldPositionsGoThroughTheGivenOrMainCamera) {

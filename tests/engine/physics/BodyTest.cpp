@@ -197,7 +197,8 @@ TEST(Bodies, InterpolatedBodiesShowABlendOfTheirLastTwoSteps) {
         if (steps >= 1) {
             EXPECT_NEAR(smooth.transform()->position().x, t - 0.02, 1e-4f) << frame;
         }
-        EXPECT_NEAR(smooth.position().x, static_cast<float>(steps) * 0.02f, 1e-4f) << frame;  // the body itself is not blended
+        EXPECT_NEAR(smooth.position().x, static_cast<float>(steps) * 0.02f, 1e-4f)
+            << frame;  // the body itself is not blended
     }
     // A script placing an interpolated body wins over the blend.
     smooth.transform()->position(glm::vec3(7, 0, 0));

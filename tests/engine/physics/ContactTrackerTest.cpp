@@ -13,7 +13,9 @@ std::string Describe(const std::vector<ContactTracker::Event>& events) {
     std::string out;
     for (auto& e : events) {
         if (!out.empty()) out += " ";
-        out += e.phase == ContactTracker::Phase::Enter ? "+" : e.phase == ContactTracker::Phase::Stay ? "=" : "-";
+        out += e.phase == ContactTracker::Phase::Enter  ? "+"
+               : e.phase == ContactTracker::Phase::Stay ? "="
+                                                        : "-";
         out += std::to_string(e.pair.a) + std::to_string(e.pair.b);
     }
     return out;

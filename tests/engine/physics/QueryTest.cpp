@@ -60,7 +60,11 @@ TEST(Queries, OverlapSphereByDistanceLayerAndTriggers) {
     const int ally = 1 << 8, enemy = 1 << 9;
     const Case cases[] = {
         {{0, 0, 0}, 1.0f, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, ""},
-        {{0, 0, 0}, 1.75f, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, "Ally"},  // capsule radius 0.3
+        {{0, 0, 0},
+         1.75f,
+         Physics::AllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         "Ally"},  // capsule radius 0.3
         {{4, 0, 0}, 2.1f, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, "Ally,Coin,Enemy"},
         {{4, 0, 0}, 2.1f, Physics::AllLayers, QueryTriggerInteraction::Ignore, "Ally,Enemy"},
         {{4, 0, 0}, 2.1f, enemy, QueryTriggerInteraction::UseGlobal, "Enemy"},
@@ -85,7 +89,8 @@ TEST(Queries, OverlapBoxFollowsItsRotation) {
     glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
     EXPECT_EQ(Names(Physics::OverlapBox({4, 0, 0}, he, turned)), "Coin");
     EXPECT_EQ(Names(Physics::OverlapBox({3, 0, 2.5f}, he, turned)), "Plank");
-    EXPECT_EQ(Names(Physics::OverlapBox({4, 0, 0}, he, turned, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+    EXPECT_EQ(Names(Physics::OverlapBox({4, 0, 0}, he, turned, Physics::AllLayers,
+                                        QueryTriggerInteraction::Ignore)),
               "");
 }
 
@@ -225,7 +230,11 @@ TEST(Queries, ConvexMeshColliderFromAVertexList) {
     half.transform()->localScale(glm::vec3(2.0f));
     auto& mesh = half.Add<MeshCollider>();
     // A wedge: a unit square at y = 0 and an edge at y = 1 above its far side.
-    mesh.SetVertices({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 1, 0.5f},
+    mesh.SetVertices({{-0.5f, 0, -0.5f},
+                      {0.5f, 0, -0.5f},
+                      {-0.5f, 0, 0.5f},
+                      {0.5f, 0, 0.5f},
+                      {-0.5f, 1, 0.5f},
                       {0.5f, 1, 0.5f}});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0.2f, 0}, {0, 0, 1}, hit, 10.0f, 1 << 19));

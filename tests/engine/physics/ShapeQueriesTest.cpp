@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include <btBulletCollisionCommon.h>
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/ShapeQueries.h"
 
@@ -73,8 +73,11 @@ TEST(ShapeQueries, OverlapsJustInsideAndJustOutside) {
 TEST(ShapeQueries, SegmentToBoxDistanceMatchesASampledMinimum) {
     glm::vec3 he(1.0f, 0.5f, 2.0f);
     const glm::vec3 ends[][2] = {
-        {{3, 3, 0}, {-3, 4, 1}}, {{2, 0, 3}, {2, 0, -3}}, {{1.5f, 1.5f, 2.5f}, {1.6f, 1.2f, 2.7f}},
-        {{-4, -2, -5}, {4, 3, 6}}, {{0.2f, 0.1f, 0.0f}, {0.3f, 0.2f, 0.1f}},
+        {{3, 3, 0}, {-3, 4, 1}},
+        {{2, 0, 3}, {2, 0, -3}},
+        {{1.5f, 1.5f, 2.5f}, {1.6f, 1.2f, 2.7f}},
+        {{-4, -2, -5}, {4, 3, 6}},
+        {{0.2f, 0.1f, 0.0f}, {0.3f, 0.2f, 0.1f}},
     };
     for (auto& e : ends) {
         float sampled = 1e9f;
@@ -117,7 +120,8 @@ TEST(ShapeQueries, RaysEnterAtTheSurfaceWithItsNormal) {
 
 TEST(ShapeQueries, HullsGoThroughGjk) {
     btConvexHullShape cube;
-    for (int i = 0; i < 8; ++i) cube.addPoint(btVector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1), false);
+    for (int i = 0; i < 8; ++i)
+        cube.addPoint(btVector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1), false);
     cube.setMargin(0.01f);
     cube.recalcLocalAabb();
     WorldShape hull;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PhysicsTestKit.h"
 #include "engine/core/Log.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/physics/BoxCollider.h"
@@ -11,7 +12,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
-#include "PhysicsTestKit.h"
 
 using namespace engine;
 using physics_test::Recorder;

@@ -31,7 +31,8 @@ TEST(FontAtlasMetrics, WidthsAreTheBakedAtlasAdvances) {
         const auto& font = UiFontCache::Get("DejaVuSans", c.bold, c.size);
         if (font->isFallback()) GTEST_SKIP() << "no DejaVu fonts here";
         // The pen positions the atlas lays out with, at the size the text shows at.
-        EXPECT_NEAR(Sum(metrics, c.text, c.size, c.bold), font->MeasureWidth(c.text, c.size), 1e-3f) << c.text;
+        EXPECT_NEAR(Sum(metrics, c.text, c.size, c.bold), font->MeasureWidth(c.text, c.size), 1e-3f)
+            << c.text;
     }
     // Real proportions, not the fallback's fixed half em.
     EXPECT_LT(Sum(metrics, "iiii", 40, false), 0.6f * Sum(metrics, "MMMM", 40, false));

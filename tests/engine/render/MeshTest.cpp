@@ -160,8 +160,8 @@ TEST(Humanoid, PartsArePivotedAtTheirJointsUnderTheRightParents) {
     const auto& leg = *Humanoid::PartMesh(HumanoidPart::LegLeft);
     const auto& shin = *Humanoid::PartMesh(HumanoidPart::ShinLeft);
     EXPECT_NEAR(leg.boundsMax().y, 0.0f, 0.08f);
-    EXPECT_NEAR(Humanoid::RestPosition(HumanoidPart::LegLeft).y + Humanoid::RestPosition(HumanoidPart::ShinLeft).y +
-                    shin.boundsMin().y,
+    EXPECT_NEAR(Humanoid::RestPosition(HumanoidPart::LegLeft).y +
+                    Humanoid::RestPosition(HumanoidPart::ShinLeft).y + shin.boundsMin().y,
                 0.0f, 0.01f);
     // All eleven parts in one mesh for crowds that never pose.
     int parts = 0;

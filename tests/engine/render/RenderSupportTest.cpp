@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsDevice.h"

@@ -260,9 +260,9 @@ TEST(UiGeometry, RadialFillsCoverTheirShareOfTheQuad) {
     // edge's middle reaches the opposite middle at 0.5, and its first 45 degrees (0.25) are an
     // eighth of the square; Radial360 from the centre turns through whole quarters.
     const Case cases[] = {
-        {4, 0, true, 0.25f, 0.25f}, {4, 1, false, 0.5f, 0.5f}, {4, 2, true, 0.75f, 0.75f},
-        {4, 3, true, 0.125f, 0.125f}, {4, 0, true, 1.0f, 1.0f}, {2, 0, true, 0.5f, 0.5f},
-        {2, 2, false, 0.5f, 0.5f},  {3, 0, true, 0.5f, 0.5f},  {3, 1, false, 0.25f, 0.125f},
+        {4, 0, true, 0.25f, 0.25f},   {4, 1, false, 0.5f, 0.5f}, {4, 2, true, 0.75f, 0.75f},
+        {4, 3, true, 0.125f, 0.125f}, {4, 0, true, 1.0f, 1.0f},  {2, 0, true, 0.5f, 0.5f},
+        {2, 2, false, 0.5f, 0.5f},    {3, 0, true, 0.5f, 0.5f},  {3, 1, false, 0.25f, 0.125f},
     };
     for (const Case& c : cases) {
         DrawItem d = QuadItem({100, 200, 80, 80});

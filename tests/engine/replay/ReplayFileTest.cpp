@@ -99,7 +99,8 @@ TEST_F(ReplayFile, AFileThatIsNotWholeIsRefusedWithItsReason) {
     const Case cases[] = {
         {"empty", "", "it is empty"},
         {"not a replay", "GameData\n", "it is not a replay"},
-        {"another version", replaced("throng-replay 1", "throng-replay 9"), "version 9; this game reads version 1"},
+        {"another version", replaced("throng-replay 1", "throng-replay 9"),
+         "version 9; this game reads version 1"},
         {"a changed event", replaced("e 5 down 0 1 2", "e 5 down 0 1 3"), "its checksum does not match"},
         {"cut short", good.substr(0, good.rfind("end ")), "it was cut short (no end line)"},
         {"a damaged line", replaced("e 5 down 0 1 2 0 -", "e 5 down 0 1"), "line 11: a damaged input event"},

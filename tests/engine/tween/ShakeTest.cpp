@@ -80,7 +80,8 @@ TEST_F(Shake, FadeOutShrinksAndVibratoSetsTheRhythm) {
     EXPECT_EQ(pts.front(), glm::vec3(0.0f));
     EXPECT_EQ(pts.back(), glm::vec3(0.0f));
     for (std::size_t k = 1; k + 1 < pts.size(); ++k)
-        EXPECT_NEAR(glm::length(pts[k]), 5.0f * (1.0f - static_cast<float>(k) / 20.0f), 1e-3f) << "point " << k;
+        EXPECT_NEAR(glm::length(pts[k]), 5.0f * (1.0f - static_cast<float>(k) / 20.0f), 1e-3f)
+            << "point " << k;
     // Straight back every time without randomness: the points alternate along one line.
     auto line = engine::ShakePosition(t, 1.0f, 1.0f, 10, 0.0f, false, false);
     const auto& lp = static_cast<engine::ShakeTween*>(line.core())->points();

@@ -20,9 +20,15 @@ TEST(CanvasScale, ScaleWithScreenSizeMatchesBetweenWidthAndHeight) {
         float scale;
     };
     const Case cases[] = {
-        {1080, 1920, 0.0f, 1.0f},          {540, 960, 0.0f, 0.5f},           {540, 960, 1.0f, 0.5f},
-        {1440, 2560, 0.5f, 4.0f / 3.0f},   {1080, 2400, 0.0f, 1.0f},         {1080, 2400, 1.0f, 1.25f},
-        {1080, 2400, 0.5f, std::sqrt(1.25f)}, {1920, 1080, 0.0f, 16.0f / 9.0f}, {1920, 1080, 1.0f, 0.5625f},
+        {1080, 1920, 0.0f, 1.0f},
+        {540, 960, 0.0f, 0.5f},
+        {540, 960, 1.0f, 0.5f},
+        {1440, 2560, 0.5f, 4.0f / 3.0f},
+        {1080, 2400, 0.0f, 1.0f},
+        {1080, 2400, 1.0f, 1.25f},
+        {1080, 2400, 0.5f, std::sqrt(1.25f)},
+        {1920, 1080, 0.0f, 16.0f / 9.0f},
+        {1920, 1080, 1.0f, 0.5625f},
     };
     engine::testing::World world;
     auto& canvas = world.Spawn("Canvas").Add<Canvas>();

@@ -22,9 +22,8 @@ TEST_F(UiFixture, SliderClampsRoundsAndNotifiesOnlyOnChange) {
         float in, out;
     };
     const Case cases[] = {
-        {0, 10, true, 3.4f, 3},   {0, 10, true, 3.5f, 4},   {0, 10, true, 2.5f, 2},  // halves go to even
-        {0, 10, false, 12, 10},   {0, 10, false, -1, 0},    {5, 6, false, 5.25f, 5.25f},
-        {-5, 5, true, -2.6f, -3},
+        {0, 10, true, 3.4f, 3}, {0, 10, true, 3.5f, 4}, {0, 10, true, 2.5f, 2},  // halves go to even
+        {0, 10, false, 12, 10}, {0, 10, false, -1, 0},  {5, 6, false, 5.25f, 5.25f}, {-5, 5, true, -2.6f, -3},
     };
     for (const Case& c : cases) {
         auto& slider = world.Spawn("Slider", *canvas->gameObject()).Add<Slider>();
@@ -90,7 +89,8 @@ TEST_F(UiFixture, ToggleGroupKeepsOneOn) {
     for (const char* name : {"A", "B", "C"}) {
         auto* t = &Box(name, {0, 0}, {10, 10}).Add<Toggle>();
         t->group(&group);
-        t->onValueChanged.AddListener([&heard, name](bool v) { heard.push_back(std::string(name) + (v ? "+" : "-")); });
+        t->onValueChanged.AddListener(
+            [&heard, name](bool v) { heard.push_back(std::string(name) + (v ? "+" : "-")); });
         tabs.push_back(t);
     }
     tabs[0]->isOn(true);

@@ -67,7 +67,8 @@ struct EventFixture : UiFixture {
         journal = &log;
     }
     void TearDown() override { journal = nullptr; }
-    engine::GameObject& Target(const std::string& name, engine::GameObject* parent, glm::vec2 centre, glm::vec2 size) {
+    engine::GameObject& Target(const std::string& name, engine::GameObject* parent, glm::vec2 centre,
+                               glm::vec2 size) {
         auto& g = Box(name, parent, centre, size);
         g.Add<engine::Image>();
         g.Add<Recorder>();
@@ -111,9 +112,11 @@ TEST_F(EventFixture, WhatIsHiddenOrSeeThroughIsPassedOver) {
     };
     const Case cases[] = {
         {"inactive", [](engine::GameObject& g) { g.SetActive(false); }},
-        {"not a raycast target", [](engine::GameObject& g) { g.GetComponent<engine::Image>()->raycastTarget(false); }},
+        {"not a raycast target",
+         [](engine::GameObject& g) { g.GetComponent<engine::Image>()->raycastTarget(false); }},
         {"graphic disabled", [](engine::GameObject& g) { g.GetComponent<engine::Image>()->enabled(false); }},
-        {"group lets rays through", [](engine::GameObject& g) { g.Add<engine::CanvasGroup>().blocksRaycasts(false); }},
+        {"group lets rays through",
+         [](engine::GameObject& g) { g.Add<engine::CanvasGroup>().blocksRaycasts(false); }},
     };
     for (const Case& c : cases) {
         auto& cover = Target(std::string("Cover ") + c.what, nullptr, {0, 0}, {200, 200});
@@ -158,8 +161,9 @@ TEST_F(EventFixture, ADragIsNotAClickAndStaysWithItsObject) {
     SyntheticInput::Drag(Screen({0, 0}), Screen({300, 0}), 6);  // ends far outside the card
     SyntheticInput::Play(world);
     world.Step(1);
-    const std::vector<std::string> expected = {"Card:down", "Card:begin", "Card:drag", "Card:drag", "Card:drag", "Card:drag",
-                                               "Card:drag", "Card:drag", "Card:end", "Card:up"};
+    const std::vector<std::string> expected = {"Card:down", "Card:begin", "Card:drag", "Card:drag",
+                                               "Card:drag", "Card:drag",  "Card:drag", "Card:drag",
+                                               "Card:end",  "Card:up"};
     EXPECT_EQ(log, expected);
     auto* r = card.GetComponent<Recorder>();
     EXPECT_TRUE(uitest::Near(r->dragPositions.back(), Screen({300, 0})));
@@ -169,7 +173,8 @@ TEST_F(EventFixture, ADragIsNotAClickAndStaysWithItsObject) {
     SyntheticInput::Drag(Screen({0, 0}), Screen({30, 0}), 2);
     SyntheticInput::Play(world);
     world.Step(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"Card:down", "Card:begin", "Card:drag", "Card:drag", "Card:end", "Card:up"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Card:down", "Card:begin", "Card:drag", "Card:drag", "Card:end",
+                                             "Card:up"}));
 
     log.clear();  // a wobble under the drag threshold is still a click
     SyntheticInput::Drag(Screen({0, 0}), Screen({6, 0}), 2);

@@ -33,7 +33,8 @@ TEST_F(ImageFixture, FillAmountStaysBetweenZeroAndOne) {
     struct Case {
         float in, out;
     };
-    for (auto c : {Case{-0.5f, 0.0f}, Case{0.0f, 0.0f}, Case{0.3f, 0.3f}, Case{1.0f, 1.0f}, Case{1.7f, 1.0f}}) {
+    for (auto c :
+         {Case{-0.5f, 0.0f}, Case{0.0f, 0.0f}, Case{0.3f, 0.3f}, Case{1.0f, 1.0f}, Case{1.7f, 1.0f}}) {
         image->fillAmount(c.in);
         EXPECT_FLOAT_EQ(image->fillAmount(), c.out) << c.in;
     }
@@ -74,7 +75,8 @@ TEST_F(ImageFixture, FilledImagesDrawOnlyTheirFilledPart) {
     EXPECT_FLOAT_EQ(list[0].fillAmount, 0.6f);
     EXPECT_EQ(list[0].fillOrigin, 2);
     EXPECT_FALSE(list[0].fillClockwise);
-    EXPECT_EQ(list[0].rect, (engine::Rect{440, 910, 200, 100})) << "the renderer cuts the pie from the whole rect";
+    EXPECT_EQ(list[0].rect, (engine::Rect{440, 910, 200, 100}))
+        << "the renderer cuts the pie from the whole rect";
     image->fillAmount(0.0f);
     EXPECT_TRUE(Draw().empty());
 }

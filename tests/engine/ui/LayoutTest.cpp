@@ -60,10 +60,22 @@ TEST_F(RowFixture, PlacesChildrenAlongTheRow) {
     const Case cases[] = {
         {"preferred sizes, upper left", false, TextAnchor::UpperLeft, true, {10, 68, 136}, {50, 60, 70}, 5},
         // 400 - 30 padding - 16 spacing - 180 preferred = 174 spare, 58 each.
-        {"force expand shares the room", true, TextAnchor::UpperLeft, true, {10, 126, 252}, {108, 118, 128}, 5},
+        {"force expand shares the room",
+         true,
+         TextAnchor::UpperLeft,
+         true,
+         {10, 126, 252},
+         {108, 118, 128},
+         5},
         // 400 - 226 needed = 174 spare, half of it before the first child; 35 spare across, half above.
         {"middle centre", false, TextAnchor::MiddleCenter, true, {97, 155, 223}, {50, 60, 70}, 35},
-        {"uncontrolled widths keep their own", false, TextAnchor::UpperLeft, false, {10, 19, 28}, {1, 1, 1}, 5},
+        {"uncontrolled widths keep their own",
+         false,
+         TextAnchor::UpperLeft,
+         false,
+         {10, 19, 28},
+         {1, 1, 1},
+         5},
     };
     for (const Case& c : cases) {
         row->childForceExpandWidth = c.expandWidth;
@@ -98,7 +110,8 @@ TEST_F(RowFixture, AFitterSizesTheRowToItsChildren) {
     EXPECT_NEAR(Slot(2).x, 136.0f, 1e-3f);
     fitter.horizontalFit = engine::ContentSizeFitter::FitMode::MinSize;
     LayoutRebuilder::ForceRebuildLayoutImmediate(rowRect);
-    EXPECT_NEAR(rowRect->rect().width, 46.0f, 1e-3f) << "padding and spacing only: the children have no minimum";
+    EXPECT_NEAR(rowRect->rect().width, 46.0f, 1e-3f)
+        << "padding and spacing only: the children have no minimum";
 }
 
 TEST_F(UiFixture, AFitterGrowsALabelWithItsTextInsideAColumn) {

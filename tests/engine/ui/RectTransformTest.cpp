@@ -12,16 +12,48 @@ TEST_F(UiFixture, RectAndCornersForAnchorsAndPivots) {
     struct Case {
         const char* what;
         glm::vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
-        engine::Rect rect;        // local, relative to the pivot
+        engine::Rect rect;               // local, relative to the pivot
         glm::vec2 bottomLeft, topRight;  // screen pixels
     };
     // The parent is 400 x 200 in the middle of the screen (its centre at 540, 960).
     const Case cases[] = {
-        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {-50, -25, 100, 50}, {490, 935}, {590, 985}},
-        {"stretched with margins", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -10}, {-190, -95, 380, 190}, {350, 865}, {730, 1055}},
-        {"top-left corner", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50}, {0, -50, 100, 50}, {350, 990}, {450, 1040}},
+        {"centred",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.5f, .5f},
+         {0, 0},
+         {100, 50},
+         {-50, -25, 100, 50},
+         {490, 935},
+         {590, 985}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {0, 0},
+         {-20, -10},
+         {-190, -95, 380, 190},
+         {350, 865},
+         {730, 1055}},
+        {"top-left corner",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {10, -20},
+         {100, 50},
+         {0, -50, 100, 50},
+         {350, 990},
+         {450, 1040}},
         {"bottom bar", {0, 0}, {1, 0}, {.5f, 0}, {0, 5}, {0, 40}, {-200, 0, 400, 40}, {340, 865}, {740, 905}},
-        {"right edge, pivot bottom-right", {1, .5f}, {1, .5f}, {1, 0}, {-5, 0}, {60, 60}, {-60, 0, 60, 60}, {675, 960}, {735, 1020}},
+        {"right edge, pivot bottom-right",
+         {1, .5f},
+         {1, .5f},
+         {1, 0},
+         {-5, 0},
+         {60, 60},
+         {-60, 0, 60, 60},
+         {675, 960},
+         {735, 1020}},
     };
     auto& parent = Box("Parent", {0, 0}, {400, 200});
     for (const Case& c : cases) {

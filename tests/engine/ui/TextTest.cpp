@@ -1,8 +1,8 @@
 // Text layout with the fallback metrics (a glyph is half an em, lines 1.2 em): wrapping,
 // alignment, truncation, preferred sizes, best fit and what reaches the draw list.
-#include "UiFixture.h"
 #include <functional>
 #include <memory>
+#include "UiFixture.h"
 
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/RectTransform.h"
@@ -75,8 +75,9 @@ TEST(TextLayout, AlignsLinesAndTheBlock) {
         float x, baseline;  // of the single line "abcd" (40 wide, 24 tall) in a 200 x 100 box at (0, 0)
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, 0, 84},    {TextAnchor::UpperCenter, 80, 84}, {TextAnchor::MiddleCenter, 80, 46},
-        {TextAnchor::MiddleRight, 160, 46}, {TextAnchor::LowerLeft, 0, 8},    {TextAnchor::LowerRight, 160, 8},
+        {TextAnchor::UpperLeft, 0, 84},     {TextAnchor::UpperCenter, 80, 84},
+        {TextAnchor::MiddleCenter, 80, 46}, {TextAnchor::MiddleRight, 160, 46},
+        {TextAnchor::LowerLeft, 0, 8},      {TextAnchor::LowerRight, 160, 8},
     };
     for (const Case& c : cases) {
         TextSettings s = At20();
@@ -115,7 +116,8 @@ TEST(TextLayout, BestFitPicksTheLargestSizeThatFits) {
     EXPECT_FLOAT_EQ(TextGenerator::Generate("abcd", s, Rect{0, 0, 100, 30}).fontSize, 25.0f);
     EXPECT_FLOAT_EQ(TextGenerator::Generate("abcd", s, Rect{0, 0, 30, 300}).fontSize, 15.0f)
         << "a taller box does not let it split the word over lines";
-    EXPECT_FLOAT_EQ(TextGenerator::Generate("abcd", s, Rect{0, 0, 10, 300}).fontSize, 10.0f) << "never below the minimum";
+    EXPECT_FLOAT_EQ(TextGenerator::Generate("abcd", s, Rect{0, 0, 10, 300}).fontSize, 10.0f)
+        << "never below the minimum";
     EXPECT_FLOAT_EQ(TextGenerator::Generate("abcd", s, Rect{0, 0, 1000, 1000}).fontSize, 40.0f);
 }
 
@@ -160,7 +162,10 @@ TEST_F(UiFixture, AKeptLayoutFollowsEveryChangeOfTextSettingsBoxAndFont) {
         {"the style", [&] { text.fontStyle(engine::FontStyle::Bold); }},
         {"the alignment", [&] { text.alignment(TextAnchor::LowerRight); }},
         {"the wrap", [&] { text.horizontalOverflow(engine::HorizontalWrapMode::Overflow); }},
-        {"the box", [&] { rect->sizeDelta({300, 40}); }},
+        {"the box",
+         [&] {
+             rect->sizeDelta({300, 40});
+         }},
         {"the font metrics", [&] { engine::FontMetrics::Install(std::make_shared<Wide>()); }},
         {"the font metrics back", [&] { engine::FontMetrics::Install(nullptr); }},
     };

@@ -3,7 +3,6 @@
 // hand them, tone clips and loudness measures.
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -33,14 +32,16 @@ inline std::shared_ptr<engine::AudioClip> Tone(const std::string& name, float hz
                                                float amplitude = 0.5f) {
     std::vector<float> s(static_cast<std::size_t>(seconds * kRate));
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate));
+        s[i] = amplitude *
+               static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate));
     return engine::AudioClip::FromSamples(name, std::move(s), 1, kRate);
 }
 
 inline double LeftRms(const std::vector<float>& stereo, std::size_t from = 0, std::size_t to = SIZE_MAX) {
     double sum = 0.0;
     std::size_t n = 0;
-    for (std::size_t f = from; f < stereo.size() / 2 && f < to; ++f, ++n) sum += double(stereo[f * 2]) * stereo[f * 2];
+    for (std::size_t f = from; f < stereo.size() / 2 && f < to; ++f, ++n)
+        sum += double(stereo[f * 2]) * stereo[f * 2];
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
 }
 

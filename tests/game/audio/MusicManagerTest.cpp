@@ -56,8 +56,8 @@ TEST_F(Music, PlaybackFadesInOnlyWithTheSwitchOn) {
         UseSilent();
         Build(c.toggle);
         int done = 0;
-        music_->StartRoutine(MusicManager::Load(
-            [&](std::shared_ptr<engine::AudioClip>, FileStatus) { ++done; }, ""));
+        music_->StartRoutine(
+            MusicManager::Load([&](std::shared_ptr<engine::AudioClip>, FileStatus) { ++done; }, ""));
         EXPECT_TRUE(source_->isPlaying());
         EXPECT_TRUE(source_->loop());
         EXPECT_EQ(source_->clip(), music_->defaultClip);
@@ -212,7 +212,8 @@ TEST_F(Music, PitchBendsRunOnTheRealClock) {
     engine::Time::timeScale(0.0f);
     int done = 0;
     std::vector<float> heard;
-    MusicManager::SetPitch(0.5f, 1.0f, [&] { ++done; }, [&](float v) { heard.push_back(v); });
+    MusicManager::SetPitch(
+        0.5f, 1.0f, [&] { ++done; }, [&](float v) { heard.push_back(v); });
     world_->RunFor(0.5);
     EXPECT_GT(source_->pitch(), 0.5f);
     EXPECT_LT(source_->pitch(), 1.0f);
@@ -232,7 +233,8 @@ TEST_F(Music, SwitchingTracksFadesTheOldOneOutWithoutBendingIt) {
     Build(true);
     PlayingAtFullVolume();
     std::vector<std::string> changes;
-    auto ear = engine::Delegate<void(const std::string&)>([&](const std::string& n) { changes.push_back(n); });
+    auto ear =
+        engine::Delegate<void(const std::string&)>([&](const std::string& n) { changes.push_back(n); });
     MusicManager::OnClipChanged.Add(ear);
     auto boss = Tone("boss", 330, 20);
     int ok = 0;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AudioGameSupport.h"
+#include "engine/core/Paths.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/SoundManager.h"
 #include "tests/support/ContentOverlay.h"
-#include "engine/core/Paths.h"
 
 using namespace audio_game_test;
 using game::SoundManager;
@@ -47,9 +47,9 @@ TEST_F(Sounds, TheStartLoadsEverySoundTheGamePlaysAndPlaysTheIntro) {
     UseSilent();
     Manager();
     world_->Step();
-    for (const char* name : {"sfx_intro", "sfx_click", "sfx_crowd_oohs_01", "sfx_crowd_oohs_02", "sfx_crowd_oohs_03",
-                             "sfx_crowd_applause_01", "sfx_crowd_applause_02", "sfx_crowd_applause_03", "sfx_type",
-                             "sfx_timer_0", "sfx_timer_1", "sfx_unlock"})
+    for (const char* name : {"sfx_intro", "sfx_click", "sfx_crowd_oohs_01", "sfx_crowd_oohs_02",
+                             "sfx_crowd_oohs_03", "sfx_crowd_applause_01", "sfx_crowd_applause_02",
+                             "sfx_crowd_applause_03", "sfx_type", "sfx_timer_0", "sfx_timer_1", "sfx_unlock"})
         EXPECT_EQ(SoundManager::allSounds.count(name), 1u) << name;
     EXPECT_EQ(Playing(), std::vector<std::string>{"TempAudio - sfx_intro"});
     EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "[SoundManager]  soundToggle NULL"), 1) << log_->Dump();
@@ -112,10 +112,11 @@ TEST_F(Sounds, SilencesAndMisses) {
 
     SoundManager::Play("sfx_nothing_like_it");
     EXPECT_TRUE(Playing().empty());
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning,
-                               "[SoundManager]  There is no sound file with the name [sfx_nothing_like_it] in any of "
-                               "the Resources folders.\n Check that the spelling of the fileName (without the "
-                               "extension) is correct or if the file exists in under a Resources folder"))
+    EXPECT_TRUE(
+        log_->Contains(engine::LogLevel::Warning,
+                       "[SoundManager]  There is no sound file with the name [sfx_nothing_like_it] in any of "
+                       "the Resources folders.\n Check that the spelling of the fileName (without the "
+                       "extension) is correct or if the file exists in under a Resources folder"))
         << log_->Dump();
 
     toggle.isOn(false);
@@ -161,7 +162,8 @@ TEST_F(Sounds, AMissingOrDamagedSoundIsToldOnceAndTheRestPlays) {
         SoundManager::Play("sfx_nothing_like_it");
     }
     EXPECT_TRUE(Playing().empty());
-    EXPECT_EQ(log_->Count(engine::LogLevel::Error, ""), 0) << "the damaged file was named already: " << log_->Dump();
+    EXPECT_EQ(log_->Count(engine::LogLevel::Error, ""), 0)
+        << "the damaged file was named already: " << log_->Dump();
     EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "[sfx_nothing_like_it]"), 1) << log_->Dump();
     EXPECT_EQ(log_->lines().size(), 1u) << log_->Dump();
 
@@ -174,7 +176,8 @@ TEST_F(Sounds, AFolderThatIsNotThereIsAnError) {
     Manager().soundPath = "NoSuchSounds";
     manager_->soundIntro = "";
     world_->Step();
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "[LoadAllSounds] NoSuchSounds is not correct!?")) << log_->Dump();
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "[LoadAllSounds] NoSuchSounds is not correct!?"))
+        << log_->Dump();
     EXPECT_TRUE(SoundManager::allSounds.empty());
 }
 

@@ -26,7 +26,9 @@ protected:
     }
 };
 
-std::string Current() { return MusicManager::AudioClip() ? MusicManager::AudioClip()->name() : std::string("none"); }
+std::string Current() {
+    return MusicManager::AudioClip() ? MusicManager::AudioClip()->name() : std::string("none");
+}
 
 }  // namespace
 

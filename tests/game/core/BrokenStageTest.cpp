@@ -9,8 +9,8 @@
 #include "game/core/GameCoreManager.h"
 #include "game/core/InstallGame.h"
 #include "game/core/LoadGameContent.h"
-#include "game/state/StageInitializer.h"
 #include "game/data/DataManager.h"
+#include "game/state/StageInitializer.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/framework/UIToast.h"
 #include "tests/game/core/FlowFixture.h"
@@ -83,7 +83,9 @@ TEST_P(BrokenFirstStage, IsNamedToThePlayerAndTheNextStageIsPlayed) {
     EXPECT_TRUE(game::GameCoreManager::isLoaded()) << "its crowd is set up";
     EXPECT_EQ(ToastText(), "Stage 1 could not be loaded: on to the next stage");
     EXPECT_EQ(UIToast::toastType, UIToast::ToastType::Error);
-    EXPECT_EQ(log->Count(engine::LogLevel::Error, "LoadGameContent: Stage 1 (scene \"Stage1\") could not be loaded"), 1)
+    EXPECT_EQ(log->Count(engine::LogLevel::Error,
+                         "LoadGameContent: Stage 1 (scene \"Stage1\") could not be loaded"),
+              1)
         << log->Dump();
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, GetParam().why)) << log->Dump();
     EXPECT_EQ(engine::SceneManager::sceneCount(), 3) << "the broken stage left nothing behind";
@@ -111,12 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Roadd"},
         Breakage{"dangling reference",
-                 [](auto& c) { c.Write("scenes/Stage1.json", WithDanglingReference(c.Read("scenes/Stage1.json"))); },
+                 [](auto& c) {
+                     c.Write("scenes/Stage1.json", WithDanglingReference(c.Read("scenes/Stage1.json")));
+                 },
                  "Crowd/NoSuchContainer"},
         Breakage{"crowd set-up fails",
                  [](auto& c) {
-                     c.Write("scenes/Stage1.json",
-                             R"({"objects": [{"name": "Crowd", "components": [{"type": "CrowdThatFails"}]}]})");
+                     c.Write(
+                         "scenes/Stage1.json",
+                         R"({"objects": [{"name": "Crowd", "components": [{"type": "CrowdThatFails"}]}]})");
                  },
                  "no ally to set up"}),
     [](const auto& info) { return testnames::CaseName(info.param.what); });
@@ -144,10 +149,12 @@ struct NoStageLoads : BrokenStage {
     }
     game::PopupMes* UntilAsked() {
         game::PopupMes* popup = nullptr;
-        Until([&] {
-            popup = game::PopupMes::instance.get();
-            return popup && popup->isOpen();
-        }, 15.0);
+        Until(
+            [&] {
+                popup = game::PopupMes::instance.get();
+                return popup && popup->isOpen();
+            },
+            15.0);
         return popup && popup->isOpen() ? popup : nullptr;
     }
 };
@@ -159,7 +166,8 @@ TEST_F(NoStageLoads, ThePlayerIsToldAndCanTryAgain) {
     EXPECT_EQ(popup->message->text(), "Stage 2 could not be loaded, and no other stage can be played.");
     EXPECT_EQ(popup->confirmLabel->text(), "Retry");
     EXPECT_EQ(popup->cancelLabel->text(), "Quit");
-    ASSERT_TRUE(Until([] { return game::UILoadGame::instance->anim->Status() == game::UIAnimStatus::IsHide; }, 3.0))
+    ASSERT_TRUE(
+        Until([] { return game::UILoadGame::instance->anim->Status() == game::UIAnimStatus::IsHide; }, 3.0))
         << "the loading screen goes";
 
     popup->Confirm();
@@ -168,7 +176,9 @@ TEST_F(NoStageLoads, ThePlayerIsToldAndCanTryAgain) {
     ASSERT_TRUE(popup) << "still broken: asked again";
 
     // Put right meanwhile: the retry plays it.
-    content.Write("scenes/Stage1.json", engine::testing::ContentOverlay(dir / "real", THRONG_CONTENT_DIR).Read("scenes/Stage1.json"));
+    content.Write(
+        "scenes/Stage1.json",
+        engine::testing::ContentOverlay(dir / "real", THRONG_CONTENT_DIR).Read("scenes/Stage1.json"));
     popup->Confirm();
     ASSERT_TRUE(UntilState(GameState::Idle, 15.0)) << log->Dump();
     EXPECT_EQ(StageScene(), "Stage1");
@@ -192,12 +202,14 @@ TEST_F(BrokenStage, TheCatalogIsCheckedAtLaunchWithOneErrorPerEntry) {
     Launch();
     world.Step(1);
     EXPECT_EQ(Errors(), 2) << "Stage99 is missing from both lists and told once: " << log->Dump();
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
-                              "content/data/StagesAsset.json: list entry 1 (\"Lost Road\"): its id \"Stage99\" names "
-                              "no scene (no scenes/Stage99.json)"))
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Error,
+                      "content/data/StagesAsset.json: list entry 1 (\"Lost Road\"): its id \"Stage99\" names "
+                      "no scene (no scenes/Stage99.json)"))
         << log->Dump();
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
-                              "content/data/StagesAsset.json: allSceneStages entry 2: \"scenes/Stage77.json\" names no scene"))
+    EXPECT_TRUE(log->Contains(
+        engine::LogLevel::Error,
+        "content/data/StagesAsset.json: allSceneStages entry 2: \"scenes/Stage77.json\" names no scene"))
         << log->Dump();
     ASSERT_TRUE(UntilState(GameState::Idle, 15.0)) << "the good stage plays: " << log->Dump();
     EXPECT_EQ(StageScene(), "Stage1");

@@ -7,8 +7,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "game/util/LocalClock.h"
 #include "game/debug/AutoPlayTesting.h"
+#include "game/util/LocalClock.h"
 #include "tests/game/core/FlowFixture.h"
 
 namespace flow {
@@ -176,7 +176,8 @@ TEST(DebugTimes, TwelveHourClockWithMarker) {
     };
     for (Case c : {Case{0, 0, 0, "12:00:00 AM"}, Case{9, 7, 3, "09:07:03 AM"}, Case{12, 30, 0, "12:30:00 PM"},
                    Case{23, 59, 59, "11:59:59 PM"}})
-        EXPECT_EQ(DebugMode::FormatTime(game::LocalClock::FromDate(2024, 1, 2, c.h, c.m, c.s), "hh:mm:ss tt"), c.want);
+        EXPECT_EQ(DebugMode::FormatTime(game::LocalClock::FromDate(2024, 1, 2, c.h, c.m, c.s), "hh:mm:ss tt"),
+                  c.want);
 }
 
 TEST_F(DebugTools, AutoPlaySkipsTheMenusInitThenPlayAFrameLater) {

@@ -31,14 +31,14 @@
 #include "engine/ui/PointerEventData.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/ui/screens/ScreenTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/debug/DebugMode.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/framework/UIAnimation.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIToast.h"
+#include "game/ui/screens/ScreenTypes.h"
 #include "game/ui/screens/UILoadGame.h"
 #include "tests/support/ScratchForThisTest.h"
 
@@ -85,7 +85,8 @@ struct StateRecord {
     };
     std::vector<Entry> entries;
     void On(GameState c, GameState l, const game::StateData& d) {
-        entries.push_back({c, l, engine::Time::realtimeSinceStartupAsDouble(), engine::Time::timeAsDouble(), d});
+        entries.push_back(
+            {c, l, engine::Time::realtimeSinceStartupAsDouble(), engine::Time::timeAsDouble(), d});
     }
     StateRecord() { GameStateManager::OnStateChanged.Add(engine::Bind<&StateRecord::On>(this)); }
     ~StateRecord() { GameStateManager::OnStateChanged.Remove(engine::Bind<&StateRecord::On>(this)); }
@@ -128,10 +129,11 @@ struct FlowWorld : ::testing::Test {
         engine::InstallAudio(world, engine::AudioMode::Silent);
         engine::MainThreadDispatcher::Install(world);
         engine::InstallContent(world, THRONG_CONTENT_DIR);
-        engine::UrlOpener::SetSpawner([this](const std::string&, const std::vector<std::string>& args, std::string*) {
-            opened.insert(opened.end(), args.begin(), args.end());
-            return true;
-        });
+        engine::UrlOpener::SetSpawner(
+            [this](const std::string&, const std::vector<std::string>& args, std::string*) {
+                opened.insert(opened.end(), args.begin(), args.end());
+                return true;
+            });
     }
     ~FlowWorld() override {
         engine::Log::ConsoleEnabled(true);
@@ -159,7 +161,8 @@ struct FlowWorld : ::testing::Test {
     }
     static std::string PathOf(engine::GameObject* g) {
         std::string p = g->name();
-        for (engine::GameObject* up = g->parentObject(); up; up = up->parentObject()) p = up->name() + "/" + p;
+        for (engine::GameObject* up = g->parentObject(); up; up = up->parentObject())
+            p = up->name() + "/" + p;
         return p;
     }
 

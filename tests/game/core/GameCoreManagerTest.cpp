@@ -5,8 +5,8 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameCoreManager.h"
-#include "game/state/StageInitializer.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
+#include "game/state/StageInitializer.h"
 #include "tests/support/CaseNames.h"
 
 using game::GameCoreManager;
@@ -60,8 +60,8 @@ TEST_F(CoreManager, IdleSetsTheTimeScaleBackToOne) {
 struct CompleteCase {
     const char* name;
     float timeScale;
-    double seconds;           // of real time after WaitComplete
-    bool leaveBefore;         // set another state after 1 s
+    double seconds;    // of real time after WaitComplete
+    bool leaveBefore;  // set another state after 1 s
     GameState expected;
 };
 void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name << ": " << ToString(c.expected); }
@@ -85,12 +85,13 @@ TEST_P(DelayedVictory, CompleteComesTwoSecondsOfGameTimeAfterWaitComplete) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DelayedVictory,
-    ::testing::Values(CompleteCase{"not before two seconds", 1.0f, 1.9, false, GameState::WaitComplete},
-                      CompleteCase{"at two seconds", 1.0f, 2.05, false, GameState::Complete},
-                      CompleteCase{"slow motion stretches it", 0.5f, 3.9, false, GameState::WaitComplete},
-                      CompleteCase{"slow motion, four real seconds", 0.5f, 4.05, false, GameState::Complete},
-                      CompleteCase{"stands still at time scale 0", 0.0f, 10.0, false, GameState::WaitComplete},
-                      CompleteCase{"left WaitComplete before it fired", 1.0f, 3.0, true, GameState::WaitGameOver}),
+    ::testing::Values(
+        CompleteCase{"not before two seconds", 1.0f, 1.9, false, GameState::WaitComplete},
+        CompleteCase{"at two seconds", 1.0f, 2.05, false, GameState::Complete},
+        CompleteCase{"slow motion stretches it", 0.5f, 3.9, false, GameState::WaitComplete},
+        CompleteCase{"slow motion, four real seconds", 0.5f, 4.05, false, GameState::Complete},
+        CompleteCase{"stands still at time scale 0", 0.0f, 10.0, false, GameState::WaitComplete},
+        CompleteCase{"left WaitComplete before it fired", 1.0f, 3.0, true, GameState::WaitGameOver}),
     testnames::ByName());
 
 TEST_F(CoreManager, ATouchResumesOnlyAPausedRun) {

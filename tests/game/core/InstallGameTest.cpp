@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "tests/game/data/DataManagerTestSupport.h"
 #include "engine/content/Content.h"
 #include "game/core/InstallGame.h"
 #include "game/data/FileExtend.h"
 #include "game/data/GameConfig.h"
+#include "tests/game/data/DataManagerTestSupport.h"
 
 using namespace dm_test;
 using engine::LogLevel;

@@ -5,14 +5,14 @@
 #include "engine/content/Registry.h"
 #include "engine/core/Transform.h"
 #include "game/core/LoadGameContent.h"
-#include "game/gameplay/crowd/AlliesManager.h"
-#include "game/gameplay/level/TriggerComplete.h"
 #include "game/data/StagesAsset.h"
 #include "game/gameplay/bosses/BossesManager.h"
+#include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
-#include "game/state/InteractType.h"
-#include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/InteractFinish.h"
+#include "game/gameplay/level/InteractWeapon.h"
+#include "game/gameplay/level/TriggerComplete.h"
+#include "game/state/InteractType.h"
 #include "tests/game/core/FlowFixture.h"
 
 namespace flow {
@@ -56,7 +56,8 @@ TEST_F(LevelContent, EveryStageOfTheCatalogHasASceneWithARoadACrowdAndACompletio
                 int finishers = 0;
                 for (engine::GameObject* other : scene->GetRootGameObjects())
                     for (auto* w : other->GetComponentsInChildren<game::InteractWeapon>(true))
-                        if (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses) {
+                        if (w->weapon == game::InteractType::Glass ||
+                            w->weapon == game::InteractType::Glasses) {
                             ++finishers;
                             bossWeaponZ = w->transform()->position().z;
                         }
@@ -108,13 +109,15 @@ TEST_F(LevelContent, DownloadErrorsReadByOutcome) {
     const std::string first = LocalizedManager::Key("base_DownloadFirstTime") + "\n\n";
     for (const Case& c : {
              Case{FileStatus::TimeOut, first + LocalizedManager::Key("base_DownloadTimeOut")},
-             Case{FileStatus::NoInternet, first + LocalizedManager::Key("base_PleaseCheckYourInternetConnection")},
+             Case{FileStatus::NoInternet,
+                  first + LocalizedManager::Key("base_PleaseCheckYourInternetConnection")},
              Case{FileStatus::NotFound, LocalizedManager::Key("base_SomethingWrongs") + "\n ERROR #NotFound"},
              Case{FileStatus::Fail, LocalizedManager::Key("base_SomethingWrongs") + "\n ERROR #Fail"},
          }) {
         EXPECT_EQ(game::LoadGameContent::ErrorMessage(c.status), c.want) << game::FileStatusName(c.status);
     }
-    EXPECT_NE(LocalizedManager::Key("base_DownloadTimeOut"), "base_DownloadTimeOut") << "the shipped text is used";
+    EXPECT_NE(LocalizedManager::Key("base_DownloadTimeOut"), "base_DownloadTimeOut")
+        << "the shipped text is used";
 }
 
 TEST_F(LevelContent, TipsComeFromTheListEachAsLikely) {

@@ -168,8 +168,9 @@ TEST_F(PauseFlow, ThePausedRunGoesOnFromTheResumeButtonOrATouchElsewhere) {
         engine::GameObject* resume = Find(kUI + "/InGameScreen/ResumeButton");
         ASSERT_NE(resume, nullptr);
         ASSERT_TRUE(resume->activeInHierarchy()) << "the pause shows the resume button";
-        const glm::vec2 at = onTheButton ? resume->GetComponent<engine::RectTransform>()->screenRect().center()
-                                         : glm::vec2(100, 1000);
+        const glm::vec2 at = onTheButton
+                                 ? resume->GetComponent<engine::RectTransform>()->screenRect().center()
+                                 : glm::vec2(100, 1000);
         engine::SyntheticInput::Tap(at);
         world.Step(3);
         EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);

@@ -12,8 +12,8 @@
 #include "game/data/GameConfig.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
-#include "game/state/MessageGSReady.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/MessageGSReady.h"
 #include "game/ui/framework/PopupMes.h"
 #include "game/ui/screens/UIGameOver.h"
 #include "game/ui/screens/UIInGame.h"
@@ -94,8 +94,11 @@ TEST_P(PlayFlowLoadTime, TheFirstStageWaitsForTheAdvertisementTimeOnlyWhenTheLoa
     EXPECT_NEAR(main->realtime, c.loadMainAt, 1.0 / 60 + 1e-6);
 }
 INSTANTIATE_TEST_SUITE_P(Loads, PlayFlowLoadTime,
-                         ::testing::Values(LoadTiming{0.4f, 1.0}, LoadTiming{1.0f, 1.0}, LoadTiming{2.5f, 2.5}),
-                         [](const auto& info) { return "FirstFrame" + testnames::NumberName(info.param.firstFrame) + "s"; });
+                         ::testing::Values(LoadTiming{0.4f, 1.0}, LoadTiming{1.0f, 1.0},
+                                           LoadTiming{2.5f, 2.5}),
+                         [](const auto& info) {
+                             return "FirstFrame" + testnames::NumberName(info.param.firstFrame) + "s";
+                         });
 
 struct SavedVersions {
     int installed, current;  // what the save held
@@ -124,9 +127,10 @@ TEST_P(PlayFlowVersion, TheBuildNumberIsRecordedOnAFreshInstallAndOnlyAsCurrentL
 INSTANTIATE_TEST_SUITE_P(Saves, PlayFlowVersion,
                          ::testing::Values(SavedVersions{0, 0, 100000}, SavedVersions{90, 95, 90}),
                          [](const auto& info) {
-                             return info.param.installed == 0 ? std::string("FreshInstall")
-                                                              : "Installed" + std::to_string(info.param.installed) +
-                                                                    "Current" + std::to_string(info.param.current);
+                             return info.param.installed == 0
+                                        ? std::string("FreshInstall")
+                                        : "Installed" + std::to_string(info.param.installed) + "Current" +
+                                              std::to_string(info.param.current);
                          });
 
 // Puts the shared configuration back whatever the test did to it.
@@ -236,7 +240,8 @@ TEST_P(PlayFlowBackKey, TheBackKeyPausesARunningStageAndElsewhereOnlyOpensThePro
     }
 }
 INSTANTIATE_TEST_SUITE_P(States, PlayFlowBackKey,
-                         ::testing::Values(BackKeyCase{true, GameState::Pause}, BackKeyCase{false, GameState::Idle}),
+                         ::testing::Values(BackKeyCase{true, GameState::Pause},
+                                           BackKeyCase{false, GameState::Idle}),
                          [](const auto& info) { return info.param.inPlay ? "InARun" : "OnTheMainScreen"; });
 
 TEST_F(PlayFlow, QuittingFromAPausedRunWaitsTwoRealSeconds) {
@@ -265,7 +270,8 @@ TEST_P(PlayFlowDefeat, DefeatSlowsTimeBrieflyThenShowsTheLoseScreenUnlessTheStat
     while (engine::Time::timeAsDouble() - start < 0.75) {
         world.Step(1);
         lowest = std::min(lowest, engine::Time::timeScale());
-        if (scaleDropAt < 0 && engine::Time::timeScale() < 1.0f) scaleDropAt = engine::Time::timeAsDouble() - start;
+        if (scaleDropAt < 0 && engine::Time::timeScale() < 1.0f)
+            scaleDropAt = engine::Time::timeAsDouble() - start;
     }
     EXPECT_NEAR(scaleDropAt, 0.25, 2.0 / 60) << "the slow motion starts after a quarter second";
     EXPECT_NEAR(lowest, 0.25f, 0.05f);
@@ -285,8 +291,9 @@ TEST_P(PlayFlowDefeat, DefeatSlowsTimeBrieflyThenShowsTheLoseScreenUnlessTheStat
     EXPECT_FALSE(Find(kPanel + "/Outcome/Win")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
 }
-INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "InterruptedByInit" : "RunsToTheLoseScreen"; });
+INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "InterruptedByInit" : "RunsToTheLoseScreen";
+});
 
 TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
     ToPlay();
@@ -319,7 +326,8 @@ TEST_F(PlayFlow, TheMainScreensPurseCountsTheWinsCoinsWhenItIsBackInView) {
     EXPECT_EQ(purse->text(), std::to_string(before)) << "nobody saw that count";
 
     ASSERT_TRUE(Click(kPanel + "/BackButton"));
-    ASSERT_TRUE(Until([] { return GameUIManager::MainScreen()->anim->gameObject()->activeInHierarchy(); }, 10.0))
+    ASSERT_TRUE(
+        Until([] { return GameUIManager::MainScreen()->anim->gameObject()->activeInHierarchy(); }, 10.0))
         << log->Dump();
     std::vector<int> seen;
     for (int f = 0; f < 120; ++f) {
@@ -343,7 +351,8 @@ TEST_F(PlayFlow, TheStripNamesTheStageInThePlayersLanguage) {
     };
     const Case cases[] = {{"fr", "Étape 1"}, {"es", "Etapa 1"}, {"en", "Stage 1"}};
     ToIdle();
-    engine::Text* label = Find(std::string(kUI) + "/InGameScreen/LevelStrip/StageName")->GetComponent<engine::Text>();
+    engine::Text* label =
+        Find(std::string(kUI) + "/InGameScreen/LevelStrip/StageName")->GetComponent<engine::Text>();
     ASSERT_NE(label, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -393,7 +402,9 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PlayFlowResultExit,
                          ::testing::Values(ResultExit{true, "NextButton", "Stage2"},
                                            ResultExit{false, "RestartButton", "Stage1"},
                                            ResultExit{false, "BackButton", "Stage1"}),
-                         [](const auto& info) { return (info.param.win ? "Win" : "Defeat") + std::string(info.param.button); });
+                         [](const auto& info) {
+                             return (info.param.win ? "Win" : "Defeat") + std::string(info.param.button);
+                         });
 
 TEST_F(PlayFlow, ADefaultSceneReplacesEveryStagesOwnScene) {
     ASSERT_NE(LoadMain(), nullptr);

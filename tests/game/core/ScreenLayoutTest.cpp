@@ -58,7 +58,8 @@ struct ScreenLayout : FlowWorld {
             if (!item.graphic || item.color.a <= 0.0f) continue;
             if (!item.graphic->transform()->IsChildOf(root->transform())) continue;
             if (item.rect.width <= 0.0f || item.rect.height <= 0.0f) continue;
-            out = out ? engine::Rect::MinMax(glm::min(out->min(), item.rect.min()), glm::max(out->max(), item.rect.max()))
+            out = out ? engine::Rect::MinMax(glm::min(out->min(), item.rect.min()),
+                                             glm::max(out->max(), item.rect.max()))
                       : item.rect;
         }
         return out;
@@ -95,9 +96,9 @@ struct ScreenLayout : FlowWorld {
             for (auto b = std::next(a); b != seen.end(); ++b) {
                 const engine::Rect both = a->second.Intersect(b->second);
                 EXPECT_FALSE(both.width > 0.5f && both.height > 0.5f)
-                    << a->first << " [" << a->second.x << ", " << a->second.y << ", " << a->second.xMax() << ", "
-                    << a->second.yMax() << "] overlaps " << b->first << " [" << b->second.x << ", " << b->second.y
-                    << ", " << b->second.xMax() << ", " << b->second.yMax() << "]";
+                    << a->first << " [" << a->second.x << ", " << a->second.y << ", " << a->second.xMax()
+                    << ", " << a->second.yMax() << "] overlaps " << b->first << " [" << b->second.x << ", "
+                    << b->second.y << ", " << b->second.xMax() << ", " << b->second.yMax() << "]";
             }
     }
 
@@ -144,8 +145,9 @@ struct ScreenLayout : FlowWorld {
 TEST_F(ScreenLayout, TheStartUpMessageShowsOnTheSplashClearOfItsTitle) {
     ASSERT_NE(LoadMain(), nullptr);
     ASSERT_TRUE(Until([this] { return ToastUpWith("Loading...Please wait!!"); }, 0.9)) << log->Dump();
-    ExpectApart("splash", {{"Splash/Title", true}, {"Splash/Subtitle", true}, {"Splash/Wait", true},
-                           {"Toast/Slot/Bar", true}});
+    ExpectApart(
+        "splash",
+        {{"Splash/Title", true}, {"Splash/Subtitle", true}, {"Splash/Wait", true}, {"Toast/Slot/Bar", true}});
     EXPECT_GT(FirstDrawn(kToastBar), LastDrawn(kUI + "/Splash")) << "the toast draws over the splash";
     EXPECT_EQ(ToastIcon(), "icons/toast_loading.png");
 }
@@ -156,8 +158,9 @@ TEST_F(ScreenLayout, TheFirstStagesLoadingTipShowsClearOfTheLoadingScreen) {
     const std::string startUp = "Loading...Please wait!!";
     ASSERT_TRUE(Until(
         [this, &startUp] {
-            return UIToast::Status == UIAnimStatus::IsShow && UIToast::toastType == UIToast::ToastType::Loading &&
-                   !ToastUpWith(startUp) && Find(kUI + "/LoadingScreen")->activeInHierarchy();
+            return UIToast::Status == UIAnimStatus::IsShow &&
+                   UIToast::toastType == UIToast::ToastType::Loading && !ToastUpWith(startUp) &&
+                   Find(kUI + "/LoadingScreen")->activeInHierarchy();
         },
         3.0))
         << "a tip takes over the bar while the stage loads";
@@ -165,8 +168,11 @@ TEST_F(ScreenLayout, TheFirstStagesLoadingTipShowsClearOfTheLoadingScreen) {
     Capture();
     EXPECT_TRUE(Bounds(kToastBar + "/Message").has_value()) << "the tip is drawn";
     EXPECT_EQ(ToastIcon(), "icons/toast_tip.png");
-    ExpectApart("loading", {{"LoadingScreen/Title", true}, {"LoadingScreen/Ring", true}, {"LoadingScreen/Bar", true},
-                            {"LoadingScreen/Status", false}, {"Toast/Slot/Bar", true}});
+    ExpectApart("loading", {{"LoadingScreen/Title", true},
+                            {"LoadingScreen/Ring", true},
+                            {"LoadingScreen/Bar", true},
+                            {"LoadingScreen/Status", false},
+                            {"Toast/Slot/Bar", true}});
 }
 
 TEST_F(ScreenLayout, InPlayTheToastScoreAndComboKeepClearOfThePauseButtonAndTheStrip) {
@@ -250,7 +256,8 @@ TEST_F(ScreenLayout, AHeldFingerShowsTheStagesDragMarkerUnderItAndLiftingPutsItA
     Capture();
     for (const char* marker : {"DragMarkers/Anchor", "DragMarkers/Point"}) {
         const auto rest = Bounds(marker);
-        EXPECT_TRUE(!rest || rest->yMax() <= 0.0f) << marker << " waits off the screen until a finger is held";
+        EXPECT_TRUE(!rest || rest->yMax() <= 0.0f)
+            << marker << " waits off the screen until a finger is held";
     }
     const glm::vec2 down(540, 500), held(700, 520);
     engine::SyntheticInput::Press(down);

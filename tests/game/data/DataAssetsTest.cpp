@@ -20,9 +20,7 @@ protected:
         game::DataAssets::Register();
         game::DataAssets::Register();  // twice is harmless
     }
-    ~DataAssetFiles() override {
-        engine::Resources::SetRoot(THRONG_CONTENT_DIR);
-    }
+    ~DataAssetFiles() override { engine::Resources::SetRoot(THRONG_CONTENT_DIR); }
     // A content folder of its own holding one file.
     void Write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((scratch / path).parent_path());

@@ -17,13 +17,13 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/testing/TestWorld.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataUi.h"
 #include "game/data/GameDataSerializer.h"
-#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
+#include "game/state/GameStateManager.h"
+#include "game/util/LocalClock.h"
 #include "tests/support/ScratchForThisTest.h"
 
 namespace dm_test {

@@ -2,7 +2,6 @@
 // addresses (no network here), stalled downloads, sprites, and the small path helpers.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 
@@ -86,16 +85,17 @@ TEST_F(Loading, PackedResourcesByType) {
     EXPECT_EQ(other.status, FileStatus::Fail);
     EXPECT_EQ(text.calls + noText.calls + track.calls + noTrack.calls + noPicture.calls, 0);
 
-    ASSERT_TRUE(world_.RunUntil([&] { return text.calls && noText.calls && track.calls && noTrack.calls && noPicture.calls; }, 1.0));
+    ASSERT_TRUE(world_.RunUntil(
+        [&] { return text.calls && noText.calls && track.calls && noTrack.calls && noPicture.calls; }, 1.0));
     EXPECT_EQ(text.status, FileStatus::Success);
     ASSERT_TRUE(text.asset);
     EXPECT_NE(text.asset->text.find("base_Loading"), std::string::npos);
     EXPECT_EQ(track.status, FileStatus::Success);
     ASSERT_TRUE(track.asset);
     EXPECT_GT(track.asset->length(), 1.0f);
-    for (auto [what, status, present] :
-         {std::tuple{"text", noText.status, bool(noText.asset)}, std::tuple{"track", noTrack.status, bool(noTrack.asset)},
-          std::tuple{"picture", noPicture.status, bool(noPicture.asset)}}) {
+    for (auto [what, status, present] : {std::tuple{"text", noText.status, bool(noText.asset)},
+                                         std::tuple{"track", noTrack.status, bool(noTrack.asset)},
+                                         std::tuple{"picture", noPicture.status, bool(noPicture.asset)}}) {
         EXPECT_EQ(status, FileStatus::NotFound) << what;
         EXPECT_FALSE(present) << what;
     }
@@ -151,7 +151,9 @@ public:
     float downloadProgress() override { return progress; }
     void Abort() override { aborted = true; }
     FileStatus status() override { return FileStatus::Success; }
-    std::shared_ptr<engine::Texture2D> texture() override { return std::make_shared<engine::Texture2D>(4, 4); }
+    std::shared_ptr<engine::Texture2D> texture() override {
+        return std::make_shared<engine::Texture2D>(4, 4);
+    }
     std::string error() override { return ""; }
 };
 
@@ -173,7 +175,8 @@ TEST_F(Loading, AStalledDownloadTimesOutOnTheGameClock) {
     EXPECT_EQ(got.status, FileStatus::TimeOut);
     EXPECT_FALSE(got.asset);
     EXPECT_TRUE(request->aborted);
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Error, "[FileHelper] DOLoadTexture: https://a.b/c/d.png TimeOut"));
+    EXPECT_TRUE(
+        log_->Contains(engine::LogLevel::Error, "[FileHelper] DOLoadTexture: https://a.b/c/d.png TimeOut"));
     ASSERT_FALSE(progress.empty());
     EXPECT_FLOAT_EQ(progress.back(), 0.3f);
     FileExtend::OnProcessChanged.Remove(listener);
@@ -251,7 +254,8 @@ TEST(FileHelperNames, AddressesAndPaths) {
         std::string in, hidden, name, id;
     };
     const Case cases[] = {
-        {"https://cdn.example.com/shots/my shot.png", "cdn.example.com/shots/my shot.png", "my shot", "my_shot"},
+        {"https://cdn.example.com/shots/my shot.png", "cdn.example.com/shots/my shot.png", "my shot",
+         "my_shot"},
         {"a/b", "", "", ""},
         {"/data/Sounds/sfx click.ogg", "data/Sounds/sfx click.ogg", "sfx click", "sfx_click"},
         {"Stage - 1 boss-fight.v2.json", "", "Stage - 1 boss-fight", "Stage_1_boss_fight"},

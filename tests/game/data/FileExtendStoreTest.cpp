@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -38,7 +38,9 @@ void WriteBytes(const fs::path& p, const Bytes& b) {
 Bytes Fixture(const std::string& name) { return ReadBytes(fs::path(THRONG_FIXTURES_DIR) / "nrbf" / name); }
 
 Bytes WithI32(Bytes b, std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) b.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b.at(at + static_cast<std::size_t>(i)) =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
     return b;
 }
 
@@ -99,7 +101,9 @@ TEST_F(SaveStore, ASmallerSecondSaveLoadsAsTheSecondRecord) {
     const std::string when = line.substr(head.size(), line.size() - head.size() - tail.size());
     int mo = 0, d = 0, y = 0, h = 0, mi = 0, sec = 0, used = 0;
     char half[3] = {};
-    ASSERT_EQ(std::sscanf(when.c_str(), "%d/%d/%d %d:%d:%d %2s%n", &mo, &d, &y, &h, &mi, &sec, half, &used), 7) << when;
+    ASSERT_EQ(std::sscanf(when.c_str(), "%d/%d/%d %d:%d:%d %2s%n", &mo, &d, &y, &h, &mi, &sec, half, &used),
+              7)
+        << when;
     EXPECT_EQ(used, static_cast<int>(when.size())) << when;
     EXPECT_TRUE(mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && y > 2000 && h >= 1 && h <= 12) << when;
     EXPECT_TRUE(std::string(half) == "AM" || std::string(half) == "PM") << when;
@@ -118,7 +122,8 @@ TEST_F(SaveStore, ASmallerSecondSaveLoadsAsTheSecondRecord) {
 
 TEST_F(SaveStore, AMissingRecordIsAWarningAndNothing) {
     EXPECT_FALSE(FileExtend::LoadData<GameData>("Nobody").has_value());
-    EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "[LoadData] Error Nobody NOT found")) << log_->Dump();
+    EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "[LoadData] Error Nobody NOT found"))
+        << log_->Dump();
     EXPECT_EQ(log_->Count(engine::LogLevel::Error, ""), 0);
 }
 
@@ -135,7 +140,8 @@ TEST_F(SaveStore, FilesThatAreNotASaveGiveNothingAndAnExceptionLine) {
     const Case cases[] = {
         {"an empty file", {}},
         {"noise", noise},
-        {"a save cut short", Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2))},
+        {"a save cut short",
+         Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2))},
         {"a stream whose root is the player record", WithI32(empty, 1, 3)},
         {"a stream whose root is a string", WithI32(empty, 1, 5)},
         {"a count of two billion", WithI32(empty, 0x121, 2'000'000'000)},
@@ -145,8 +151,9 @@ TEST_F(SaveStore, FilesThatAreNotASaveGiveNothingAndAnExceptionLine) {
         WriteBytes(SavePath(), c.bytes);
         log_->Clear();
         EXPECT_FALSE(FileExtend::LoadData<GameData>("GameData").has_value()) << c.what;
-        ASSERT_EQ(log_->Count(engine::LogLevel::Error, "[LoadData]: Exception: GameData "), 1) << c.what << "\n"
-                                                                                              << log_->Dump();
+        ASSERT_EQ(log_->Count(engine::LogLevel::Error, "[LoadData]: Exception: GameData "), 1)
+            << c.what << "\n"
+            << log_->Dump();
         EXPECT_FALSE(log_->Contains("[LoadData] Done")) << c.what;
     }
     // The next save replaces the damaged file.
@@ -206,8 +213,9 @@ TEST_F(SaveStore, AFailedSaveLeavesThePreviousSaveWhole) {
             saved = FileExtend::SaveData("GameData", Record(40, 222));
         }
         EXPECT_FALSE(saved) << c.what;
-        EXPECT_EQ(log_->Count(engine::LogLevel::Error, "[SaveData] Exception: GameData "), 1) << c.what << "\n"
-                                                                                             << log_->Dump();
+        EXPECT_EQ(log_->Count(engine::LogLevel::Error, "[SaveData] Exception: GameData "), 1)
+            << c.what << "\n"
+            << log_->Dump();
         EXPECT_FALSE(log_->Contains("[SaveData] Done")) << c.what;
         EXPECT_EQ(ReadBytes(SavePath()), before) << c.what << ": the old save is untouched";
         EXPECT_EQ(Files(), std::vector<std::string>{"GameData.gd"}) << c.what << ": no temporary file stays";
@@ -256,7 +264,8 @@ TEST_F(SaveStore, RawBytesReportTheirOutcome) {
             EXPECT_EQ(ReadBytes(c.path), payload) << c.what;
             EXPECT_TRUE(log_->Contains(engine::LogLevel::Info, "Saved Data to: " + shown)) << log_->Dump();
         } else {
-            EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "Failed To Save Data to: " + shown)) << log_->Dump();
+            EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "Failed To Save Data to: " + shown))
+                << log_->Dump();
             EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "Error: ")) << log_->Dump();
         }
     }

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "engine/core/testing/TestWorld.h"
-#include "game/state/GameStateManager.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/ItemExtend.h"
-#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
+#include "game/state/GameStateManager.h"
+#include "game/util/LocalClock.h"
 
 using game::GameState;
 using game::GameStateManager;

@@ -19,9 +19,9 @@
 
 namespace {
 
-using gd_test::Bytes;
 using game::GameData;
 using game::StageSaveData;
+using gd_test::Bytes;
 
 StageSaveData Stage(int i) {
     StageSaveData s;
@@ -229,7 +229,8 @@ TEST(SaveStream, LeavesOtherLayoutsToTheGraphReader) {
         auto at = std::search(versioned.begin(), versioned.end(), tail.begin(), tail.end());
         ASSERT_NE(at, versioned.end());
         // after the name: library (4), two Int32 type codes (2), the items reference (5), _size (4)
-        const std::size_t version = static_cast<std::size_t>(at - versioned.begin()) + tail.size() + 4 + 2 + 5 + 4;
+        const std::size_t version =
+            static_cast<std::size_t>(at - versioned.begin()) + tail.size() + 4 + 2 + 5 + 4;
         ASSERT_EQ(versioned[version], 3);
         versioned[version] = 9;
     }

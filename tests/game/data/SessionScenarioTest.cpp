@@ -38,9 +38,7 @@ std::string ReadText(const fs::path& path) {
 
 class SessionScenario : public ::testing::Test {
 protected:
-    SessionScenario() {
-        fs::create_directories(dir / "data");
-    }
+    SessionScenario() { fs::create_directories(dir / "data"); }
 
     // One headless launch of 120 frames that quits the normal way; its log is kept in `output`.
     int Launch() {

@@ -14,9 +14,9 @@
 #include "game/data/GameConfig.h"
 #include "game/data/GameDataSerializer.h"
 #include "game/data/ItemExtend.h"
-#include "game/util/LocalClock.h"
 #include "game/data/StagesAsset.h"
 #include "game/data/UserData.h"
+#include "game/util/LocalClock.h"
 
 using game::GameConfig;
 using game::StageData;

@@ -2,7 +2,6 @@
 // and the chosen language kept for the next launch.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 
@@ -13,8 +12,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/ui/Text.h"
-#include "game/localization/LocalizedManager.h"
 #include "game/data/StageData.h"
+#include "game/localization/LocalizedManager.h"
 #include "game/localization/LocalizedText.h"
 #include "game/ui/framework/StageName.h"
 #include "tests/support/ScratchForThisTest.h"
@@ -55,9 +54,19 @@ TEST_F(Texts, EveryShippedLanguageHasEveryKeyTheGameAsksFor) {
     ASSERT_GE(languages.size(), 2u);
     EXPECT_NE(std::find(languages.begin(), languages.end(), "en"), languages.end());
     EXPECT_EQ(LocalizedManager::language(), "en") << "English before any choice";
-    const char* keys[] = {"base_Loading", "base_PleaseWait", "base_DownloadFirstTime", "base_DownloadTimeOut",
-                          "base_PleaseCheckYourInternetConnection", "base_SomethingWrongs", "base_On", "base_Off",
-                          "base_MusicOn", "base_MusicOff", "base_SoundOn", "base_SoundOff", "base_VibrateOn",
+    const char* keys[] = {"base_Loading",
+                          "base_PleaseWait",
+                          "base_DownloadFirstTime",
+                          "base_DownloadTimeOut",
+                          "base_PleaseCheckYourInternetConnection",
+                          "base_SomethingWrongs",
+                          "base_On",
+                          "base_Off",
+                          "base_MusicOn",
+                          "base_MusicOff",
+                          "base_SoundOn",
+                          "base_SoundOff",
+                          "base_VibrateOn",
                           "base_VibrateOff"};
     std::map<std::string, std::string> english;
     for (const std::string& lang : languages) {
@@ -70,8 +79,10 @@ TEST_F(Texts, EveryShippedLanguageHasEveryKeyTheGameAsksFor) {
             const std::string text = LocalizedManager::Key(key);
             EXPECT_FALSE(text.empty()) << lang << " " << key;
             EXPECT_NE(text, key) << lang << " " << key;
-            if (lang == "en") english[key] = text;
-            else EXPECT_NE(text, english[key]) << lang << " " << key << " is not translated";
+            if (lang == "en")
+                english[key] = text;
+            else
+                EXPECT_NE(text, english[key]) << lang << " " << key << " is not translated";
         }
     }
     EXPECT_FALSE(log_->Contains(engine::LogLevel::Warning, "")) << log_->Dump();
@@ -146,7 +157,8 @@ TEST_F(Texts, ALabelWithAMissingKeyShowsTheKeyAndALabelFollowsTheLanguage) {
     play->gameObject()->SetActive(false);
     ASSERT_TRUE(LocalizedManager::language("fr"));
     EXPECT_EQ(quit->text(), "Quit") << "French has none: English rather than nothing";
-    EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "\"fr\" has no text for key \"quit\""), 1) << log_->Dump();
+    EXPECT_EQ(log_->Count(engine::LogLevel::Warning, "\"fr\" has no text for key \"quit\""), 1)
+        << log_->Dump();
     EXPECT_EQ(play->text(), "Play");
     play->gameObject()->SetActive(true);
     EXPECT_EQ(play->text(), "Jouer");
@@ -162,12 +174,12 @@ TEST_F(Texts, FormatPutsTheArgumentsWhereTheTranslationWantsThem) {
         std::initializer_list<std::string> args;
         const char* text;
     };
-    for (const Case& c : {Case{"en", "locked", {"Stage 2"}, "Stage 2 is locked!"},
-                          Case{"fr", "locked", {"Stage 2"}, "Stage 2 est verrouillé !"},
-                          Case{"en", "pair", {"a", "b"}, "a and b, a"},
-                          Case{"en", "pair", {"{1}", "x"}, "{1} and x, {1}"},  // an argument is not read again
-                          Case{"en", "pair", {}, "{0} and {1}, {0}"},
-                          Case{"en", "nowhere", {"x"}, "nowhere"}}) {
+    for (const Case& c :
+         {Case{"en", "locked", {"Stage 2"}, "Stage 2 is locked!"},
+          Case{"fr", "locked", {"Stage 2"}, "Stage 2 est verrouillé !"},
+          Case{"en", "pair", {"a", "b"}, "a and b, a"},
+          Case{"en", "pair", {"{1}", "x"}, "{1} and x, {1}"},  // an argument is not read again
+          Case{"en", "pair", {}, "{0} and {1}, {0}"}, Case{"en", "nowhere", {"x"}, "nowhere"}}) {
         ASSERT_TRUE(LocalizedManager::language(c.language));
         EXPECT_EQ(LocalizedManager::Format(c.key, c.args), c.text) << c.language << " " << c.key;
     }
@@ -178,9 +190,9 @@ TEST_F(Texts, UpperCaseRaisesAccentedLettersToo) {
         const char* in;
         const char* out;
     };
-    for (const Case& c : {Case{"high score", "HIGH SCORE"}, Case{"récord", "RÉCORD"},
-                          Case{"à bientôt, ça ira", "À BIENTÔT, ÇA IRA"}, Case{"niño ÿ ÷ 3", "NIÑO ÿ ÷ 3"},
-                          Case{"", ""}})
+    for (const Case& c :
+         {Case{"high score", "HIGH SCORE"}, Case{"récord", "RÉCORD"},
+          Case{"à bientôt, ça ira", "À BIENTÔT, ÇA IRA"}, Case{"niño ÿ ÷ 3", "NIÑO ÿ ÷ 3"}, Case{"", ""}})
         EXPECT_EQ(LocalizedManager::Upper(c.in), c.out) << c.in;
 }
 

@@ -107,8 +107,8 @@ TEST(ShippedTexts, EveryKeyTheScenesAndTheCodeUseHasATextInEveryLanguage) {
 // Every stage of the catalog has a name in every language, and the other languages really
 // translate it: a French player never reads an English stage name.
 TEST(ShippedTexts, EveryStageIsNamedInEveryLanguage) {
-    const json catalog = json::parse(Read(fs::path(THRONG_CONTENT_DIR) / "data" / "StagesAsset.json"), nullptr,
-                                     true, /*ignore_comments=*/true);
+    const json catalog = json::parse(Read(fs::path(THRONG_CONTENT_DIR) / "data" / "StagesAsset.json"),
+                                     nullptr, true, /*ignore_comments=*/true);
     const json& list = catalog["fields"]["list"];
     ASSERT_GE(list.size(), 25u);
     const auto tables = Tables();

@@ -10,8 +10,8 @@
 #include "engine/content/FieldTypes.h"
 #include "engine/content/Registry.h"
 #include "game/core/GameContentTypes.h"
-#include "game/state/GameState.h"
 #include "game/gameplay/events/EventID.h"
+#include "game/state/GameState.h"
 #include "game/state/InteractType.h"
 
 namespace {

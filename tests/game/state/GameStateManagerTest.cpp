@@ -118,9 +118,11 @@ TEST_F(StateMachine, EveryChangeGoesToTheTrace) {
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(R"("kind":"state","state":"LoadGame","last":"None","data":null)"), std::string::npos)
+    EXPECT_NE(lines[0].find(R"("kind":"state","state":"LoadGame","last":"None","data":null)"),
+              std::string::npos)
         << lines[0];
-    EXPECT_NE(lines[1].find(R"("state":"Finishing","last":"LoadGame","data":"FinishBoss")"), std::string::npos)
+    EXPECT_NE(lines[1].find(R"("state":"Finishing","last":"LoadGame","data":"FinishBoss")"),
+              std::string::npos)
         << lines[1];
 }
 

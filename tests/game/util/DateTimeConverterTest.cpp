@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "game/util/LocalClock.h"
 #include "game/data/UserData.h"
 #include "game/util/DateTimeConverter.h"
+#include "game/util/LocalClock.h"
 
 using game::DateTimeConverter;
 using game::LocalClock;

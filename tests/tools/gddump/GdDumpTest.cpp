@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "tests/game/data/GameDataTestSupport.h"
-#include "tools/gddump/GdDump.h"
 #include "tests/support/ScratchForThisTest.h"
+#include "tools/gddump/GdDump.h"
 
 using namespace gd_test;
 

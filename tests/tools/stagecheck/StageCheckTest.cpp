@@ -96,7 +96,8 @@ TEST(StageCheck, RefusesAStageAPlayerCouldNotFinishNamingItsFileAndTheFault) {
              Drop(s, "Complete");
              s["objects"].push_back({{"name", "Complete"}, {"transform", {{"position", {0, 0, 50}}}}});
          },
-         "no end: neither a completion zone (TriggerComplete), a finish line (InteractFinish) nor a boss fight's "
+         "no end: neither a completion zone (TriggerComplete), a finish line (InteractFinish) nor a boss "
+         "fight's "
          "finishing weapon"},
         {"ArchWithoutTrigger",
          [](Json& s) {

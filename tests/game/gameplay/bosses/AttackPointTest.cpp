@@ -12,8 +12,8 @@
 #include "game/gameplay/bosses/PointBossAttack.h"
 #include "game/gameplay/bosses/TriggerBossAttack.h"
 #include "game/gameplay/bosses/TriggerShowDanger.h"
-#include "game/gameplay/level/TrapController.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/gameplay/level/TrapController.h"
 
 using bosstest::BossRoad;
 using game::EventID;
@@ -35,7 +35,8 @@ struct PointRoad : BossRoad {
     }
     ~PointRoad() override { engine::Physics::ResetSettings(); }
 
-    static engine::GameObject& Zone(engine::testing::World& w, engine::GameObject& root, const char* name, float z) {
+    static engine::GameObject& Zone(engine::testing::World& w, engine::GameObject& root, const char* name,
+                                    float z) {
         engine::GameObject& g = w.Spawn(name, root);
         g.layer(kInteract);
         g.transform()->localPosition(glm::vec3(2.0f, 0.5f, z));  // off centre: the point centres it

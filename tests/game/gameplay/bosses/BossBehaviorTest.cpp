@@ -81,7 +81,8 @@ TEST_F(PathRoad, WhileDraggingTheGuideWalksThePathPointByPointAndStopsAtTheLast)
     EXPECT_EQ(boss.currentMovementIndex, 2);
     EXPECT_LT(glm::length(At(*guide->transform()) - glm::vec3(6, 0, 32)), 0.1f);
     world.RunFor(1.0);
-    EXPECT_LT(glm::length(At(*guide->transform()) - glm::vec3(6, 0, 32)), 0.1f) << "it walked past the last point";
+    EXPECT_LT(glm::length(At(*guide->transform()) - glm::vec3(6, 0, 32)), 0.1f)
+        << "it walked past the last point";
     EXPECT_LT(glm::length(At(boss) - glm::vec3(6, 0, 32)), 0.15f);
 }
 

@@ -48,8 +48,8 @@ struct ShippedBosses : BossRoad {
     }
 };
 
-const std::vector<EventID> kSmash = {EventID::OnStartAttackDame, EventID::OnShowFxImpact, EventID::OnEndAttackDame,
-                                     EventID::OnHidePointAttack};
+const std::vector<EventID> kSmash = {EventID::OnStartAttackDame, EventID::OnShowFxImpact,
+                                     EventID::OnEndAttackDame, EventID::OnHidePointAttack};
 
 }  // namespace
 

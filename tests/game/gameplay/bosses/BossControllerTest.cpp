@@ -21,8 +21,14 @@ TEST_F(BossRoad, TheSwayStandsFiveSecondsCrossesInOneAndBreathesOneOnTheFarSide)
         float lo, hi;
     };
     float now = 0.0f;
-    for (Sample s : {Sample{4.9f, 0.0f, 0.0f}, {5.5f, 0.5f, 4.9f}, {6.05f, 5.0f, 5.0f}, {11.95f, 5.0f, 5.0f},
-                     {12.5f, -4.9f, 4.9f}, {13.05f, -5.0f, -5.0f}, {18.95f, -5.0f, -5.0f}, {20.05f, 5.0f, 5.0f}}) {
+    for (Sample s : {Sample{4.9f, 0.0f, 0.0f},
+                     {5.5f, 0.5f, 4.9f},
+                     {6.05f, 5.0f, 5.0f},
+                     {11.95f, 5.0f, 5.0f},
+                     {12.5f, -4.9f, 4.9f},
+                     {13.05f, -5.0f, -5.0f},
+                     {18.95f, -5.0f, -5.0f},
+                     {20.05f, 5.0f, 5.0f}}) {
         world.RunFor(s.at - now);
         now = s.at;
         EXPECT_GE(X(boss), s.lo - 1e-3f) << "at " << s.at << " s";

@@ -25,10 +25,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageHP.h"
+#include "game/state/GameStateManager.h"
 #include "tests/support/EventLog.h"
 
 namespace bossfinish {

@@ -22,11 +22,11 @@
 #include "engine/input/InstallInput.h"
 #include "engine/input/SyntheticInput.h"
 #include "engine/tween/TweenManager.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/bosses/Boss.h"
 #include "game/gameplay/bosses/BossTypes.h"
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 #include "game/state/InteractType.h"
 #include "tests/support/EventLog.h"
 

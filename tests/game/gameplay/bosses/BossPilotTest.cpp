@@ -38,10 +38,12 @@ TEST_F(BossRoad, TheBotKeepsTheCrowdOffAShownMarkerNearIt) {
         SCOPED_TRACE(c.what);
         marker.SetActive(c.shown);
         // A crowd 4 m wide and 5 m deep whose bot would like to be at x = 2.
-        const std::optional<float> safe = BossPilot::SafeX(2.0f, glm::vec3(1.0f, 0.0f, c.crowdZ), -4.0f, 4.0f, 2.0f, 5.0f);
+        const std::optional<float> safe =
+            BossPilot::SafeX(2.0f, glm::vec3(1.0f, 0.0f, c.crowdZ), -4.0f, 4.0f, 2.0f, 5.0f);
         EXPECT_EQ(safe.has_value(), c.dodges);
         if (safe) {
-            EXPECT_LE(*safe + 2.0f + BossPilot::kMargin, 0.0f + 1e-3f) << "the crowd's edge clears the marker";
+            EXPECT_LE(*safe + 2.0f + BossPilot::kMargin, 0.0f + 1e-3f)
+                << "the crowd's edge clears the marker";
             EXPECT_GE(*safe, -4.0f);
         }
         EXPECT_FLOAT_EQ(BossPilot::Steer(2.0f, glm::vec3(1.0f, 0.0f, c.crowdZ), -4.0f, 4.0f, 2.0f, 5.0f),

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "BossFixture.h"
-#include "engine/input/Input.h"
 #include "engine/core/Prefab.h"
+#include "engine/input/Input.h"
 #include "game/gameplay/bosses/BossSlicingFinish.h"
 #include "game/gameplay/events/MessageHP.h"
 
@@ -248,7 +248,8 @@ TEST_F(BossRoad, WithTheSlicingFinishTheBossComesFromTheSideAndASlicedBodyTakesI
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
     engine::GameObject* sliced = nullptr;
     for (int i = 0; i < g.transform()->childCount(); ++i)
-        if (g.transform()->GetChild(i)->gameObject()->name() == "SlicedBody") sliced = g.transform()->GetChild(i)->gameObject();
+        if (g.transform()->GetChild(i)->gameObject()->name() == "SlicedBody")
+            sliced = g.transform()->GetChild(i)->gameObject();
     ASSERT_NE(sliced, nullptr) << "under the manager";
     EXPECT_NEAR(sliced->transform()->position().x, 0.0f, 1e-3f);
     EXPECT_NEAR(sliced->transform()->position().z, hitPoint.z, 1e-3f);

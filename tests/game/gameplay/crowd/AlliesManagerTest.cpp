@@ -10,9 +10,9 @@
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/state/StageInitializer.h"
 #include "game/gameplay/crowd/BuffManager.h"
 #include "game/gameplay/events/MessageBuff.h"
+#include "game/state/StageInitializer.h"
 #include "tests/game/gameplay/crowd/CrowdStage.h"
 
 namespace crowdtest {
@@ -39,7 +39,8 @@ TEST_F(Crowd, TheStartingAllliesComeOnePerFrameAtTheContainer) {
     while (init.running()) {
         world.Step(1);
         counts.push_back(static_cast<int>(crowd->allies.size()));
-        if (spawnedAt.size() < crowd->allies.size()) spawnedAt.push_back(crowd->allies.back()->transform()->position());
+        if (spawnedAt.size() < crowd->allies.size())
+            spawnedAt.push_back(crowd->allies.back()->transform()->position());
     }
     // Three frames of clearing, then one ally a frame.
     EXPECT_EQ(counts, (std::vector<int>{0, 0, 1, 2, 3, 4, 5, 5})) << "frames after the start";
@@ -65,7 +66,8 @@ TEST_F(Crowd, TheStartingAllliesComeOnePerFrameAtTheContainer) {
     EXPECT_EQ(engine::ObjectPool::spawnedCount(*allyPrefab), 2);
     EXPECT_EQ(engine::ObjectPool::spawnedCount(*pointPrefab), 2);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(firstCrowd.count(Ally(i).gameObject()->GetInstanceID()), 1u) << "allies come back from the pool";
+        EXPECT_EQ(firstCrowd.count(Ally(i).gameObject()->GetInstanceID()), 1u)
+            << "allies come back from the pool";
 }
 
 // The container while a finger is held still: the hold's origin runs forward at `speed`, the
@@ -245,7 +247,8 @@ TEST_F(Crowd, AnAllyThatGetsAnOpponentLeavesTheFormationWhereItStands) {
     SyntheticInput::Press({540, 900});
     world.Step(20);
     EXPECT_GT(crowd->allies[0]->transform()->position().z, 1.0f);
-    EXPECT_TRUE(Near(crowd->allies[5]->transform()->position(), crowd->agentPoints[5]->transform()->position(), 1e-3f))
+    EXPECT_TRUE(Near(crowd->allies[5]->transform()->position(),
+                     crowd->agentPoints[5]->transform()->position(), 1e-3f))
         << "the ally at x = 1 is still paired with its own point";
     SyntheticInput::Release({540, 900});
     world.Step(1);
@@ -258,11 +261,8 @@ TEST_F(Crowd, PickUpsAddAlliesOrStartTheBossFight) {
         bool bossFight;
     };
     const Case cases[] = {
-        {InteractType::Ally, 1, false},
-        {InteractType::Glass, 0, true},
-        {InteractType::Glasses, 0, true},
-        {InteractType::Hammer, 0, false},
-        {InteractType::Shield, 0, false},
+        {InteractType::Ally, 1, false},   {InteractType::Glass, 0, true},   {InteractType::Glasses, 0, true},
+        {InteractType::Hammer, 0, false}, {InteractType::Shield, 0, false},
     };
     crowd->teamAtStart = 1;
     StartStage();
@@ -270,12 +270,14 @@ TEST_F(Crowd, PickUpsAddAlliesOrStartTheBossFight) {
         GameStateManager::Play();
         const std::size_t before = crowd->allies.size();
         PickUpAt({1.5f, 0, 7}, c.kind);
-        EXPECT_EQ(crowd->allies.size() - before, static_cast<std::size_t>(c.alliesAdded)) << game::ToString(c.kind);
+        EXPECT_EQ(crowd->allies.size() - before, static_cast<std::size_t>(c.alliesAdded))
+            << game::ToString(c.kind);
         if (c.alliesAdded) {
             EXPECT_TRUE(Near(crowd->allies.back()->transform()->position(), {1.5f, 0, 7}));
             EXPECT_TRUE(Near(crowd->agentPoints.back()->transform()->position(), {1.5f, 0, 7}));
         }
-        EXPECT_EQ(GameStateManager::CurrentState() == GameState::Finishing, c.bossFight) << game::ToString(c.kind);
+        EXPECT_EQ(GameStateManager::CurrentState() == GameState::Finishing, c.bossFight)
+            << game::ToString(c.kind);
         if (c.bossFight) {
             const auto* data = std::any_cast<InteractType>(&GameStateManager::stateChangedData);
             ASSERT_NE(data, nullptr);
@@ -290,15 +292,16 @@ TEST_F(Crowd, TheSpeedBoostDoublesTheSceneSpeedAndRestoresItExactly) {
     particles.playOnAwake = false;
     particles.Stop(true);
     crowd->efxSpeedUp = &particles;
-    game::BuffManager& buffs = AddConfigured<game::BuffManager>(world.Spawn("BuffManager"), [](game::BuffManager& m) {
-        game::BuffData speed;
-        speed.eventOn = EventID::OnBoostSpeed;
-        speed.totalTime = 10;
-        game::BuffData shield;
-        shield.eventOn = EventID::OnBoostShield;
-        shield.totalTime = 10;
-        m.buffes = {speed, shield};
-    });
+    game::BuffManager& buffs =
+        AddConfigured<game::BuffManager>(world.Spawn("BuffManager"), [](game::BuffManager& m) {
+            game::BuffData speed;
+            speed.eventOn = EventID::OnBoostSpeed;
+            speed.totalTime = 10;
+            game::BuffData shield;
+            shield.eventOn = EventID::OnBoostShield;
+            shield.totalTime = 10;
+            m.buffes = {speed, shield};
+        });
     world.Step(1);
     GameStateManager::Play();
     game::PostEvent(EventID::OnBoostSpeed, EventID::OnBoostSpeed);
@@ -351,12 +354,14 @@ TEST_F(Crowd, AfterTheBossTheCrowdWalksToTheEndAndWins) {
     world.RunFor(1.0);
     EXPECT_GT(Ally(0).transform()->position().z, 10.0f) << "the allies follow their points on the walk";
     // Snapped in Update, before the tween moves the container: a frame's glide behind at most.
-    EXPECT_LT(glm::distance(Ally(0).transform()->position(), crowd->agentPoints[0]->transform()->position()), 1.0f);
+    EXPECT_LT(glm::distance(Ally(0).transform()->position(), crowd->agentPoints[0]->transform()->position()),
+              1.0f);
     world.RunFor(0.45);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Finishing);
     world.RunFor(0.1);
     EXPECT_FALSE(crowd->isMoveToFinish);
-    EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete) << "1.5 s and a frame after the death";
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete)
+        << "1.5 s and a frame after the death";
     world.RunFor(1.0);
     EXPECT_TRUE(Near(agents->transform()->position(), {2, 0, 100})) << "the container ends on the end point";
 }
@@ -382,7 +387,8 @@ TEST_F(Crowd, InTheEnemyFinaleEveryLivingAllyRunsAtAnEnemyNearTheEnd) {
     friendBox.transform()->position({0, 0, 76});
     friendBox.Add<engine::BoxCollider>();
     GameStateManager::Play();
-    game::PostEvent(EventID::OnAttackInRange, Attack(enemies[0], Ally(3).gameObject()));  // one is busy fighting
+    game::PostEvent(EventID::OnAttackInRange,
+                    Attack(enemies[0], Ally(3).gameObject()));  // one is busy fighting
     events.Listen({EventID::OnAttack});
 
     GameStateManager::Finishing(InteractType::FinishGame);
@@ -393,7 +399,8 @@ TEST_F(Crowd, InTheEnemyFinaleEveryLivingAllyRunsAtAnEnemyNearTheEnd) {
     EXPECT_TRUE(crowd->isMoveToFinish);
     EXPECT_GT(agents->transform()->position().z, 0.0f) << "then glides to the end";
     // A frame behind its point (the glide starts at 100 units a second).
-    EXPECT_LT(glm::distance(Ally(0).transform()->position(), crowd->agentPoints[0]->transform()->position()), 2.0f);
+    EXPECT_LT(glm::distance(Ally(0).transform()->position(), crowd->agentPoints[0]->transform()->position()),
+              2.0f);
     world.RunFor(0.85);
     EXPECT_EQ(events.Count(EventID::OnAttack), 0);
     world.RunFor(0.1);

@@ -59,7 +59,9 @@ TEST_F(OneAlly, ItSnapsOntoItsPointOnlyWhileStandingOrJumping) {
         {"standing", [](OneAlly&) {}, true},
         {"jumping", [](OneAlly& t) { t.Jump(); }, true},
         {"attacking",
-         [](OneAlly& t) { game::PostEvent(EventID::OnAttack, CrowdStage::Attack(t.ally->gameObject(), t.enemy)); },
+         [](OneAlly& t) {
+             game::PostEvent(EventID::OnAttack, CrowdStage::Attack(t.ally->gameObject(), t.enemy));
+         },
          false},
         {"chasing",
          [](OneAlly& t) {
@@ -76,7 +78,8 @@ TEST_F(OneAlly, ItSnapsOntoItsPointOnlyWhileStandingOrJumping) {
         const glm::vec3 before = ally->transform()->position();
         ally->GoToPoint({2, 9, 8});
         if (c.snaps) {
-            EXPECT_EQ(ally->transform()->position(), glm::vec3(2, before.y, 8)) << c.name << ": height left alone";
+            EXPECT_EQ(ally->transform()->position(), glm::vec3(2, before.y, 8))
+                << c.name << ": height left alone";
             EXPECT_TRUE(ally->isMoving) << c.name;
             EXPECT_EQ(SpeedZ(), 1.0f) << c.name;
         } else {

@@ -120,7 +120,8 @@ TEST_F(Buffs, ReadyAndFinishingEndEveryConfiguredBuffActiveOrNot) {
         ASSERT_EQ(static_cast<int>(ended.size()), c.deactivations) << c.name;
         if (c.deactivations) {
             EXPECT_EQ(M(ended[0]).eventID, EventID::OnBoostSpeed) << c.name << ": in table order";
-            EXPECT_EQ(M(ended[1]).eventID, EventID::OnBoostShield) << c.name << ": never activated, ended anyway";
+            EXPECT_EQ(M(ended[1]).eventID, EventID::OnBoostShield)
+                << c.name << ": never activated, ended anyway";
         }
         EXPECT_EQ(buffs->IsActive(EventID::OnBoostSpeed), c.deactivations == 0) << c.name;
     }
@@ -167,7 +168,9 @@ TEST_F(Buffs, ADisabledManagerHearsNoPickUp) {
     buffs->enabled(true);
     PickUp(EventID::OnBoostSpeed);
     EXPECT_TRUE(buffs->IsActive(EventID::OnBoostSpeed));
-    EXPECT_EQ(game::EventDispatcher::Instance()->ListenerCount(EventID::OnBoostSpeed, game::DispatcherType::Normal), 1);
+    EXPECT_EQ(
+        game::EventDispatcher::Instance()->ListenerCount(EventID::OnBoostSpeed, game::DispatcherType::Normal),
+        1);
 }
 
 }  // namespace

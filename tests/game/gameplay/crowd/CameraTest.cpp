@@ -88,7 +88,8 @@ TEST_F(CameraRig, AZoomWithoutAMoverOrItsConstraintIsAContentFault) {
     engine::GameObject& bare = world.Spawn("CameraMover");
     GameStateManager::Ready();
     ASSERT_EQ(cameras->tfCamera.get(), bare.transform());
-    EXPECT_THROW(game::PostEvent(EventID::OnZoomCam, &target), std::logic_error) << "a mover without constraint";
+    EXPECT_THROW(game::PostEvent(EventID::OnZoomCam, &target), std::logic_error)
+        << "a mover without constraint";
     EXPECT_TRUE(Near(bare.transform()->position(), {0, 0, 0}));
 }
 

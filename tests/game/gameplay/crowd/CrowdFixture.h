@@ -21,12 +21,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InstallUI.h"
 #include "engine/ui/RectTransform.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/HoldAndDragManager.h"
 #include "game/gameplay/crowd/InputManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
-#include "game/state/InteractType.h"
 #include "game/gameplay/events/TouchPanelEventScript.h"
+#include "game/state/GameStateManager.h"
+#include "game/state/InteractType.h"
 #include "tests/support/EventLog.h"
 
 namespace crowdtest {
@@ -105,8 +105,8 @@ struct CrowdWorld : ::testing::Test {
 
 inline ::testing::AssertionResult Near(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) {
     if (glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(eps)))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
 }  // namespace crowdtest

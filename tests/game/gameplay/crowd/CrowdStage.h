@@ -45,7 +45,8 @@ inline std::shared_ptr<engine::AnimatorController> AllyAnimator() {
 }
 
 // An ally as its template builds it: tagged, with a model and animator, a body and a capsule.
-inline engine::GameObject* MakeAlly(engine::Transform* parent, float jumpTime = 2.0f, bool withAgent = false) {
+inline engine::GameObject* MakeAlly(engine::Transform* parent, float jumpTime = 2.0f,
+                                    bool withAgent = false) {
     engine::GameObject* g = engine::GameObject::Create("Ally");
     g->SetActive(false);
     g->tag("Ally");
@@ -65,8 +66,8 @@ inline engine::GameObject* MakeAlly(engine::Transform* parent, float jumpTime = 
 }
 
 struct CrowdStage : CrowdWorld {
-    std::shared_ptr<engine::FunctionPrefab> pointPrefab = std::make_shared<engine::FunctionPrefab>(
-        "AgentPoint", [](engine::Transform* parent) {
+    std::shared_ptr<engine::FunctionPrefab> pointPrefab =
+        std::make_shared<engine::FunctionPrefab>("AgentPoint", [](engine::Transform* parent) {
             engine::GameObject* g = engine::GameObject::Create("AgentPoint");
             if (parent) g->transform()->SetParent(parent, false);
             return g;
@@ -88,13 +89,14 @@ struct CrowdStage : CrowdWorld {
         drag = &world.Spawn("HoldAndDragManager").Add<game::HoldAndDragManager>();
         agents = &world.Spawn("AgentsContainer");
         alliesRoot = &world.Spawn("AlliesContainer");
-        crowd = &AddConfigured<game::AlliesManager>(world.Spawn("AlliesManager"), [&](game::AlliesManager& m) {
-            m.agentsContainer = agents->transform();
-            m.alliesContainer = alliesRoot->transform();
-            m.agentPointPrefab = pointPrefab;
-            m.allyPrefab = allyPrefab;
-            m.enemyLayer = 1 << kEnemyLayer;
-        });
+        crowd =
+            &AddConfigured<game::AlliesManager>(world.Spawn("AlliesManager"), [&](game::AlliesManager& m) {
+                m.agentsContainer = agents->transform();
+                m.alliesContainer = alliesRoot->transform();
+                m.agentPointPrefab = pointPrefab;
+                m.allyPrefab = allyPrefab;
+                m.enemyLayer = 1 << kEnemyLayer;
+            });
         world.Step(1);
     }
     ~CrowdStage() override {
@@ -125,9 +127,11 @@ struct CrowdStage : CrowdWorld {
     }
     // The pairs agree: allies[i] stands on agentPoints[i], and the map says the same.
     ::testing::AssertionResult PairsAgree() const {
-        if (crowd->allies.size() != crowd->agentPoints.size() || crowd->allies.size() != crowd->allyAgentDic.size())
-            return ::testing::AssertionFailure() << crowd->allies.size() << " allies, " << crowd->agentPoints.size()
-                                                 << " points, " << crowd->allyAgentDic.size() << " pairs";
+        if (crowd->allies.size() != crowd->agentPoints.size() ||
+            crowd->allies.size() != crowd->allyAgentDic.size())
+            return ::testing::AssertionFailure()
+                   << crowd->allies.size() << " allies, " << crowd->agentPoints.size() << " points, "
+                   << crowd->allyAgentDic.size() << " pairs";
         for (std::size_t i = 0; i < crowd->allies.size(); ++i) {
             auto it = crowd->allyAgentDic.find(crowd->allies[i]->gameObject()->GetInstanceID());
             if (it == crowd->allyAgentDic.end() || !(it->second == crowd->agentPoints[i]))

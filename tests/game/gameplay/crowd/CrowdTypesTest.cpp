@@ -21,8 +21,8 @@ TEST(CrowdTypes, EveryCrowdTypeRegistersWithItsDesignerFields) {
         {"CameraManager", {}},
         {"PositionConstraint", {"sources", "translationOffset", "weight", "constraintActive"}},
         {"AlliesManager",
-         {"agentsContainer", "alliesContainer", "minDragX", "maxDragX", "agentPointPrefab", "allyPrefab", "speed",
-          "teamAtStart", "enemyLayer", "efxSpeedUp"}},
+         {"agentsContainer", "alliesContainer", "minDragX", "maxDragX", "agentPointPrefab", "allyPrefab",
+          "speed", "teamAtStart", "enemyLayer", "efxSpeedUp"}},
         {"AllyController", {"jumpCurve", "jumpHeight", "jumpTime", "speedMoveTarget", "anim"}},
     };
     for (const Case& c : components) {

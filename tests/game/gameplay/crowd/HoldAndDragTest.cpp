@@ -110,8 +110,10 @@ TEST_F(HoldAndDrag, StateChangesResetTheHold) {
         {"Idle", idle, {}, false, 0.0f, HoldAndDragManager::kUnsetX},
         {"Ready", ready, {}, false, 0.0f, HoldAndDragManager::kUnsetX},
         {"Play", play, {}, false, 0.0f, HoldAndDragManager::kUnsetX},
-        {"Finishing the enemy finale keeps the origin", finishing, game::InteractType::FinishGame, false, 0.0f, 500},
-        {"Finishing for the boss changes nothing", finishing, game::InteractType::FinishBoss, true, 2.0f, 500},
+        {"Finishing the enemy finale keeps the origin", finishing, game::InteractType::FinishGame, false,
+         0.0f, 500},
+        {"Finishing for the boss changes nothing", finishing, game::InteractType::FinishBoss, true, 2.0f,
+         500},
         {"Pause changes nothing", pause, {}, true, 2.0f, 500},
         {"WaitGameOver changes nothing", over, {}, true, 2.0f, 500},
     };

@@ -103,14 +103,16 @@ TEST_F(Markers, AHeldFingerLeashesThePointMarkerAndSetsSpeedAndDirection) {
             const glm::vec2 d = c.pointAt - (c.anchorFromRest ? glm::vec2(anchorBefore) : c.from);
             EXPECT_TRUE(Near(InputManager::Director(), glm::vec3(d.x, 0, d.y))) << c.name;
         } else {
-            EXPECT_TRUE(Near(anchor->transform()->position(), anchorBefore)) << c.name << ": anchor untouched";
+            EXPECT_TRUE(Near(anchor->transform()->position(), anchorBefore))
+                << c.name << ": anchor untouched";
             EXPECT_FLOAT_EQ(anchor->color().a, 0.0f) << c.name << ": still hidden from the last release";
         }
         Lift(c.to);
         EXPECT_EQ(input->speed(), 0.0f) << c.name;
         EXPECT_EQ(input->director, glm::vec3(0)) << c.name;
         for (engine::Image* m : {anchor, point}) {
-            EXPECT_EQ(engine::RectTransform::Of(m->gameObject())->anchoredPosition(), glm::vec2(0, -300)) << c.name;
+            EXPECT_EQ(engine::RectTransform::Of(m->gameObject())->anchoredPosition(), glm::vec2(0, -300))
+                << c.name;
             EXPECT_EQ(m->color().a, 0.0f) << c.name;
         }
     }
@@ -182,7 +184,8 @@ TEST(TouchScreenDepth, TheDepthInterceptLiesOnTheCameraRayAndOnThePlane) {
         EXPECT_NEAR(p.z, 0.0f, 1e-3f);
         const engine::Ray ray = cam.ScreenPointToRay(glm::vec3(screen, 0));
         const glm::vec3 along = glm::normalize(p - ray.origin);
-        EXPECT_GT(glm::dot(along, ray.direction), 0.9999f) << "on the ray through " << screen.x << ", " << screen.y;
+        EXPECT_GT(glm::dot(along, ray.direction), 0.9999f)
+            << "on the ray through " << screen.x << ", " << screen.y;
     }
     depth.distance = 5.0f;
     EXPECT_NEAR(depth.Convert({540, 960}, &cam).z, 5.0f, 1e-3f) << "the plane sits at the distance";

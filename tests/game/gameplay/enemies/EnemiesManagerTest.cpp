@@ -77,7 +77,9 @@ struct Finale : EnemyRoad {
         g.AddComponent<game::AlliesManager>()->agentsContainer = agents->transform();
         g.SetActive(true);
     }
-    bool Fired(const char* trigger) const { return spawner->GetComponent<engine::Animator>()->GetBool(trigger); }
+    bool Fired(const char* trigger) const {
+        return spawner->GetComponent<engine::Animator>()->GetBool(trigger);
+    }
     std::vector<engine::GameObject*> Spawned() const {
         std::vector<engine::GameObject*> out;
         for (const auto& e : events.Of(EventID::OnInit)) out.push_back(e.param.gameObject());
@@ -100,8 +102,16 @@ TEST_F(Finale, TheGridWalksOutOnItsSlotsAtItsPace) {
          2,
          5,
          {0, 0, 100},
-         {{-0.75f, 100}, {-0.75f, 101.5f}, {-0.75f, 103}, {-0.75f, 104.5f}, {-0.75f, 106},
-          {0.75f, 100}, {0.75f, 101.5f}, {0.75f, 103}, {0.75f, 104.5f}, {0.75f, 106}}},
+         {{-0.75f, 100},
+          {-0.75f, 101.5f},
+          {-0.75f, 103},
+          {-0.75f, 104.5f},
+          {-0.75f, 106},
+          {0.75f, 100},
+          {0.75f, 101.5f},
+          {0.75f, 103},
+          {0.75f, 104.5f},
+          {0.75f, 106}}},
         {"one line stands on the end point's x", 1, 3, {2, 0, 60}, {{2, 60}, {2, 61.5f}, {2, 63}}},
         {"three lines of one", 3, 1, {0, 0, 80}, {{-1.5f, 80}, {0, 80}, {1.5f, 80}}},
     };
@@ -231,7 +241,8 @@ TEST_F(Finale, EachEnemyIsSentAtAFreeAllyOfItsOwn) {
     for (const auto& e : events.Of(EventID::OnAttackInRange)) {
         engine::GameObject* v = e.param.As<game::MessageAttack>().victim.get();
         EXPECT_TRUE(victims.insert(v).second) << v->name() << " was sent a second enemy";
-        EXPECT_EQ(std::find(taken.begin(), taken.end(), v), taken.end()) << v->name() << " already had an opponent";
+        EXPECT_EQ(std::find(taken.begin(), taken.end(), v), taken.end())
+            << v->name() << " already had an opponent";
     }
     EXPECT_EQ(victims.size(), free.size()) << "every free ally got one enemy";
     ASSERT_EQ(m.enemiesOnFinish.size(), 1u) << "the sixth enemy waits on its slot";
@@ -254,7 +265,8 @@ TEST_F(Finale, TheLastFinaleDeathWinsTheStage) {
     GameStateManager::Finishing(InteractType::FinishGame);
     world.RunFor(5.4);
     EXPECT_EQ(m.numOfEnemy, 1);
-    ASSERT_TRUE(world.RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitComplete; }, 10.0))
+    ASSERT_TRUE(
+        world.RunUntil([] { return GameStateManager::CurrentState() == GameState::WaitComplete; }, 10.0))
         << m.numOfEnemy << " finale enemies left";
     EXPECT_EQ(m.numOfEnemy, 0);
     int enemyDeaths = 0;

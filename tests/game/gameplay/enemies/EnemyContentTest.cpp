@@ -12,23 +12,23 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/Content.h"
 #include "engine/content_types/EngineContentTypes.h"
-#include "engine/core/Log.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/TestWorld.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/EnemyController.h"
 #include "game/gameplay/enemies/GunController.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAnimator.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/state/GameStateManager.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ struct ShippedEnemies : ::testing::Test {
     }
     // The first stage in play with its crowd set out, for a fighter or two to be dropped on.
     void PlayTheFirstStage() {
-        ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr) << log->Dump();
+        ASSERT_NE(engine::SceneManager::LoadScene("Stage1", engine::LoadSceneMode::Single), nullptr)
+            << log->Dump();
         world.Spawn("GameState").Add<game::GameStateManager>();
         game::GameStateManager::Play();
         auto* crowd = game::AlliesManager::instance.get();
@@ -114,7 +115,8 @@ TEST_F(ShippedEnemies, AnEnemyOnAStageFightsTheFirstAllyThatComesNear) {
         },
         5.0))
         << deaths.size() << " deaths; enemy dead " << enemy->isDead() << ", ally dead " << ally->isDead()
-        << " state " << game::ToString(game::GameStateManager::CurrentState()) << "\n" << log->Dump();
+        << " state " << game::ToString(game::GameStateManager::CurrentState()) << "\n"
+        << log->Dump();
     EXPECT_GT(fastest, 0.2f) << "the enemy ran";
     EXPECT_TRUE(enemy->isDead());
     EXPECT_TRUE(ally->isDead());
@@ -173,7 +175,8 @@ TEST_F(ShippedEnemies, AnArmedEnemyShootsTheAllyItIsPairedWithAndBothFall) {
             return deaths == 2;
         },
         5.0))
-        << shots << " shots, " << deaths << " deaths\n" << log->Dump();
+        << shots << " shots, " << deaths << " deaths\n"
+        << log->Dump();
     EXPECT_GE(shots, 1) << "the attack fired the gun";
     EXPECT_EQ(aimedAt, std::vector<const engine::GameObject*>(shots, allyObject)) << "aimed at its opponent";
     EXPECT_GT(flashes, 0) << "the muzzle flashed";

@@ -27,7 +27,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/TweenManager.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/crowd/AllyController.h"
 #include "game/gameplay/enemies/AttackTrigger.h"
 #include "game/gameplay/enemies/ChaseTrigger.h"
@@ -35,6 +34,7 @@
 #include "game/gameplay/enemies/EnemyTypes.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
+#include "game/state/GameStateManager.h"
 #include "tests/support/EventLog.h"
 
 namespace enemytest {
@@ -140,8 +140,12 @@ struct EnemyRoad : ::testing::Test {
         engine::Layers::SetName(kDead, "DeadBody");
         engine::InstallPhysics(world);
         engine::InstallTweens(world);
-        for (auto [a, b] : {std::pair{kPlayer, kPlayer}, {kInteract, kInteract}, {kInteract, 0},
-                            {kInteract, kEnemy}, {kInteract, kDead}, {kDead, kPlayer}})
+        for (auto [a, b] : {std::pair{kPlayer, kPlayer},
+                            {kInteract, kInteract},
+                            {kInteract, 0},
+                            {kInteract, kEnemy},
+                            {kInteract, kDead},
+                            {kDead, kPlayer}})
             engine::Physics::IgnoreLayerCollision(a, b);
         world.Spawn("GameState").Add<game::GameStateManager>();
         game::GameStateManager::OnStateChanged.Clear();

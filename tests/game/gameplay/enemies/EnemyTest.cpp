@@ -40,7 +40,7 @@ TEST_F(EnemyRoad, TheChaseZonePairsOnlyAFreeUnitAndReArmsOtherwise) {
         const char* what;
         bool allyTaken;  // the ally already has an opponent
         bool ownerDead;
-        int pairs;  // OnAttackInRange posts
+        int pairs;        // OnAttackInRange posts
         bool armedAfter;  // isTrigger cleared: the next entry can try again
     };
     const Case cases[] = {

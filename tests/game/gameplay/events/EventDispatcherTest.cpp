@@ -100,7 +100,8 @@ TEST_P(RegistrationDuringAPost, IsSeenByLaterTiersOnly) {
     EXPECT_EQ(heard, c.heardInSamePost) << c.name;
     log.clear();
     game::PostEvent(EventID::OnAttack);
-    EXPECT_NE(std::find(log.begin(), log.end(), "B()"), log.end()) << c.name << ": heard from the next post on";
+    EXPECT_NE(std::find(log.begin(), log.end(), "B()"), log.end())
+        << c.name << ": heard from the next post on";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Bus, AFailingListenerEndsThePostAndReachesThePoster) {
     game::RegisterListener(EventID::OnDeath, a.listener(), DispatcherType::Early);
-    game::RegisterListener(EventID::OnDeath, [](const EventParam&) { throw std::runtime_error("listener broke"); },
-                           DispatcherType::Normal);
+    game::RegisterListener(
+        EventID::OnDeath, [](const EventParam&) { throw std::runtime_error("listener broke"); },
+        DispatcherType::Normal);
     game::RegisterListener(EventID::OnDeath, b.listener(), DispatcherType::Normal);
     game::RegisterListener(EventID::OnDeath, c.listener(), DispatcherType::Late);
     EXPECT_THROW(game::PostEvent(EventID::OnDeath), std::runtime_error);
@@ -145,7 +147,8 @@ TEST_F(Bus, PayloadsComeBackAsTheyWerePosted) {
     EXPECT_EQ(got[1].gameObject(), &victim);
     EXPECT_EQ(got[2].AsEventID(), EventID::OnBoostSpeed);
     EXPECT_TRUE(got[3].empty());
-    EXPECT_THROW(got[0].As<game::MessageHP>(), std::logic_error) << "a payload of another type is a programming error";
+    EXPECT_THROW(got[0].As<game::MessageHP>(), std::logic_error)
+        << "a payload of another type is a programming error";
     engine::Destroy(&victim);
     world.Step(1);
     EXPECT_EQ(got[1].gameObject(), nullptr) << "the handle reads empty once the object is gone";

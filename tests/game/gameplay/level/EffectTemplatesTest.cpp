@@ -28,13 +28,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/enemies/EnemiesManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/level/AutoRecycleObject.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/LevelTypes.h"
+#include "game/state/GameStateManager.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ struct StageEffects {
     std::vector<engine::GameObject*> Spawned() const {
         std::vector<engine::GameObject*> out;
         for (engine::Transform* child : effects->transform()->children())
-            if (child->gameObject()->activeSelf() &&
-                child->gameObject() != effects->efxConfetti.get() && child->gameObject() != effects->efxFirework.get())
+            if (child->gameObject()->activeSelf() && child->gameObject() != effects->efxConfetti.get() &&
+                child->gameObject() != effects->efxFirework.get())
                 out.push_back(child->gameObject());
         return out;
     }
@@ -122,8 +122,10 @@ TEST(EffectTemplates, BossEffectsComeOutWhereCalledPlayGoBackAndPlayAgain) {
             std::vector<engine::GameObject*> out = stage.Spawned();
             ASSERT_EQ(out.size(), 1u);
             engine::GameObject* efx = out[0];
-            if (use == 0) first = efx;
-            else EXPECT_EQ(efx, first) << "the second strike reuses the first one's effect";
+            if (use == 0)
+                first = efx;
+            else
+                EXPECT_EQ(efx, first) << "the second strike reuses the first one's effect";
             const glm::vec3 expected = boss.transform()->position() + c.offset;
             EXPECT_NEAR(glm::length(efx->transform()->position() - expected), 0.0f, 1e-3f);
 
@@ -153,7 +155,7 @@ TEST(EffectTemplates, EachVictimShowsItsOwnBurstOrNothing) {
     struct Case {
         const char* tag;
         std::shared_ptr<const engine::Prefab> game::EffectManager::*prefab;  // nullptr: nothing shows
-        glm::vec3 offset;                                                      // from the victim, at y 0
+        glm::vec3 offset;                                                    // from the victim, at y 0
     };
     const Case cases[] = {
         {"Trap", &game::EffectManager::deathTrapEfxPrefab, glm::vec3(0.0f, 2.0f, 0.0f)},
@@ -242,7 +244,8 @@ TEST(EffectTemplates, TheWinFillsTheCrowdsViewWithConfettiAndFireworks) {
                     if (v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 0.8f) continue;
                     ++inView;
                     const glm::vec4 c = p.color;
-                    seen[i].colours.insert(std::to_string(int(c.r * 3.99f)) + std::to_string(int(c.g * 3.99f)) +
+                    seen[i].colours.insert(std::to_string(int(c.r * 3.99f)) +
+                                           std::to_string(int(c.g * 3.99f)) +
                                            std::to_string(int(c.b * 3.99f)));
                     seen[i].left = std::min(seen[i].left, v.x);
                     seen[i].right = std::max(seen[i].right, v.x);

@@ -24,11 +24,11 @@
 #include "engine/render/TextMesh.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/level/EffectManager.h"
 #include "game/gameplay/level/EfxMoney.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/LevelTypes.h"
+#include "game/state/GameStateManager.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "game/gameplay/level/InteractBoost.h"
 #include "game/gameplay/level/InteractFinish.h"
 #include "game/gameplay/level/InteractJump.h"
-#include "game/state/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
+#include "game/state/InteractType.h"
 
 using game::EventID;
 using game::GameState;
@@ -25,9 +25,7 @@ using game::InteractType;
 using leveltest::LevelWorld;
 using leveltest::SetState;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Which pick-ups act in which states: one entry of an ally, the event it posts, and whether the
 // object hid itself.

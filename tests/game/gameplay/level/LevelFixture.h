@@ -20,8 +20,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/tween/TweenManager.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
+#include "game/state/GameStateManager.h"
 #include "tests/support/EventLog.h"
 
 namespace leveltest {

@@ -22,35 +22,35 @@
 #include "engine/nav/NavWalkable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
-#include "game/gameplay/crowd/AlliesManager.h"
-#include "game/gameplay/crowd/AllyController.h"
+#include "game/data/StagesAsset.h"
 #include "game/gameplay/bosses/BossesManager.h"
 #include "game/gameplay/bosses/PointBossAttack.h"
+#include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/crowd/AllyController.h"
+#include "game/gameplay/enemies/EnemyController.h"
+#include "game/gameplay/enemies/GunController.h"
+#include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/AgentPointSpread.h"
 #include "game/gameplay/level/BreakManager.h"
 #include "game/gameplay/level/DisbleOnTriggerBoost.h"
 #include "game/gameplay/level/InteractAlly.h"
 #include "game/gameplay/level/InteractBoost.h"
+#include "game/gameplay/level/InteractFinish.h"
 #include "game/gameplay/level/InteractJump.h"
-#include "game/state/InteractType.h"
 #include "game/gameplay/level/InteractWeapon.h"
 #include "game/gameplay/level/LevelTypes.h"
-#include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/level/TrapController.h"
 #include "game/gameplay/level/TrapDoRotate.h"
-#include "game/gameplay/level/TrapNote.h"
 #include "game/gameplay/level/TrapJump.h"
 #include "game/gameplay/level/TrapMove.h"
+#include "game/gameplay/level/TrapNote.h"
 #include "game/gameplay/level/TrapRotate.h"
 #include "game/gameplay/level/TrapScale.h"
-#include "game/gameplay/level/InteractFinish.h"
-#include "game/gameplay/enemies/EnemyController.h"
-#include "game/gameplay/enemies/GunController.h"
-#include "engine/tween/TweenManager.h"
 #include "game/gameplay/level/TriggerCoin.h"
 #include "game/gameplay/level/TriggerComplete.h"
-#include "game/data/StagesAsset.h"
+#include "game/state/InteractType.h"
 
 namespace {
 
@@ -146,7 +146,8 @@ TEST_F(ContentWorld, LevelPrefabsBuildWithTheirParts) {
                  return has(false, "breakable");
              if (breakable->breakObjs.size() < 10) return has(false, "too few bricks");
              for (auto& piece : breakable->breakObjs)
-                 if (!piece->rigid || !piece->GetComponent<engine::Collider>()) return has(false, "a brick cannot fly");
+                 if (!piece->rigid || !piece->GetComponent<engine::Collider>())
+                     return has(false, "a brick cannot fly");
              return TriggerOnInteractLayer(c);
          }},
         {"prefabs/Coin",
@@ -184,9 +185,9 @@ TEST_F(ContentWorld, TrapPrefabsMoveTheirKillZones) {
         bool needsPlate;
     };
     const Case cases[] = {
-        {"prefabs/TrapBlade", false, false},  {"prefabs/TrapHammer", true, false},
-        {"prefabs/TrapDoor", true, false},    {"prefabs/TrapCrusher", true, false},
-        {"prefabs/TrapHopper", true, false},  {"prefabs/TrapPlate", true, true},
+        {"prefabs/TrapBlade", false, false}, {"prefabs/TrapHammer", true, false},
+        {"prefabs/TrapDoor", true, false},   {"prefabs/TrapCrusher", true, false},
+        {"prefabs/TrapHopper", true, false}, {"prefabs/TrapPlate", true, true},
         {"prefabs/Coin", false, false},
     };
     for (const Case& c : cases) {
@@ -206,7 +207,8 @@ TEST_F(ContentWorld, TrapPrefabsMoveTheirKillZones) {
         // Everything that turns or moves, sampled as world matrices of every part.
         auto pose = [&] {
             std::vector<glm::mat4> m;
-            for (auto* t : g->GetComponentsInChildren<engine::Transform>(true)) m.push_back(t->localToWorldMatrix());
+            for (auto* t : g->GetComponentsInChildren<engine::Transform>(true))
+                m.push_back(t->localToWorldMatrix());
             return m;
         };
         auto zonePose = [&] { return zone ? zone->transform()->localToWorldMatrix() : glm::mat4(1.0f); };
@@ -263,7 +265,8 @@ TEST_F(ContentWorld, DesignedStagesHoldARoadACrowdAndEveryKindOfObject) {
         EXPECT_GE(kinds["InteractJump"], 1);
         EXPECT_GE(kinds["DisbleOnTriggerBoost"], 1);
         EXPECT_GE(kinds["TriggerCoin"], 15);
-        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1) << "one end: the arch or the finale's line";
+        EXPECT_EQ(kinds["TriggerComplete"] + kinds["InteractFinish"], 1)
+            << "one end: the arch or the finale's line";
         // The road runs 150 to 300 units and the completion zone is past every pick-up.
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LE(completeZ, 300.0f);
@@ -311,13 +314,14 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
                 if (t == "TriggerComplete" || t == "InteractFinish") completeZ = z;
                 // A boss road ends at the weapon that starts the fight's finish.
                 if (const auto* w = dynamic_cast<const game::InteractWeapon*>(c);
-                    w && (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses)) {
+                    w &&
+                    (w->weapon == game::InteractType::Glass || w->weapon == game::InteractType::Glasses)) {
                     ++finishers;
                     completeZ = z;
                     continue;
                 }
-                if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" || t == "InteractWeapon" ||
-                    t == "InteractJump" || t == "DisbleOnTriggerBoost")
+                if (t == "InteractAlly" || t == "InteractBoost" || t == "TriggerCoin" ||
+                    t == "InteractWeapon" || t == "InteractJump" || t == "DisbleOnTriggerBoost")
                     lastObjectZ = std::max(lastObjectZ, z);
             }
         EXPECT_EQ(kinds["AlliesManager"], 1);
@@ -330,10 +334,12 @@ TEST_F(ContentWorld, EveryCatalogStageIsARealRoadAndEachKindOfObjectComesBack) {
         EXPECT_EQ(finishers, kinds["BossesManager"]) << "a finishing weapon and a boss go together";
         EXPECT_GE(completeZ, 150.0f);
         EXPECT_LT(lastObjectZ + 5.0f, completeZ) << "nothing stands on the finish line";
-        for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
+        for (const char* k :
+             {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
             if (kinds[k] > 0) stagesWith[k] += 1;
     }
-    for (const char* k : {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
+    for (const char* k :
+         {"InteractWeapon", "InteractBoost", "InteractJump", "DisbleOnTriggerBoost", "TriggerCoin"})
         EXPECT_GE(stagesWith[k], 3) << k << " appears in too few stages to be learnt";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }
@@ -429,7 +435,8 @@ TEST_F(ContentWorld, TheCatalogTeachesOneThingAtATimeThenBringsEachBack) {
         for (const auto& l : lessons)
             if (!met.count(l) && l != "boss") fresh.push_back(l);
         if (stage->index == 0) {
-            EXPECT_EQ(lessons, (std::set<std::string>{"recruits", "coins"})) << "the first stage: grow the crowd";
+            EXPECT_EQ(lessons, (std::set<std::string>{"recruits", "coins"}))
+                << "the first stage: grow the crowd";
         } else {
             EXPECT_LE(fresh.size(), 1u) << "one new thing at a time, not " << ::testing::PrintToString(fresh);
         }
@@ -449,8 +456,9 @@ TEST_F(ContentWorld, TheCatalogTeachesOneThingAtATimeThenBringsEachBack) {
     const auto density = [](const Road& r) { return r.pieces / r.length; };
     EXPECT_GT(mean(12, 20, length), mean(0, 5, length) + 20.0f) << "the later stages are longer";
     EXPECT_GT(mean(12, 20, density), mean(0, 5, density)) << "and more crowded with things";
-    for (const char* lesson : {"recruits", "coins", "TrapBlade", "TrapDoor", "TrapCrusher", "TrapHammer", "TrapHopper",
-                               "TrapPlate", "enemies", "armed", "finale", "boostWall", "shield", "weapon", "jump"})
+    for (const char* lesson :
+         {"recruits", "coins", "TrapBlade", "TrapDoor", "TrapCrusher", "TrapHammer", "TrapHopper",
+          "TrapPlate", "enemies", "armed", "finale", "boostWall", "shield", "weapon", "jump"})
         EXPECT_GE(stagesWith[lesson], 3) << lesson << " comes back too rarely to be learnt";
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }

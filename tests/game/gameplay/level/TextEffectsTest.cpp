@@ -47,7 +47,7 @@ struct TextEffects {
                           "components": [{"type": "TextMesh",
                                           "fields": {"text": "x", "characterSize": 0.8, "color": "#ffd23f"}}]}]
         })"),
-                                             "text effects", error);
+                                               "text effects", error);
         EXPECT_TRUE(prefab_) << error;
         if (!prefab_) return;
         engine::GameObject* g = prefab_->Instantiate();
@@ -105,7 +105,8 @@ TEST(TextMeshEffectManager, ATextRisesInItsColourThenGoesBack) {
         EXPECT_EQ(t->color, red);
         EXPECT_FLOAT_EQ(t->characterSize, 0.8f) << "it looks like the template";
         EXPECT_NEAR(glm::length(t->transform()->position() - from), 0.0f, 1e-4f);
-        EXPECT_NEAR(glm::dot(t->transform()->localRotation(), fx.look->transform()->localRotation()), 1.0f, 1e-4f);
+        EXPECT_NEAR(glm::dot(t->transform()->localRotation(), fx.look->transform()->localRotation()), 1.0f,
+                    1e-4f);
         fx.world.RunFor(c.seconds * 0.5);
         const float y = t->transform()->position().y;
         EXPECT_GT(y, from.y + 0.05f) << "it is on its way up";
@@ -132,7 +133,8 @@ TEST(TextMeshEffectManager, AReusedTextShowsOnlyItsNewWordsAndColour) {
     EXPECT_EQ(shown[0], first) << "the pool hands the same text out again";
     EXPECT_EQ(shown[0]->text, "+5");
     EXPECT_EQ(shown[0]->color, engine::colors::green);
-    EXPECT_NEAR(shown[0]->transform()->position().y, 0.0f, 1e-4f) << "it starts from its new place, not the old top";
+    EXPECT_NEAR(shown[0]->transform()->position().y, 0.0f, 1e-4f)
+        << "it starts from its new place, not the old top";
 }
 
 TEST(TextMeshEffectManager, MoreTextsThanThePoolHeldAllShowAndAllGoBack) {
@@ -176,8 +178,10 @@ TEST(TextMeshExtend, DoMoveYSetsTheTextFloatsItAndCallsBackOnArrival) {
         EXPECT_EQ(mesh.text, "GO!") << "the text is set at once";
         world.RunFor(c.seconds);
         EXPECT_EQ(calls, c.arrived ? 1 : 0);
-        if (c.arrived) EXPECT_NEAR(g.transform()->position().y, 4.0f, 1e-4f);
-        else EXPECT_LT(g.transform()->position().y, 4.0f);
+        if (c.arrived)
+            EXPECT_NEAR(g.transform()->position().y, 4.0f, 1e-4f);
+        else
+            EXPECT_LT(g.transform()->position().y, 4.0f);
         engine::Time::timeScale(1.0f);
     }
     // No callback is fine too.

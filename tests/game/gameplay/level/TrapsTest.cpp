@@ -51,9 +51,9 @@ TEST_F(TrapRoad, KillZonesKillUnlessTheBoostRunsDuringPlay) {
         bool kills;
     };
     const Case cases[] = {
-        {GameState::Play, false, true},       {GameState::Play, true, false},
-        {GameState::Finishing, false, true},  {GameState::Finishing, true, true},
-        {GameState::Pause, false, false},     {GameState::Idle, false, false},
+        {GameState::Play, false, true},      {GameState::Play, true, false},
+        {GameState::Finishing, false, true}, {GameState::Finishing, true, true},
+        {GameState::Pause, false, false},    {GameState::Idle, false, false},
         {GameState::Ready, false, false},
     };
     int n = 0;
@@ -105,8 +105,8 @@ TEST_F(TrapRoad, SlidingPartKeepsItsTimeline) {
         float tol;  // where it moves: a frame or two of motion at full speed
     };
     const Sample samples[] = {
-        {0.5f, 1.0f, 0.25f},  {1.0f, 2.0f, 0.01f},  {1.4f, 2.0f, 0.01f}, {2.0f, 1.0f, 0.25f},
-        {2.5f, 0.0f, 0.01f},  {2.9f, 0.0f, 0.01f},  {3.5f, 1.0f, 0.25f}, {4.0f, 2.0f, 0.01f},
+        {0.5f, 1.0f, 0.25f}, {1.0f, 2.0f, 0.01f}, {1.4f, 2.0f, 0.01f}, {2.0f, 1.0f, 0.25f},
+        {2.5f, 0.0f, 0.01f}, {2.9f, 0.0f, 0.01f}, {3.5f, 1.0f, 0.25f}, {4.0f, 2.0f, 0.01f},
     };
     for (const Sample& s : samples) {
         RunUntil(t0, s.at + 0.02f);
@@ -155,8 +155,8 @@ TEST_F(TrapRoad, PulsingPartOnlyKillsWhileGrowingOrLarge) {
         bool armed;
     };
     // Grow 0..1, rest 1..1.5, shrink 1.5..2.5, rest 2.5..3, grow again.
-    const Sample samples[] = {{0.5f, true}, {1.3f, true}, {1.7f, false}, {2.4f, false},
-                              {2.8f, false}, {3.2f, true}, {4.2f, true}, {4.7f, false}};
+    const Sample samples[] = {{0.5f, true},  {1.3f, true}, {1.7f, false}, {2.4f, false},
+                              {2.8f, false}, {3.2f, true}, {4.2f, true},  {4.7f, false}};
     for (const Sample& x : samples) {
         SCOPED_TRACE("at " + std::to_string(x.at) + " s");
         RunUntil(t0, x.at);
@@ -250,14 +250,16 @@ TEST_F(TrapRoad, HoppingBlockHopsAndDrifts) {
     j->posEnd = glm::vec3(2, 99, 99);
     j->jumpPower = 3.0f;
     // Up and back down within each second.
-    j->curve = engine::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
+    j->curve = engine::AnimationCurve(
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}});
     world.Spawn("Hopper").AddComponent(std::move(j));
     world.Step(1);
     const float t0 = engine::Time::time() - engine::Time::deltaTime();
     struct Sample {
         float at, x, y;
     };
-    const Sample samples[] = {{0.5f, 0.0f, 3.0f}, {1.0f, 2.0f, 0.0f}, {1.5f, 0.0f, 3.0f}, {2.0f, -2.0f, 0.0f}};
+    const Sample samples[] = {
+        {0.5f, 0.0f, 3.0f}, {1.0f, 2.0f, 0.0f}, {1.5f, 0.0f, 3.0f}, {2.0f, -2.0f, 0.0f}};
     for (const Sample& s : samples) {
         RunUntil(t0, s.at);
         SCOPED_TRACE("at " + std::to_string(s.at) + " s");

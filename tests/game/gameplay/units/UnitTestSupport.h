@@ -18,10 +18,10 @@
 #include "engine/nav/NavWalkable.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/state/GameStateManager.h"
 #include "game/gameplay/events/EventDispatcher.h"
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/Character.h"
+#include "game/state/GameStateManager.h"
 
 namespace unittest {
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/Paths.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Text.h"
 #include "engine/services/PublisherSdk.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "tests/game/ui/framework/UiFrameworkFixture.h"
 #include "tests/support/ScratchForThisTest.h"

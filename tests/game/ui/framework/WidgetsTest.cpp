@@ -2,7 +2,6 @@
 // switch, number labels, animated sets by quality, stage buttons and text re-fitting.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 
 #include "engine/content/Registry.h"
@@ -18,8 +17,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/AudioTypes.h"
-#include "game/state/GameStateManager.h"
 #include "game/localization/LocalizedManager.h"
+#include "game/state/GameStateManager.h"
 #include "game/ui/framework/ContentSizeHelper.h"
 #include "game/ui/framework/QualityManager.h"
 #include "game/ui/framework/UISlider.h"
@@ -147,16 +146,17 @@ TEST(NumberFormat, DotNetStylePatterns) {
         const char* text;
     };
     const Case cases[] = {
-        {0.5, "#0.0", "0.5"},       {0.0, "#0.0", "0.0"},         {12.345, "#0.00", "12.35"},
-        {0.15, "0.0", "0.2"},       {0.25, "#0.0", "0.3"},        {1234567.8, "#,##0.0", "1,234,567.8"},
-        {0.256, "0%", "26%"},       {-1.5, "#0.0", "-1.5"},       {-0.04, "#0.0", "0.0"},
-        {3.0, "F2", "3.00"},        {1234.5, "N1", "1,234.5"},    {12.5, "00.00", "12.50"},
-        {7.0, "000", "007"},        {0.5, "#.##", ".5"},          {1.0, "#.##", "1"},
-        {5.0, "'x'0", "x5"},        {2.5, "#0.0 dB", "2.5 dB"},   {-1.5, "0;(0)", "(2)"},
-        {0.0, "0;(0);zero", "zero"}, {42.0, "D4", "0042"},         {0.5, "P0", "50 %"},
+        {0.5, "#0.0", "0.5"},        {0.0, "#0.0", "0.0"},       {12.345, "#0.00", "12.35"},
+        {0.15, "0.0", "0.2"},        {0.25, "#0.0", "0.3"},      {1234567.8, "#,##0.0", "1,234,567.8"},
+        {0.256, "0%", "26%"},        {-1.5, "#0.0", "-1.5"},     {-0.04, "#0.0", "0.0"},
+        {3.0, "F2", "3.00"},         {1234.5, "N1", "1,234.5"},  {12.5, "00.00", "12.50"},
+        {7.0, "000", "007"},         {0.5, "#.##", ".5"},        {1.0, "#.##", "1"},
+        {5.0, "'x'0", "x5"},         {2.5, "#0.0 dB", "2.5 dB"}, {-1.5, "0;(0)", "(2)"},
+        {0.0, "0;(0);zero", "zero"}, {42.0, "D4", "0042"},       {0.5, "P0", "50 %"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UISlider::FormatNumber(c.value, c.format), c.text) << c.value << " as \"" << c.format << "\"";
+        EXPECT_EQ(UISlider::FormatNumber(c.value, c.format), c.text)
+            << c.value << " as \"" << c.format << "\"";
 }
 
 TEST_F(Widgets, SlidersShowTheirValueAndKeepIt) {
@@ -191,8 +191,9 @@ TEST_F(Widgets, AnimatedSetsLastLongerAtHigherQuality) {
         float timeScale;
         float seconds;  // how long the set should take
     };
-    for (const Case& c : {Case{QualityManager::Quality::Low, 1, 0}, Case{QualityManager::Quality::Normal, 1, 0.5f},
-                          Case{QualityManager::Quality::Ultra, 1, 1.5f}, Case{QualityManager::Quality::Ultra, 0, 1.5f}}) {
+    for (const Case& c :
+         {Case{QualityManager::Quality::Low, 1, 0}, Case{QualityManager::Quality::Normal, 1, 0.5f},
+          Case{QualityManager::Quality::Ultra, 1, 1.5f}, Case{QualityManager::Quality::Ultra, 0, 1.5f}}) {
         SCOPED_TRACE("quality " + std::to_string(static_cast<int>(c.quality)) + ", time scale " +
                      std::to_string(c.timeScale));
         Restart();
@@ -270,7 +271,8 @@ TEST_F(Widgets, StageButtonsShowTheStage) {
         EXPECT_EQ(btn.imgLock->gameObject()->activeSelf(), c.lock);
         EXPECT_EQ(btn.imgPlay->gameObject()->activeSelf(), c.play);
         EXPECT_EQ(btn.starGroup->activeSelf(), c.group);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(btn.starChildren[static_cast<std::size_t>(i)]->activeSelf(), i < c.stars) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(btn.starChildren[static_cast<std::size_t>(i)]->activeSelf(), i < c.stars) << i;
     }
 }
 
@@ -326,13 +328,15 @@ TEST(WidgetTypes, ScenesCanPlaceThem) {
     const Case cases[] = {
         {"UIToggle", {"toggle", "status", "keyOn", "keyOff", "autoSaveLoad"}},
         {"UIVibrate", {"toggle", "status", "keyOn", "keyOff", "autoSaveLoad"}},
-        {"UISlider", {"scaleValue", "valueText", "valueFormat", "valueName", "toUpper", "autoUpdateStatus",
-                      "autoSaveLoad", "slider"}},
+        {"UISlider",
+         {"scaleValue", "valueText", "valueFormat", "valueName", "toUpper", "autoUpdateStatus",
+          "autoSaveLoad", "slider"}},
         {"UIStageBtn", {"txtStage", "txtTime", "imgLock", "imgPlay", "starGroup", "starChildren"}},
         {"ContentSizeHelper", {"contentSizeFitter", "contentText"}},
         {"MusicManager", {"audioSourceReal", "defaultClip", "musicToggle", "maxVolume"}},
-        {"SoundManager", {"loadAllSoundsAtStart", "soundPath", "soundIntro", "soundVolume", "soundToggle",
-                          "soundObjTempList"}},
+        {"SoundManager",
+         {"loadAllSoundsAtStart", "soundPath", "soundIntro", "soundVolume", "soundToggle",
+          "soundObjTempList"}},
         {"FileExtend", {}},
     };
     for (const Case& c : cases) {

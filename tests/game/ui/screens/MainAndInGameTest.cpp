@@ -145,7 +145,8 @@ TEST_F(InGame, PauseAndCompleteButtonsSetTheirStates) {
     Click(*pause);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause);
     Click(*resume);
-    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play) << "the button takes the press, so it resumes";
+    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play)
+        << "the button takes the press, so it resumes";
     Click(*complete);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::WaitComplete);
 }

@@ -66,8 +66,10 @@ TEST_F(ScoreKeeping, TheBestIsKeptOnlyWhenBeaten) {
     for (const Run& r : runs) {
         GameStateManager::Ready();
         for (int i = 0; i < r.recruits; ++i) PicksUp(game::InteractType::Ally);
-        if (r.won) GameStateManager::Complete();
-        else GameStateManager::GameOver();
+        if (r.won)
+            GameStateManager::Complete();
+        else
+            GameStateManager::GameOver();
         EXPECT_EQ(catalog->list[0]->score, r.best) << r.recruits << " recruits";
     }
 }
