@@ -54,7 +54,7 @@ soak: configure-$(SOAK_BUILD)
 	@python3 tools/soak/soak.py --binary build/$(SOAK_BUILD)/app/throng --frames $(FRAMES) --games $(GAMES)
 
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@python3 tools/format/check_format.py --fix
 
 clean:
 	@rm -rf build
