@@ -89,12 +89,14 @@ def goals(runs):
         rows.append((label, "<= 30 us", None if figure is None else f"{figure:.1f} us",
                      None if figure is None else figure <= 30.0))
 
-    launch = first(runs, r"Launch")
-    if launch:
-        figure = next((launch[k] for k in ("first_frame_ms", "launch_ms", "ms") if k in launch), ms(launch))
-        rows.append(("launch to the first drawn frame", "<= 60 ms", f"{figure:.1f} ms", figure <= 60.0))
-    else:
-        rows.append(("launch to the first drawn frame", "<= 60 ms", None, None))
+    # Process start to the first drawn frame offscreen is the goal; headless is shown beside it.
+    for label, pattern, limit in (("launch to the first drawn frame, offscreen", r"^BM_LaunchToFirstFrameOffscreen", 60.0),
+                                  ("launch to the end of the first frame, headless", r"^BM_LaunchToFirstFrameHeadless", None)):
+        launch = first(runs, pattern)
+        figure = ms(launch) if launch else None
+        rows.append((label, f"<= {limit:g} ms" if limit else "(no target)",
+                     None if figure is None else f"{figure:.1f} ms",
+                     None if figure is None or limit is None else figure <= limit))
 
     # baked:0 builds every mesh from the ground: the figure from before the bakes, not a goal.
     loads = {n: r for n, r in runs.items()

@@ -48,7 +48,8 @@ void RenderSystem::RenderFrame() {
         ++stats_.cameras;
     }
     if (options_.ui) {
-        ui_.Build(Canvas::CollectDrawLists());
+        Canvas::CollectDrawLists(uiItems_);
+        ui_.Build(uiItems_);
         backend.DrawUi(ui_, stats_);
         stats_.uiItems = ui_.items;
     }

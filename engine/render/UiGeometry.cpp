@@ -111,7 +111,16 @@ const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, std::
                                         float size) {
     auto it = layouts_.find(LayoutKeyView{font.get(), text, size});
     if (it == layouts_.end()) {
-        it = layouts_.try_emplace(LayoutKey{font.get(), std::string(text), size}).first;
+        if (spareLayouts_.empty()) {
+            it = layouts_.try_emplace(LayoutKey{font.get(), std::string(text), size}).first;
+        } else {
+            auto node = std::move(spareLayouts_.back());
+            spareLayouts_.pop_back();
+            node.key().font = font.get();
+            node.key().text.assign(text);
+            node.key().size = size;
+            it = layouts_.insert(std::move(node)).position;
+        }
         it->second.font = font;
         font->Layout(text, size, it->second.layout);
     }
@@ -175,8 +184,16 @@ void UiGeometry::Build(const DrawList& list) {
         // An item that made nothing must not leave an empty batch behind.
         if (!batches.empty() && batches.back().indexCount == 0) batches.pop_back();
     }
-    // Layouts of texts no longer drawn go; the rest are kept for the next frame.
-    std::erase_if(layouts_, [this](const auto& entry) { return entry.second.build != build_; });
+    // Layouts of texts no longer drawn are set aside, their storage kept for the next new text (a
+    // counter or a timer changes its text every frame); the rest are kept for the next frame.
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        auto next = std::next(it);
+        if (it->second.build != build_) {
+            spareLayouts_.push_back(layouts_.extract(it));
+            spareLayouts_.back().mapped().font.reset();
+        }
+        it = next;
+    }
 }
 
 void UiGeometry::Quad(const DrawItem& item, glm::vec4 uv, const UiAtlas::Place& place) {

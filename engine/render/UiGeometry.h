@@ -100,7 +100,9 @@ private:
         bool found = false;
         UiAtlas::Place place;
     } last_;
-    std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash, LayoutKeyEqual> layouts_;
+    using LayoutMap = std::unordered_map<LayoutKey, KeptLayout, LayoutKeyHash, LayoutKeyEqual>;
+    LayoutMap layouts_;
+    std::vector<LayoutMap::node_type> spareLayouts_;  // layouts no longer drawn, their storage kept
     std::uint32_t build_ = 0;
 };
 
