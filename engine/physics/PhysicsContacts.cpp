@@ -23,13 +23,8 @@
 
 namespace engine {
 
-using detail::BodyState;
-using detail::Bt;
-using detail::ColliderState;
-using detail::Glm;
-using detail::JointState;
-using detail::LayerBit;
-using detail::Proxy;
+// The shared state and the conversions between the engine's maths and the library's.
+using namespace detail;
 
 namespace {
 // Contacts further apart than this are kept by Bullet for stability but do not count as touching.

@@ -23,13 +23,8 @@
 
 namespace engine {
 
-using detail::BodyState;
-using detail::Bt;
-using detail::ColliderState;
-using detail::Glm;
-using detail::JointState;
-using detail::LayerBit;
-using detail::Proxy;
+// The shared state and the conversions between the engine's maths and the library's.
+using namespace detail;
 
 namespace {
 // One physics per world; worlds come and go in tests, so they are looked up, not owned here.
