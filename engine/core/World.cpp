@@ -171,6 +171,15 @@ void World::CallDisable(Component* c) {
     Call("OnDisable", c, [&] { c->OnDisable(); });
 }
 
+void World::MarkActive(GameObject* o, bool now, std::vector<Handle<GameObject>>& changed) {
+    o->activeInHierarchy_ = now;
+    changed.emplace_back(o);
+    for (Transform* t : o->transform_->children()) {
+        GameObject* c = t->gameObject();
+        if (c->activeSelf_ && c->activeInHierarchy_ != now) MarkActive(c, now, changed);
+    }
+}
+
 void World::PropagateActive(GameObject* g) {
     GameObject* parent = g->parentObject();
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
@@ -178,21 +187,21 @@ void World::PropagateActive(GameObject* g) {
     if (now == g->activeInHierarchy_) return;
     // The whole subtree changes first, then the callbacks run top-down: a parent's Awake or
     // OnDisable already sees its children as they will be, as engines do.
-    std::vector<Handle<GameObject>> changed;
-    std::function<void(GameObject*)> mark = [&](GameObject* o) {
-        o->activeInHierarchy_ = now;
-        changed.emplace_back(o);
-        for (Transform* t : o->transform_->children()) {
-            GameObject* c = t->gameObject();
-            if (c->activeSelf_ && c->activeInHierarchy_ != now) mark(c);
-        }
-    };
-    mark(g);
-    for (auto& h : changed) {
-        GameObject* o = h.get();
+    if (activeScratch_.size() <= activeDepth_) activeScratch_.push_back(std::make_unique<ActiveScratch>());
+    ActiveScratch& scratch = *activeScratch_[activeDepth_];
+    struct Level {
+        std::size_t& depth;
+        explicit Level(std::size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(activeDepth_);
+    std::vector<Handle<GameObject>>& changed = scratch.changed;
+    changed.clear();
+    MarkActive(g, now, changed);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        GameObject* o = changed[i].get();
         if (!o || o->activeInHierarchy_ != now) continue;  // a callback changed it back
-        std::vector<Handle<Component>> comps;
-        comps.reserve(o->components_.size());
+        std::vector<Handle<Component>>& comps = scratch.components;
+        comps.clear();
         for (auto& c : o->components_) comps.emplace_back(c.get());
         if (now) {
             for (auto& hc : comps) {

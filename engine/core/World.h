@@ -119,6 +119,15 @@ private:
     };
 
     void RunHooks(FramePhase phase, float dt);
+    // Lists a change of active state walks, one pair per nesting level (a callback may activate
+    // other objects), their storage kept so switching an object on or off allocates nothing.
+    struct ActiveScratch {
+        std::vector<Handle<GameObject>> changed;
+        std::vector<Handle<Component>> components;
+    };
+    std::vector<std::unique_ptr<ActiveScratch>> activeScratch_;
+    std::size_t activeDepth_ = 0;
+    static void MarkActive(GameObject* o, bool now, std::vector<Handle<GameObject>>& changed);
     void CallEnable(Component* c);
     void CallDisable(Component* c);
     void CallAwakeAndEnable(GameObject* g);

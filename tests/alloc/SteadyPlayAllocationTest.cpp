@@ -166,3 +166,57 @@ TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turns a child on whenever it is switched on itself: the switch nests one change of active
+// state inside another, as pooled effects and popups do.
+class Chain : public engine::Component {
+public:
+    engine::GameObject* next = nullptr;
+    int enables = 0;
+    void OnEnable() override {
+        ++enables;
+        if (next) next->SetActive(true);
+    }
+    void OnDisable() override {
+        if (next) next->SetActive(false);
+    }
+};
+
+}  // namespace
+
+// Objects switched on and off frame after frame, with components on every level and one switch
+// nested inside another, allocate nothing once each depth has been through once.
+TEST(SteadyPlay, SwitchingObjectsOnAndOffAllocatesNothing) {
+    ASSERT_TRUE(alloc_count::Counting());
+    engine::testing::World world;
+    engine::GameObject* root = engine::GameObject::Create("Root");
+    engine::GameObject* child = engine::GameObject::Create("Child");
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    child->transform()->SetParent(root->transform());
+    for (int i = 0; i < 4; ++i)
+        engine::GameObject::Create("Leaf")->transform()->SetParent(child->transform());
+    Chain* chain = root->AddComponent<Chain>();
+    chain->next = other;
+    other->AddComponent<Chain>();
+    world.Step(1);
+    // A frame between switches, as in play: the world's update list is compacted once a frame.
+    for (int i = 0; i < 3; ++i) {  // warm-up: every level's lists reach their size
+        root->SetActive(false);
+        root->SetActive(true);
+        world.Step(1);
+    }
+    const int before = chain->enables;
+    alloc_count::Scope scope;
+    for (int i = 0; i < 20; ++i) {
+        root->SetActive(false);
+        root->SetActive(true);
+        world.Step(1);
+    }
+    const auto allocations = scope.count();
+    EXPECT_EQ(allocations, 0u) << allocations << " allocations in 20 frames of switches off and on";
+    EXPECT_EQ(chain->enables, before + 20);
+    EXPECT_TRUE(other->activeInHierarchy());
+    EXPECT_TRUE(child->activeInHierarchy());
+}
