@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SortInPlace.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/render/BuiltinSprites.h"
@@ -26,16 +27,12 @@ void RenderSystem::RenderFrame() {
     // A camera re-tagged since it was enabled may have become the main one.
     ScreenToWorld::main(Camera::main());
     // Texture cameras first, so the screen's cameras and the UI can show this frame's picture.
-    // An insertion sort keeps cameras of equal rank in the order they were enabled and, unlike
-    // the library's stable sort, asks for no buffer every frame; there are only a few cameras.
-    const auto before = [](const Camera* a, const Camera* b) {
+    // Stable: cameras of equal rank keep the order they were enabled in.
+    StableSortInPlace(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
         if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture))
             return static_cast<bool>(a->targetTexture);
         return a->depth < b->depth;
-    };
-    for (std::size_t i = 1; i < cameras.size(); ++i)
-        for (std::size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j)
-            std::swap(cameras[j], cameras[j - 1]);
+    });
     const bool anyScreenCamera =
         std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) { return !c->targetTexture; });
 
