@@ -11,6 +11,7 @@
 #include "engine/input/Key.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/SdlVibrator.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ bool SdlBackend::Init(std::string* error) {
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
         return fail("cannot use the OpenGL context");
     GraphicsDevice::ContextCreated();
+    GlBackend::Install();  // the render system draws with GL from the next frame on
     UpdateScreen();
     ApplySwapInterval();
     Log::Info("Window " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " on " +

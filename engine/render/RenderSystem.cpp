@@ -1,7 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -11,7 +10,7 @@
 #include "engine/render/BuiltinSprites.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FontAtlasMetrics.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/render/GpuBackend.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontMetrics.h"
@@ -52,14 +51,18 @@ void RenderSystem::RenderFrame() {
     }
     backend.EndFrame();
     RenderStats::Publish(stats_);
-    ScreenCapture::FrameFinished(lastRenderer_ == std::string_view("gl"));
+    ScreenCapture::FrameFinished(&backend != &null_);
 }
 
 RenderBackend& RenderSystem::Backend() {
-    const bool useGl = GraphicsDevice::hasContext() && !options_.forceNull;
-    RenderBackend& backend = useGl ? static_cast<RenderBackend&>(gl_) : static_cast<RenderBackend&>(null_);
-    lastRenderer_ = backend.name();
-    return backend;
+    GpuBackend* gpu = options_.forceNull ? nullptr : GpuBackend::current();
+    RenderBackend* backend = &null_;
+    if (gpu && gpu->hasContext()) {
+        if (!gpu_) gpu_ = gpu->MakeRenderer();
+        backend = gpu_.get();
+    }
+    lastRenderer_ = backend->name();
+    return *backend;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {

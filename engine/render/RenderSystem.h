@@ -1,12 +1,11 @@
 #pragma once
 // The frame's drawing, run as the world's Render hook: every enabled camera in depth order,
-// then the UI of every root canvas over them; drawn with GL when the window backend has a
-// context, counted by the null renderer when not.
+// then the UI of every root canvas over them; drawn by the GPU backend's renderer when the
+// window backend has made a context, counted by the null renderer when not.
 #include <memory>
 #include <vector>
 
 #include "engine/render/FrameBuilder.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/UiGeometry.h"
@@ -35,7 +34,6 @@ public:
     // "gl" or "null": which renderer drew the last frame.
     const char* lastRenderer() const { return lastRenderer_; }
     RendererOptions& options() { return options_; }
-    const GLRenderer& gl() const { return gl_; }
     // The UI as the last frame drew it.
     const UiGeometry& ui() const { return ui_; }
 
@@ -49,7 +47,7 @@ private:
     CameraPass pass_;
     std::vector<Camera*> cameras_;  // this frame's, kept so a frame allocates nothing
     NullRenderer null_;
-    GLRenderer gl_;
+    std::unique_ptr<RenderBackend> gpu_;  // the GPU backend's renderer, made when first drawn with
     UiGeometry ui_;
     // Refilled every frame, their storage kept.
     DrawList uiItems_;

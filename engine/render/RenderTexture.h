@@ -2,7 +2,8 @@
 // A texture the GPU draws into. A camera whose targetTexture it is renders there instead of on
 // the screen, before the screen's cameras, so anything that samples it in the same frame (a UI
 // image, a material) shows this frame's picture. Its pixels live on the GPU only; ReadPixels
-// copies them back. Without a GL context nothing is drawn and nothing can be read.
+// copies them back through the GPU backend. Without a GL context nothing is drawn and nothing
+// can be read.
 #include <cstdint>
 #include <memory>
 
@@ -28,12 +29,13 @@ public:
     // The same into a new CPU texture of this size (null when there is nothing to read).
     std::shared_ptr<Texture2D> ToTexture2D() const;
 
-    // GL only: makes (or finds, for this context) the framebuffer and returns its name, with
-    // the colour texture in `colorTexture`. Called by the renderer.
+    // GL only, defined with the GL backend: makes (or finds, for this context) the framebuffer
+    // and returns its name, with the colour texture in `colorTexture`. Called by the renderer.
     std::uint32_t Framebuffer(std::uint32_t* colorTexture = nullptr) const;
     void MarkDrawn() const;
 
 private:
+    friend class GlBackend;  // reads back what it drew, in the context it drew it in
     int depth_;
     mutable std::uint64_t drawnGeneration_ = 0;
 };

@@ -1,33 +1,17 @@
 #include "engine/render/ScreenCapture.h"
 
-#include <epoxy/gl.h>
-
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/render/GpuBackend.h"
 
 namespace engine {
 
 void ScreenCapture::CaptureToFile(const std::string& path) { pending_.push_back(path); }
 
 std::optional<PixelImage> ScreenCapture::CaptureToImage() {
-    if (!GraphicsDevice::hasContext()) return std::nullopt;
-    PixelImage img;
-    img.width = Screen::width();
-    img.height = Screen::height();
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) *
-                                  4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    // GL reads bottom row first.
-    img.rgba.resize(raw.size());
-    const std::size_t row = static_cast<std::size_t>(img.width) * 4;
-    for (int y = 0; y < img.height; ++y)
-        std::copy_n(raw.data() + static_cast<std::size_t>(img.height - 1 - y) * row, row,
-                    img.rgba.data() + static_cast<std::size_t>(y) * row);
-    return img;
+    GpuBackend* backend = GpuBackend::current();
+    if (!backend || !backend->hasContext()) return std::nullopt;
+    return backend->ReadScreen(Screen::width(), Screen::height());
 }
 
 void ScreenCapture::FrameFinished(bool drawn) {

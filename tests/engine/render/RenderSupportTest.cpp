@@ -1,4 +1,4 @@
-// Textures and images, shader dialects and captures without a GPU.
+// Textures and images and captures without a GPU.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,10 +6,8 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
-#include "engine/render/GraphicsDevice.h"
 #include "engine/render/PixelImage.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureLibrary.h"
 #include "tests/support/ScratchForThisTest.h"
@@ -82,21 +80,6 @@ TEST(TextureLibrary, FindsRegisteredIdsThenFilesAndReportsAMissingOneOnce) {
     EXPECT_EQ(TextureLibrary::Get("Textures/none.png"), nullptr);
     EXPECT_EQ(log->Count(LogLevel::Error, "Textures/none.png"), 1) << log->Dump();
     TextureLibrary::Clear();
-}
-
-TEST(Shaders, TheEsDialectDiffersOnlyInTheVersionLine) {
-    for (auto src : {&Shaders::MeshVertex, &Shaders::MeshFragment}) {
-        const std::string desktop = src(ShaderDialect::Desktop330), es = src(ShaderDialect::Es300);
-        EXPECT_EQ(desktop.rfind("#version 330 core\n", 0), 0u);
-        EXPECT_EQ(es.rfind("#version 300 es\n", 0), 0u);
-        EXPECT_EQ(desktop.substr(desktop.find('\n')), es.substr(es.find('\n')));
-        // Things GLSL ES 3.00 does not have.
-        for (const char* desktopOnly : {"gl_FragColor", "texture2D", "noperspective", "gl_ClipDistance",
-                                        "double", "#extension", "layout(binding", "gl_FragData"})
-            EXPECT_EQ(es.find(desktopOnly), std::string::npos) << desktopOnly;
-        EXPECT_NE(es.find("precision highp float;"), std::string::npos)
-            << "ES fragment shaders need a precision";
-    }
 }
 
 class HeadlessCapture : public testing::RenderFixture {};

@@ -1,0 +1,67 @@
+#include "engine/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/GLRenderer.h"
+#include "engine/render/GpuResource.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+namespace {
+
+// GL rows run bottom to top; ours top to bottom.
+PixelImage ReadBound(int width, int height) {
+    PixelImage img;
+    img.width = width;
+    img.height = height;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) *
+                                  4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    img.rgba.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(img.width) * 4;
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(raw.data() + static_cast<std::size_t>(img.height - 1 - y) * row, row,
+                    img.rgba.data() + static_cast<std::size_t>(y) * row);
+    return img;
+}
+
+}  // namespace
+
+void GlBackend::Install() {
+    static GlBackend gl;
+    GpuBackend::Install(&gl);
+}
+
+bool GlBackend::hasContext() const { return GraphicsDevice::hasContext(); }
+
+std::unique_ptr<RenderBackend> GlBackend::MakeRenderer() { return std::make_unique<GLRenderer>(); }
+
+std::optional<PixelImage> GlBackend::ReadScreen(int width, int height) {
+    if (!GraphicsDevice::hasContext()) return std::nullopt;
+    return ReadBound(width, height);
+}
+
+bool GlBackend::TargetDrawn(const RenderTexture& target) const {
+    return GraphicsDevice::hasContext() && target.drawnGeneration_ != 0 &&
+           target.drawnGeneration_ == GraphicsDevice::generation() && target.gpu &&
+           target.gpu->context == GraphicsDevice::generation();
+}
+
+PixelImage GlBackend::ReadTarget(const RenderTexture& target) {
+    if (!TargetDrawn(target)) return PixelImage{};
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.Framebuffer());
+    PixelImage img = ReadBound(target.width(), target.height());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return img;
+}
+
+}  // namespace engine
