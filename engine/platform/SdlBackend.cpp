@@ -7,12 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/gpu/GlBackend.h"
+#include "engine/gpu/GraphicsDevice.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/SdlVibrator.h"
-#include "engine/render/GlBackend.h"
-#include "engine/render/GraphicsDevice.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/render/GlBackend.h"
+#include "engine/gpu/GlBackend.h"
 
 #include <epoxy/gl.h>
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/GLRenderer.h"
-#include "engine/render/GpuResource.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/gpu/GLRenderer.h"
+#include "engine/gpu/GpuResource.h"
+#include "engine/gpu/GraphicsDevice.h"
 #include "engine/render/RenderTexture.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/render/Shaders.h"
+#include "engine/gpu/Shaders.h"
 
 namespace engine {
 namespace {

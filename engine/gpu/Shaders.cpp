@@ -1,4 +1,4 @@
-#include "engine/render/Shaders.h"
+#include "engine/gpu/Shaders.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/render/GpuResource.h"
+#include "engine/gpu/GpuResource.h"
 
 #include <epoxy/gl.h>
 
-#include "engine/render/GraphicsDevice.h"
+#include "engine/gpu/GraphicsDevice.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/render/GpuResource.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/gpu/GpuResource.h"
+#include "engine/gpu/GraphicsDevice.h"
 #include "engine/render/RenderTexture.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/GLRenderer.h"
+#include "engine/gpu/GLRenderer.h"
 
 #include <epoxy/gl.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/GpuResource.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/gpu/GpuResource.h"
+#include "engine/gpu/GraphicsDevice.h"
+#include "engine/gpu/Shaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/UiAtlas.h"
 #include "engine/render/UiGeometry.h"
