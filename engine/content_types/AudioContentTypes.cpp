@@ -1,8 +1,8 @@
-// Registrations of the sound components and the clip asset.
-#include "engine/audio/AudioClip.h"
+// Registrations of the sound components; the clip asset loads through AudioAssetLoaders.
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/Content.h"
+#include "engine/content/Registry.h"
+#include "engine/content_types/AssetLoaders.h"
 #include "engine/content_types/EngineContentTypes.h"
 
 namespace engine {
@@ -18,14 +18,7 @@ THRONG_COMPONENT(AudioListener);
 void RegisterAudioContentTypes() {
     THRONG_USE(AudioSource);
     THRONG_USE(AudioListener);
-    // Clips by content path ("Sounds/sfx_click.ogg"), through the audio engine's own cache.
-    Resources::RegisterLoader<AudioClip>(
-        {".ogg", ".wav", ".flac"}, false,
-        [](const AssetSource& src, std::string& error) -> std::shared_ptr<AudioClip> {
-            auto clip = AudioClip::Load(Resources::Root() / src.path);
-            if (!clip) error = src.display + ": not a sound file this game can read";
-            return clip;
-        });
+    RegisterAudioAssetLoaders();
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
-// Registrations of the renderer's components, materials and texture and font assets.
-#include <filesystem>
-
-#include "engine/content/Content.h"
+// Registrations of the renderer's components and materials; its assets load through RenderAssetLoaders.
+#include "engine/content/Registry.h"
+#include "engine/content_types/AssetLoaders.h"
 #include "engine/content_types/EngineContentTypes.h"
 #include "engine/content_types/HumanoidBuilder.h"
 #include "engine/content_types/MeshShape.h"
@@ -16,7 +15,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/TextureLibrary.h"
 #include "engine/render/TrailRenderer.h"
 
 namespace engine {
@@ -146,20 +144,7 @@ void RegisterRenderContentTypes() {
     THRONG_USE(TextMesh);
     THRONG_USE(SceneRenderSettings);
 
-    // Pictures by content path, shared with the UI's sprites through the texture library.
-    Resources::RegisterLoader<Texture2D>(
-        {".png", ".jpg", ".jpeg"}, false,
-        [](const AssetSource& src, std::string& error) -> std::shared_ptr<Texture2D> {
-            auto texture = Texture2D::Load((Resources::Root() / src.path).string(), &error);
-            if (!texture) return nullptr;
-            texture->name(src.path);
-            TextureLibrary::Register(src.path, texture);
-            return texture;
-        });
-    Resources::RegisterLoader<Font>(
-        {".ttf"}, false, [](const AssetSource& src, std::string& error) -> std::shared_ptr<Font> {
-            return Font::Load((Resources::Root() / src.path).string(), 48.0f, &error);
-        });
+    RegisterRenderAssetLoaders();
 }
 
 }  // namespace engine
