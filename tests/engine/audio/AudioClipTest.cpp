@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AudioTestSupport.h"
+#include "SoundFiles.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -32,23 +33,13 @@ protected:
 
     // Writes `frames` of a 441 Hz tone (left) and its inverse (right, when stereo).
     std::filesystem::path Write(const std::string& name, int format, int channels, int rate, int frames) {
-        auto path = dir_ / name;
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = channels;
-        info.format = format;
-        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-        EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-        if (!f) return path;
         std::vector<float> s(static_cast<std::size_t>(frames * channels));
         for (int i = 0; i < frames; ++i) {
             float v = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 441.0 * i / rate));
             s[static_cast<std::size_t>(i * channels)] = v;
             if (channels == 2) s[static_cast<std::size_t>(i * channels + 1)] = -v;
         }
-        sf_writef_float(f, s.data(), frames);
-        sf_close(f);
-        return path;
+        return WriteSoundFile(dir_ / name, format, channels, rate, s);
     }
 
     ScopedLogCapture log_;

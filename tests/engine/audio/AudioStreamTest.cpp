@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "AudioTestSupport.h"
+#include "SoundFiles.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -37,14 +38,6 @@ protected:
     // `seconds` of a 300 Hz tone whose loudness rises over the clip, so a block read from the
     // wrong place does not match.
     std::filesystem::path Write(const std::string& name, int format, int channels, int rate, float seconds) {
-        auto path = dir_ / name;
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = channels;
-        info.format = format;
-        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-        EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-        if (!f) return path;
         const int frames = static_cast<int>(seconds * static_cast<float>(rate));
         std::vector<float> s(static_cast<std::size_t>(frames * channels));
         for (int i = 0; i < frames; ++i) {
@@ -52,9 +45,7 @@ protected:
             const float v = static_cast<float>(ramp * std::sin(2.0 * std::numbers::pi * 300.0 * i / rate));
             for (int c = 0; c < channels; ++c) s[static_cast<std::size_t>(i * channels + c)] = c ? -v : v;
         }
-        sf_writef_float(f, s.data(), frames);
-        sf_close(f);
-        return path;
+        return WriteSoundFile(dir_ / name, format, channels, rate, s);
     }
 
     // Everything a stream gives from `from` in reads of `block` frames, until it has no more
