@@ -160,16 +160,15 @@ engine::Routine UIAnimation::RunHide(engine::Handle<UIAnimation> self, Callback 
 }
 
 void UIAnimation::Play(Type type, bool playBack, Callback onStart, Callback onShowCompleted,
-                       Callback onHideCompleted) {
+                       Callback onHidden) {
     Direction d = Direction::Unknown;
     if (status_ == UIAnimStatus::IsAnimationShow) d = Direction::Show;
     if (status_ == UIAnimStatus::IsAnimationHide) d = Direction::Hide;
-    PlayDirected(type, playBack, std::move(onStart), std::move(onShowCompleted), std::move(onHideCompleted),
-                 d);
+    PlayDirected(type, playBack, std::move(onStart), std::move(onShowCompleted), std::move(onHidden), d);
 }
 
 void UIAnimation::PlayDirected(Type type, bool playBack, Callback onStart, Callback onShowCompleted,
-                               Callback onHideCompleted, Direction direction) {
+                               Callback onHidden, Direction direction) {
     try {
         if (navigation == NavigationType::Popup) AddNewPopup(this);
         if (navigation == NavigationType::Screen) AddNewScreen(this);
@@ -180,14 +179,14 @@ void UIAnimation::PlayDirected(Type type, bool playBack, Callback onStart, Callb
                 break;
             case Type::SlideOut:
                 SlideOut(GetRectTransform(), GetPosition(playBack ? startPos : endPos), timeAnimationOut,
-                         timeDelayOut, std::move(onHideCompleted), engine::Ease::InCubic);
+                         timeDelayOut, std::move(onHidden), engine::Ease::InCubic);
                 break;
             case Type::FadeIn:
                 FaceIn(GetRectTransform(), timeAnimationIn, timeDelayIn, 1.0f, std::move(onStart),
                        std::move(onShowCompleted), engine::Ease::OutCubic);
                 break;
             case Type::FadeOut:
-                FaceOut(GetRectTransform(), timeAnimationOut, timeDelayOut, 0.0f, std::move(onHideCompleted),
+                FaceOut(GetRectTransform(), timeAnimationOut, timeDelayOut, 0.0f, std::move(onHidden),
                         engine::Ease::InCubic);
                 break;
             default:
@@ -199,7 +198,7 @@ void UIAnimation::PlayDirected(Type type, bool playBack, Callback onStart, Callb
                     ShowElements(ShowDoneStep(std::move(onShowCompleted)));
                 } else if (type == Type::None && direction == Direction::Hide) {
                     HideElements(nullptr);
-                    HideFinish(onHideCompleted);
+                    HideFinish(onHidden);
                 } else {
                     engine::Log::Warning(std::string("[UIAnimaion] ") + TypeName(type) + " not implemented!");
                 }
