@@ -30,40 +30,9 @@ const char* kBang37 = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
 
 }  // namespace
 
-const char* UIAnimation::TypeName(Type type) {
-    switch (type) {
-        case Type::None:
-            return "None";
-        case Type::SlideIn:
-            return "SlideIn";
-        case Type::SlideOut:
-            return "SlideOut";
-        case Type::FadeIn:
-            return "FadeIn";
-        case Type::FadeOut:
-            return "FadeOut";
-    }
-    return "Unknown";
-}
-
-const char* MovePositionName(UIAnimation::MovePosition position) {
-    using P = UIAnimation::MovePosition;
-    switch (position) {
-        case P::ParentPosition:
-            return "ParentPosition";
-        case P::LocalPosition:
-            return "LocalPosition";
-        case P::TopScreenEdge:
-            return "TopScreenEdge";
-        case P::RightScreenEdge:
-            return "RightScreenEdge";
-        case P::BottomScreenEdge:
-            return "BottomScreenEdge";
-        case P::LeftScreenEdge:
-            return "LeftScreenEdge";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(UIAnimation::Type, THRONG_UI_ANIMATION_TYPES, const char* UIAnimation::TypeName, "Unknown")
+THRONG_ENUM_NAMES(UIAnimation::MovePosition, THRONG_UI_MOVE_POSITIONS, const char* MovePositionName,
+                  "Unknown")
 
 void UIAnimation::ClearHooks() {
     SlideAnim = nullptr;
