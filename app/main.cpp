@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
             }
             replayFolder = made;
             dataDir = made;
-        } else if (const std::string why = CannotReplayIn(dataDir); !why.empty()) {
-            Fail("--data-dir " + dataDir + ": " + why);
+        } else if (const std::string problem = CannotReplayIn(dataDir); !problem.empty()) {
+            Fail("--data-dir " + dataDir + ": " + problem);
             return 2;
         }
     }

@@ -7,10 +7,9 @@ target_compile_options(throng_options INTERFACE -Wall -Wextra -Wshadow -Wconvers
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wmissing-declarations>
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<CXX_COMPILER_ID:GNU>>>:-Wmissing-prototypes>
   $<$<COMPILE_LANGUAGE:C>:-Wmissing-prototypes>)
-# The debug preset (make test) holds the line: a new warning fails the build. Shadowed names and
-# narrowing conversions are still being cleared from the tree; until then they only warn.
+# The debug preset (make test) holds the line: a new warning of any kind fails the build.
 if(THRONG_WERROR)
-  target_compile_options(throng_options INTERFACE -Werror -Wno-error=shadow -Wno-error=conversion)
+  target_compile_options(throng_options INTERFACE -Werror)
 endif()
 # Optimised g++ 12 builds warn about std::string's own copies inside <bits/char_traits.h>, a
 # false alarm of that compiler (fixed in 13); it would bury real warnings under its noise.

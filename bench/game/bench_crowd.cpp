@@ -45,7 +45,8 @@ void BM_CrowdFrame(benchmark::State& state) {
             return;
         }
         game::GameStateManager::Play();
-        const glm::vec2 centre(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f);
+        const glm::vec2 centre(static_cast<float>(engine::Screen::width()) * 0.5f,
+                               static_cast<float>(engine::Screen::height()) * 0.3f);
         engine::SyntheticInput::Press(centre);
         world.Step(2);
         game::AlliesManager* crowd = game::AlliesManager::instance.get();

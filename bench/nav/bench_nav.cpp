@@ -72,7 +72,7 @@ void BM_FollowPaths(benchmark::State& state) {
         agents.push_back(&a);
         a.SetDestination({g.transform()->position().x, 0.0f, 395.0f});
     }
-    for (int i = 0; i < 8; ++i) world.Step(kFrame);  // paths in, everybody moving
+    world.Step(8);  // paths in, everybody moving
     for (auto _ : state) {
         nav.Update(kFrame);
         state.PauseTiming();

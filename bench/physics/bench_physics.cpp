@@ -38,7 +38,8 @@ void CrowdThroughZones(benchmark::State& state) {
     // 300 zones: 3 across the road, every 3 m along it.
     for (int i = 0; i < 300; ++i) {
         auto& zone = world.Spawn("Zone");
-        zone.transform()->position(glm::vec3(-4.0f + 4.0f * (i % 3), 0.5f, 3.0f * (i / 3)));
+        zone.transform()->position(
+            glm::vec3(-4.0f + 4.0f * static_cast<float>(i % 3), 0.5f, 3.0f * static_cast<float>(i / 3)));
         if (sphereZones) {
             auto& c = zone.Add<SphereCollider>();
             c.radius = 1.0f;
@@ -54,7 +55,8 @@ void CrowdThroughZones(benchmark::State& state) {
     std::vector<Rigidbody*> bodies;
     for (int i = 0; i < allies; ++i) {
         auto& ally = world.Spawn("Ally");
-        ally.transform()->position(glm::vec3(-5.0f + 0.5f * (i % 20), 0.8f, -0.5f * (i / 20)));
+        ally.transform()->position(
+            glm::vec3(-5.0f + 0.5f * static_cast<float>(i % 20), 0.8f, -0.5f * static_cast<float>(i / 20)));
         auto& capsule = ally.Add<CapsuleCollider>();
         capsule.radius = 0.3f;
         capsule.height = 1.6f;

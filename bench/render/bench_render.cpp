@@ -91,8 +91,9 @@ void BM_TextLayout(benchmark::State& state) {
     auto font = Font::Default();
     const std::string text = "LEVEL 12\nCollect +50 runners before the gate!";
     for (auto _ : state) benchmark::DoNotOptimize(font->Layout(text, 48.0f, TextAlignment::Center));
-    state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * text.size(),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["glyphs/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(text.size()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TextLayout);
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "engine/content/FieldOps.h"
+#include "engine/core/EnumList.h"
 
 namespace engine {
 
@@ -326,13 +327,12 @@ private:
         &ThrongRegister_##Type                                                                   \
     }
 
-#define THRONG_ENUM_PAIR_(name, ...) {#name, name},
 // An enum registered from its one list (engine/core/EnumList.h), by the names the list writes.
 #define THRONG_ENUM_LIST(Type, LIST)                                                           \
     void ThrongRegister_##Type();                                                              \
     void ThrongRegister_##Type() {                                                             \
         using enum Type;                                                                       \
-        ::engine::ComponentRegistry::RegisterEnum<Type>(#Type, {LIST(THRONG_ENUM_PAIR_)});     \
+        ::engine::ComponentRegistry::RegisterEnum<Type>(#Type, {LIST(THRONG_ENUM_PAIR)});      \
     }                                                                                          \
     [[maybe_unused]] static const ::engine::content_detail::Registrar throngRegistrar_##Type { \
         &ThrongRegister_##Type                                                                 \

@@ -18,17 +18,7 @@ LogState& State() {
 }
 }  // namespace
 
-const char* LogLevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warning:
-            return "warning";
-        case LogLevel::Error:
-            return "error";
-    }
-    return "info";
-}
+THRONG_ENUM_NAMES(LogLevel, THRONG_LOG_LEVELS, const char* LogLevelName, "info")
 
 void ConsoleSink::Write(LogLevel level, std::string_view text) {
     if (level == LogLevel::Info && !showInfo_) return;

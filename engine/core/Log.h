@@ -6,11 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EnumList.h"
+
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// The names are the trace's level names.
+#define THRONG_LOG_LEVELS(X) \
+    X(Info, 0, "info")       \
+    X(Warning, 1, "warning") \
+    X(Error, 2, "error")
 
-const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
+enum class LogLevel { THRONG_LOG_LEVELS(THRONG_ENUM_MEMBER) };
+
+const char* LogLevelName(LogLevel level);  // "info", "warning", "error"; "info" for any other number
 
 class LogSink {
 public:

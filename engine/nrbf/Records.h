@@ -12,70 +12,75 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/EnumList.h"
+
 namespace engine::nrbf {
 
-enum class RecordType : std::uint8_t {
-    SerializedStreamHeader = 0,
-    ClassWithId = 1,
-    SystemClassWithMembers = 2,
-    ClassWithMembers = 3,
-    SystemClassWithMembersAndTypes = 4,
-    ClassWithMembersAndTypes = 5,
-    BinaryObjectString = 6,
-    BinaryArray = 7,
-    MemberPrimitiveTyped = 8,
-    MemberReference = 9,
-    ObjectNull = 10,
-    MessageEnd = 11,
-    BinaryLibrary = 12,
-    ObjectNullMultiple256 = 13,
-    ObjectNullMultiple = 14,
-    ArraySinglePrimitive = 15,
-    ArraySingleObject = 16,
-    ArraySingleString = 17,
-    MethodCall = 21,
-    MethodReturn = 22,
-};
+// The record, member-type, primitive and array kinds, by their numbers in the stream and their
+// names as MS-NRBF spells them.
+#define THRONG_NRBF_RECORD_TYPES(X)                           \
+    X(SerializedStreamHeader, 0, "SerializationHeaderRecord") \
+    X(ClassWithId, 1)                                         \
+    X(SystemClassWithMembers, 2)                              \
+    X(ClassWithMembers, 3)                                    \
+    X(SystemClassWithMembersAndTypes, 4)                      \
+    X(ClassWithMembersAndTypes, 5)                            \
+    X(BinaryObjectString, 6)                                  \
+    X(BinaryArray, 7)                                         \
+    X(MemberPrimitiveTyped, 8)                                \
+    X(MemberReference, 9)                                     \
+    X(ObjectNull, 10)                                         \
+    X(MessageEnd, 11)                                         \
+    X(BinaryLibrary, 12)                                      \
+    X(ObjectNullMultiple256, 13)                              \
+    X(ObjectNullMultiple, 14)                                 \
+    X(ArraySinglePrimitive, 15)                               \
+    X(ArraySingleObject, 16)                                  \
+    X(ArraySingleString, 17)                                  \
+    X(MethodCall, 21)                                         \
+    X(MethodReturn, 22)
 
-enum class BinaryType : std::uint8_t {
-    Primitive = 0,
-    String = 1,
-    Object = 2,
-    SystemClass = 3,
-    Class = 4,
-    ObjectArray = 5,
-    StringArray = 6,
-    PrimitiveArray = 7,
-};
+#define THRONG_NRBF_BINARY_TYPES(X) \
+    X(Primitive, 0)                 \
+    X(String, 1)                    \
+    X(Object, 2)                    \
+    X(SystemClass, 3)               \
+    X(Class, 4)                     \
+    X(ObjectArray, 5)               \
+    X(StringArray, 6)               \
+    X(PrimitiveArray, 7)
 
-enum class PrimitiveType : std::uint8_t {
-    Boolean = 1,
-    Byte = 2,
-    Char = 3,
-    Decimal = 5,
-    Double = 6,
-    Int16 = 7,
-    Int32 = 8,
-    Int64 = 9,
-    SByte = 10,
-    Single = 11,
-    TimeSpan = 12,
-    DateTime = 13,
-    UInt16 = 14,
-    UInt32 = 15,
-    UInt64 = 16,
-    Null = 17,
-    String = 18,
-};
+#define THRONG_NRBF_PRIMITIVE_TYPES(X) \
+    X(Boolean, 1)                      \
+    X(Byte, 2)                         \
+    X(Char, 3)                         \
+    X(Decimal, 5)                      \
+    X(Double, 6)                       \
+    X(Int16, 7)                        \
+    X(Int32, 8)                        \
+    X(Int64, 9)                        \
+    X(SByte, 10)                       \
+    X(Single, 11)                      \
+    X(TimeSpan, 12)                    \
+    X(DateTime, 13)                    \
+    X(UInt16, 14)                      \
+    X(UInt32, 15)                      \
+    X(UInt64, 16)                      \
+    X(Null, 17)                        \
+    X(String, 18)
 
-enum class BinaryArrayType : std::uint8_t {
-    Single = 0,
-    Jagged = 1,
-    Rectangular = 2,
-    SingleOffset = 3,
-    JaggedOffset = 4,
-    RectangularOffset = 5,
-};
+#define THRONG_NRBF_BINARY_ARRAY_TYPES(X) \
+    X(Single, 0)                          \
+    X(Jagged, 1)                          \
+    X(Rectangular, 2)                     \
+    X(SingleOffset, 3)                    \
+    X(JaggedOffset, 4)                    \
+    X(RectangularOffset, 5)
+
+enum class RecordType : std::uint8_t { THRONG_NRBF_RECORD_TYPES(THRONG_ENUM_MEMBER) };
+enum class BinaryType : std::uint8_t { THRONG_NRBF_BINARY_TYPES(THRONG_ENUM_MEMBER) };
+enum class PrimitiveType : std::uint8_t { THRONG_NRBF_PRIMITIVE_TYPES(THRONG_ENUM_MEMBER) };
+enum class BinaryArrayType : std::uint8_t { THRONG_NRBF_BINARY_ARRAY_TYPES(THRONG_ENUM_MEMBER) };
 
 // Names as MS-NRBF spells them; "?" for a value outside the enumeration.
 const char* Name(RecordType t);

@@ -218,14 +218,14 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     }
     if (!sprites_.empty()) {
         for (const SpriteEntry& e : sprites_) ++batches_[e.batch].instanceCount;
-        auto offset = static_cast<std::uint32_t>(out.size());
+        auto spriteOffset = static_cast<std::uint32_t>(out.size());
         cursor_.assign(batches_.size(), 0);
         for (std::size_t i = firstSpriteBatch; i < batches_.size(); ++i) {
-            batches_[i].firstInstance = offset;
-            cursor_[i] = offset;
-            offset += batches_[i].instanceCount;
+            batches_[i].firstInstance = spriteOffset;
+            cursor_[i] = spriteOffset;
+            spriteOffset += batches_[i].instanceCount;
         }
-        out.resize(offset);
+        out.resize(spriteOffset);
         for (const SpriteEntry& e : sprites_) out[cursor_[e.batch]++] = e.data;
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/FieldCodec.h"
+#include "engine/core/EnumList.h"
 
 namespace engine {
 
@@ -17,8 +18,10 @@ struct Keyframe {
     // An infinite tangent holds the previous key's value up to the next key (a step).
 };
 
-// What the curve does before its first key and after its last.
-enum class CurveWrap { Clamp, Loop, PingPong };
+// What the curve does before its first key and after its last; content names them so.
+#define THRONG_CURVE_WRAPS(X) X(Clamp, 0) X(Loop, 1) X(PingPong, 2)
+
+enum class CurveWrap { THRONG_CURVE_WRAPS(THRONG_ENUM_MEMBER) };
 
 class AnimationCurve {
 public:

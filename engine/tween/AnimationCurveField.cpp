@@ -7,6 +7,20 @@
 
 namespace engine {
 
+namespace {
+
+THRONG_ENUM_NAMES(CurveWrap, THRONG_CURVE_WRAPS, const char* WrapName, "Clamp")
+
+bool ReadWrap(const Json& j, CurveWrap& out) {
+    using enum CurveWrap;
+    static constexpr std::pair<const char*, CurveWrap> kWraps[] = {THRONG_CURVE_WRAPS(THRONG_ENUM_PAIR)};
+    for (const auto& [name, wrap] : kWraps)
+        if (j == name) return out = wrap, true;
+    return false;
+}
+
+}  // namespace
+
 bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadContext& ctx) {
     const Json* keys = &j;
     AnimationCurve curve;
@@ -17,11 +31,8 @@ bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& out, ReadCo
                 keys = &it.value();
             } else if (k == "preWrapMode" || k == "postWrapMode") {
                 CurveWrap& w = k == "preWrapMode" ? curve.preWrapMode : curve.postWrapMode;
-                static const char* const names[] = {"Clamp", "Loop", "PingPong"};
-                bool found = false;
-                for (int i = 0; i < 3; ++i)
-                    if (it.value() == names[i]) w = static_cast<CurveWrap>(i), found = true;
-                if (!found) return ctx.Expected("Clamp, Loop or PingPong for " + k, it.value());
+                if (!ReadWrap(it.value(), w))
+                    return ctx.Expected("Clamp, Loop or PingPong for " + k, it.value());
             } else {
                 return ctx.Fail("unknown curve key \"" + k + "\"");
             }
@@ -78,11 +89,10 @@ void FieldCodec<AnimationCurve>::Write(const AnimationCurve& v, Json& out, Write
     for (const Keyframe& k : v.keys())
         keys.push_back(
             Json::array({WriteFloat(k.time), WriteFloat(k.value), slope(k.inTangent), slope(k.outTangent)}));
-    static const char* const names[] = {"Clamp", "Loop", "PingPong"};
     Json o = Json::object();
     o["keys"] = std::move(keys);
-    if (v.preWrapMode != CurveWrap::Clamp) o["preWrapMode"] = names[static_cast<int>(v.preWrapMode)];
-    if (v.postWrapMode != CurveWrap::Clamp) o["postWrapMode"] = names[static_cast<int>(v.postWrapMode)];
+    if (v.preWrapMode != CurveWrap::Clamp) o["preWrapMode"] = WrapName(v.preWrapMode);
+    if (v.postWrapMode != CurveWrap::Clamp) o["postWrapMode"] = WrapName(v.postWrapMode);
     out = std::move(o);
 }
 

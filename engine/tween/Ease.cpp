@@ -127,16 +127,6 @@ float EvaluateEase(Ease ease, float t, float overshoot) {
     return t;
 }
 
-const char* EaseName(Ease ease) {
-    static constexpr const char* kNames[kEaseCount] = {
-        "Linear",    "InSine",     "OutSine",     "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
-        "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
-        "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
-        "InOutCirc", "InBack",     "OutBack",     "InOutBack", "InElastic", "OutElastic", "InOutElastic",
-        "InBounce",  "OutBounce",  "InOutBounce",
-    };
-    const int i = static_cast<int>(ease);
-    return i >= 0 && i < kEaseCount ? kNames[i] : "Unknown";
-}
+THRONG_ENUM_NAMES(Ease, THRONG_EASES, const char* EaseName, "Unknown")
 
 }  // namespace engine

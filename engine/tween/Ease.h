@@ -3,41 +3,44 @@
 // value, 1 at the end value; Back and Elastic overshoot on purpose).
 #include <cstdint>
 
+#include "engine/core/EnumList.h"
+
 namespace engine {
 
-enum class Ease : std::uint8_t {
-    Linear,
-    InSine,
-    OutSine,
-    InOutSine,
-    InQuad,
-    OutQuad,
-    InOutQuad,
-    InCubic,
-    OutCubic,
-    InOutCubic,
-    InQuart,
-    OutQuart,
-    InOutQuart,
-    InQuint,
-    OutQuint,
-    InOutQuint,
-    InExpo,
-    OutExpo,
-    InOutExpo,
-    InCirc,
-    OutCirc,
-    InOutCirc,
-    InBack,
-    OutBack,
-    InOutBack,
-    InElastic,
-    OutElastic,
-    InOutElastic,
-    InBounce,
-    OutBounce,
-    InOutBounce,
-};
+#define THRONG_EASES(X) \
+    X(Linear)           \
+    X(InSine)           \
+    X(OutSine)          \
+    X(InOutSine)        \
+    X(InQuad)           \
+    X(OutQuad)          \
+    X(InOutQuad)        \
+    X(InCubic)          \
+    X(OutCubic)         \
+    X(InOutCubic)       \
+    X(InQuart)          \
+    X(OutQuart)         \
+    X(InOutQuart)       \
+    X(InQuint)          \
+    X(OutQuint)         \
+    X(InOutQuint)       \
+    X(InExpo)           \
+    X(OutExpo)          \
+    X(InOutExpo)        \
+    X(InCirc)           \
+    X(OutCirc)          \
+    X(InOutCirc)        \
+    X(InBack)           \
+    X(OutBack)          \
+    X(InOutBack)        \
+    X(InElastic)        \
+    X(OutElastic)       \
+    X(InOutElastic)     \
+    X(InBounce)         \
+    X(OutBounce)        \
+    X(InOutBounce)
+
+enum class Ease : std::uint8_t { THRONG_EASES(THRONG_ENUM_MEMBER) };
 
 // Every tween eases out quadratically unless told otherwise: it feels snappy and settles softly.
 inline constexpr Ease kDefaultEase = Ease::OutQuad;

@@ -5,16 +5,15 @@
 #include <limits>
 #include <sstream>
 
+// "{text, number}," for every value of an enum's list, as ReadEnum takes its choices.
+#define THRONG_ASSET_ENUM_CHOICE_(name, ...) \
+    {THRONG_ENUM_TEXT(name, __VA_ARGS__), static_cast<std::int32_t>(name)},
+
 namespace game {
 
 namespace {
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-template <class E>
-std::pair<const char*, std::int32_t> Named(E value, const char* (*name)(E)) {
-    return {name(value), static_cast<std::int32_t>(value)};
-}
 
 }  // namespace
 
@@ -177,32 +176,25 @@ bool AssetJsonReader::ReadEnum(const AssetJson& j, const std::string& path, std:
 }
 
 bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, UnlockType& out) {
+    using enum UnlockType;
     std::int32_t v = 0;
-    if (!ReadEnum(j, path, v,
-                  {Named(UnlockType::None, UnlockTypeName), Named(UnlockType::Gold, UnlockTypeName),
-                   Named(UnlockType::Gem, UnlockTypeName), Named(UnlockType::Ads, UnlockTypeName),
-                   Named(UnlockType::Star, UnlockTypeName), Named(UnlockType::All, UnlockTypeName)}))
-        return false;
+    if (!ReadEnum(j, path, v, {THRONG_UNLOCK_TYPES(THRONG_ASSET_ENUM_CHOICE_)})) return false;
     out = static_cast<UnlockType>(v);
     return true;
 }
 
 bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, RebornType& out) {
+    using enum RebornType;
     std::int32_t v = 0;
-    if (!ReadEnum(
-            j, path, v,
-            {Named(RebornType::Continue, RebornTypeName), Named(RebornType::Checkpoint, RebornTypeName)}))
-        return false;
+    if (!ReadEnum(j, path, v, {THRONG_REBORN_TYPES(THRONG_ASSET_ENUM_CHOICE_)})) return false;
     out = static_cast<RebornType>(v);
     return true;
 }
 
 bool AssetJsonReader::Read(const AssetJson& j, const std::string& path, RebornBy& out) {
+    using enum RebornBy;
     std::int32_t v = 0;
-    if (!ReadEnum(j, path, v,
-                  {Named(RebornBy::Free, RebornByName), Named(RebornBy::Gold, RebornByName),
-                   Named(RebornBy::Gem, RebornByName), Named(RebornBy::Ads, RebornByName)}))
-        return false;
+    if (!ReadEnum(j, path, v, {THRONG_REBORN_BY(THRONG_ASSET_ENUM_CHOICE_)})) return false;
     out = static_cast<RebornBy>(v);
     return true;
 }

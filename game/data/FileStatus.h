@@ -3,37 +3,22 @@
 // never change.
 #include <cstdint>
 
+#include "engine/core/EnumList.h"
+
 namespace game {
 
-enum class FileStatus : std::int32_t {
-    Fail = -1,
-    Download = 0,
-    Success = 1,
-    TimeOut = 2,
-    NoInternet = 3,
-    NotFound = 4,
-    Exception = 5,
-};
+#define THRONG_FILE_STATUSES(X) \
+    X(Fail, -1)                 \
+    X(Download, 0)              \
+    X(Success, 1)               \
+    X(TimeOut, 2)               \
+    X(NoInternet, 3)            \
+    X(NotFound, 4)              \
+    X(Exception, 5)
+
+enum class FileStatus : std::int32_t { THRONG_FILE_STATUSES(THRONG_ENUM_MEMBER) };
 
 // "NotFound", ...; "?" for a value without a name.
-inline const char* FileStatusName(FileStatus s) {
-    switch (s) {
-        case FileStatus::Fail:
-            return "Fail";
-        case FileStatus::Download:
-            return "Download";
-        case FileStatus::Success:
-            return "Success";
-        case FileStatus::TimeOut:
-            return "TimeOut";
-        case FileStatus::NoInternet:
-            return "NoInternet";
-        case FileStatus::NotFound:
-            return "NotFound";
-        case FileStatus::Exception:
-            return "Exception";
-    }
-    return "?";
-}
+inline THRONG_ENUM_NAMES(FileStatus, THRONG_FILE_STATUSES, const char* FileStatusName, "?")
 
 }  // namespace game

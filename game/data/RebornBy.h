@@ -2,28 +2,15 @@
 // What a continue costs the player.
 #include <cstdint>
 
+#include "engine/core/EnumList.h"
+
 namespace game {
 
-enum class RebornBy : std::int32_t {
-    Free = 0,
-    Gold = 1,
-    Gem = 2,
-    Ads = 3,
-};
+#define THRONG_REBORN_BY(X) X(Free, 0) X(Gold, 1) X(Gem, 2) X(Ads, 3)
+
+enum class RebornBy : std::int32_t { THRONG_REBORN_BY(THRONG_ENUM_MEMBER) };
 
 // "Free", ...; nullptr for a value without a name.
-inline const char* RebornByName(RebornBy t) {
-    switch (t) {
-        case RebornBy::Free:
-            return "Free";
-        case RebornBy::Gold:
-            return "Gold";
-        case RebornBy::Gem:
-            return "Gem";
-        case RebornBy::Ads:
-            return "Ads";
-    }
-    return nullptr;
-}
+inline THRONG_ENUM_NAMES(RebornBy, THRONG_REBORN_BY, const char* RebornByName, nullptr)
 
 }  // namespace game

@@ -2,22 +2,17 @@
 // Where a continue puts the crowd back.
 #include <cstdint>
 
+#include "engine/core/EnumList.h"
+
 namespace game {
 
-enum class RebornType : std::int32_t {
-    Continue = 0,    // where the crowd died
-    Checkpoint = 1,  // at the last checkpoint
-};
+#define THRONG_REBORN_TYPES(X)                  \
+    X(Continue, 0)   /* where the crowd died */ \
+    X(Checkpoint, 1) /* at the last checkpoint */
+
+enum class RebornType : std::int32_t { THRONG_REBORN_TYPES(THRONG_ENUM_MEMBER) };
 
 // "Continue", ...; nullptr for a value without a name.
-inline const char* RebornTypeName(RebornType t) {
-    switch (t) {
-        case RebornType::Continue:
-            return "Continue";
-        case RebornType::Checkpoint:
-            return "Checkpoint";
-    }
-    return nullptr;
-}
+inline THRONG_ENUM_NAMES(RebornType, THRONG_REBORN_TYPES, const char* RebornTypeName, nullptr)
 
 }  // namespace game

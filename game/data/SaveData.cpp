@@ -4,15 +4,15 @@
 
 namespace game {
 
-SaveData::SaveData(int index, std::string id, std::string name, std::string description, bool isSelected,
-                   bool isUnlocked, int unlockPrice, UnlockType unlockType)
-    : name(std::move(name)),
-      id(std::move(id)),
-      index(index),
-      description(std::move(description)),
-      unlockType(unlockType),
-      unlockPrice(unlockPrice),
-      isUnlocked(isUnlocked),
-      isSelected(isSelected) {}
+SaveData::SaveData(int atIndex, std::string itemId, std::string itemName, std::string text, bool selected,
+                   bool unlocked, int price, UnlockType unlockedBy)
+    : name(std::move(itemName)),
+      id(std::move(itemId)),
+      index(atIndex),
+      description(std::move(text)),
+      unlockType(unlockedBy),
+      unlockPrice(price),
+      isUnlocked(unlocked),
+      isSelected(selected) {}
 
 }  // namespace game

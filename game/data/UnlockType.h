@@ -3,34 +3,15 @@
 // any value reads back, named or not.
 #include <cstdint>
 
+#include "engine/core/EnumList.h"
+
 namespace game {
 
-enum class UnlockType : std::int32_t {
-    None = 0,
-    Gold = 1,
-    Gem = 2,
-    Ads = 3,
-    Star = 4,
-    All = 9999,
-};
+#define THRONG_UNLOCK_TYPES(X) X(None, 0) X(Gold, 1) X(Gem, 2) X(Ads, 3) X(Star, 4) X(All, 9999)
+
+enum class UnlockType : std::int32_t { THRONG_UNLOCK_TYPES(THRONG_ENUM_MEMBER) };
 
 // "Gold", ...; nullptr for a value without a name.
-inline const char* UnlockTypeName(UnlockType t) {
-    switch (t) {
-        case UnlockType::None:
-            return "None";
-        case UnlockType::Gold:
-            return "Gold";
-        case UnlockType::Gem:
-            return "Gem";
-        case UnlockType::Ads:
-            return "Ads";
-        case UnlockType::Star:
-            return "Star";
-        case UnlockType::All:
-            return "All";
-    }
-    return nullptr;
-}
+inline THRONG_ENUM_NAMES(UnlockType, THRONG_UNLOCK_TYPES, const char* UnlockTypeName, nullptr)
 
 }  // namespace game

@@ -128,7 +128,8 @@ TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
     ASSERT_TRUE(
         game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 20.0));
     GameStateManager::Play();
-    const glm::vec2 finger(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f);
+    const glm::vec2 finger(static_cast<float>(engine::Screen::width()) * 0.5f,
+                           static_cast<float>(engine::Screen::height()) * 0.3f);
     engine::SyntheticInput::Press(finger);
     game.world.Step(2);
     game::AlliesManager* crowd = game::AlliesManager::instance.get();

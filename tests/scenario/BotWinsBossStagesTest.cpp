@@ -196,8 +196,8 @@ TEST_P(BossRoads, TheBotBeatsTheBossFromTheMainScreen) {
 INSTANTIATE_TEST_SUITE_P(Bosses, BossRoads,
                          ::testing::Values(BossStage{"Stage10", 9, "BossBehavior", false},
                                            BossStage{"Stage30", 29, "BossBehavior", true}),
-                         [](const auto& info) {
-                             return std::string(info.param.id) + (info.param.handsOff ? "HandsOff" : "");
+                         [](const auto& p) {
+                             return std::string(p.param.id) + (p.param.handsOff ? "HandsOff" : "");
                          });
 
 }  // namespace

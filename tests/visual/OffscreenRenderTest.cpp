@@ -96,8 +96,8 @@ TEST_F(OffscreenRender, AnEmptyRoadIsLitAndFoggedAsTheShaderSays) {
     EXPECT_EQ(Count(img, EnemyRed), 0);
 
     // Work out the colour of the road under the centre of the screen.
-    const Ray ray =
-        scene.camera->ScreenPointToRay(glm::vec3(Screen::width() * 0.5f, Screen::height() * 0.5f, 0));
+    const Ray ray = scene.camera->ScreenPointToRay(glm::vec3(static_cast<float>(Screen::width()) * 0.5f,
+                                                             static_cast<float>(Screen::height()) * 0.5f, 0));
     const float t = -ray.origin.y / ray.direction.y;
     const glm::vec3 ground = ray.GetPoint(t);
     const float d = glm::distance(ground, scene.camera->transform()->position());

@@ -133,8 +133,8 @@ TEST_F(ResultHeroVisual, AFigureOfTheCrowdsColourInThePoseOfTheResult) {
     EXPECT_LT(l.height() * 10, w.height() * 8)
         << "lower than the winner " << l.height() << " vs " << w.height();
     // Lying down, the hero is still in the middle of the frame, not at the bottom of it.
-    const float middleRow = (l.top + l.bottom) * 0.5f / lost.height;
-    const float middleColumn = (l.left + l.right) * 0.5f / lost.width;
+    const float middleRow = static_cast<float>(l.top + l.bottom) * 0.5f / static_cast<float>(lost.height);
+    const float middleColumn = static_cast<float>(l.left + l.right) * 0.5f / static_cast<float>(lost.width);
     EXPECT_GT(middleRow, 0.35f) << "rows " << l.top << " to " << l.bottom << " of " << lost.height;
     EXPECT_LT(middleRow, 0.6f) << "rows " << l.top << " to " << l.bottom << " of " << lost.height;
     EXPECT_NEAR(middleColumn, 0.5f, 0.12f)

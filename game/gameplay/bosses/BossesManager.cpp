@@ -108,9 +108,9 @@ void BossesManager::StartFinish() {
     if (Boss* b = boss.get()) {
         cam = b->tfCamFinishBoss.get();
         maxHp = b->countTackeDamage;
-    } else if (BossBehavior* b = bossBehavior.get()) {
-        cam = b->tfCamFinishBoss.get();
-        maxHp = b->countTackeDamage;
+    } else if (BossBehavior* behavior = bossBehavior.get()) {
+        cam = behavior->tfCamFinishBoss.get();
+        maxHp = behavior->countTackeDamage;
     }
     PostEvent(EventID::OnZoomCam, cam ? cam->gameObject() : nullptr);
     MessageHP hp;
@@ -176,8 +176,8 @@ void BossesManager::Update() {
 void BossesManager::HandleAutoWin(const EventParam&) {
     if (Boss* b = boss.get())
         b->Die();
-    else if (BossBehavior* b = bossBehavior.get())
-        b->Dealth();
+    else if (BossBehavior* behavior = bossBehavior.get())
+        behavior->Dealth();
     PostEvent(EventID::OnInActiveUIKillBoss);
     isCountWaiting = false;
 }

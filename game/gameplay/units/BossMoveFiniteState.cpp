@@ -8,8 +8,8 @@
 namespace game {
 
 BossMoveFiniteState::BossMoveFiniteState(Character* character, FiniteStateMachine* fsm,
-                                         engine::Transform* target)
-    : CharacterFinitState(character, fsm), target(target) {}
+                                         engine::Transform* goal)
+    : CharacterFinitState(character, fsm), target(goal) {}
 
 void BossMoveFiniteState::Enter(const FiniteStateData& data) { CharacterFinitState::Enter(data); }
 

@@ -8,15 +8,15 @@
 
 namespace game {
 
-DeathFiniteState::DeathFiniteState(Character* character, FiniteStateMachine* fsm, const glm::vec3& forward)
-    : DeathFiniteState(character, fsm, forward, -1) {}
+DeathFiniteState::DeathFiniteState(Character* character, FiniteStateMachine* fsm, const glm::vec3& facing)
+    : DeathFiniteState(character, fsm, facing, -1) {}
 
-DeathFiniteState::DeathFiniteState(Character* character, FiniteStateMachine* fsm, const glm::vec3& forward,
+DeathFiniteState::DeathFiniteState(Character* character, FiniteStateMachine* fsm, const glm::vec3& facing,
                                    int death)
     : CharacterFinitState(character, fsm),
       deathParam(engine::Animator::StringToHash("Death")),
       deathTypeParam(engine::Animator::StringToHash("Front Twist Flip")),
-      forward(forward),
+      forward(facing),
       deathType(death) {}
 
 void DeathFiniteState::Enter(const FiniteStateData& data) {

@@ -14,23 +14,21 @@ void ThrongRegister_UIAnimationEnums();  // named by THRONG_USE
 void ThrongRegister_UIAnimationEnums() {
     using R = engine::ComponentRegistry;
     using A = UIAnimation;
-    R::RegisterEnum<A::Type>("UIAnimationType", {{"None", A::Type::None},
-                                                 {"SlideIn", A::Type::SlideIn},
-                                                 {"SlideOut", A::Type::SlideOut},
-                                                 {"FadeIn", A::Type::FadeIn},
-                                                 {"FadeOut", A::Type::FadeOut}});
-    R::RegisterEnum<A::MovePosition>("UIAnimationMovePosition",
-                                     {{"ParentPosition", A::MovePosition::ParentPosition},
-                                      {"LocalPosition", A::MovePosition::LocalPosition},
-                                      {"TopScreenEdge", A::MovePosition::TopScreenEdge},
-                                      {"RightScreenEdge", A::MovePosition::RightScreenEdge},
-                                      {"BottomScreenEdge", A::MovePosition::BottomScreenEdge},
-                                      {"LeftScreenEdge", A::MovePosition::LeftScreenEdge}});
-    R::RegisterEnum<A::NavigationType>("UIAnimationNavigation", {{"None", A::NavigationType::None},
-                                                                 {"Screen", A::NavigationType::Screen},
-                                                                 {"Menu", A::NavigationType::Menu},
-                                                                 {"Popup", A::NavigationType::Popup},
-                                                                 {"Toast", A::NavigationType::Toast}});
+    // Each list in a scope of its own: two of them name a None.
+    {
+        using enum A::Type;
+        R::RegisterEnum<A::Type>("UIAnimationType", {THRONG_UI_ANIMATION_TYPES(THRONG_ENUM_PAIR)});
+    }
+    {
+        using enum A::MovePosition;
+        R::RegisterEnum<A::MovePosition>("UIAnimationMovePosition",
+                                         {THRONG_UI_MOVE_POSITIONS(THRONG_ENUM_PAIR)});
+    }
+    {
+        using enum A::NavigationType;
+        R::RegisterEnum<A::NavigationType>("UIAnimationNavigation",
+                                           {THRONG_UI_NAVIGATION_TYPES(THRONG_ENUM_PAIR)});
+    }
 }
 
 THRONG_COMPONENT(UIAnimation, field("navigation", &UIAnimation::navigation),

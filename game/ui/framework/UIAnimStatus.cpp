@@ -2,18 +2,6 @@
 
 namespace game {
 
-const char* UIAnimStatusName(UIAnimStatus status) {
-    switch (status) {
-        case UIAnimStatus::IsHide:
-            return "IsHide";
-        case UIAnimStatus::IsAnimationShow:
-            return "IsAnimationShow";
-        case UIAnimStatus::IsAnimationHide:
-            return "IsAnimationHide";
-        case UIAnimStatus::IsShow:
-            return "IsShow";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(UIAnimStatus, THRONG_UI_ANIM_STATUSES, const char* UIAnimStatusName, "Unknown")
 
 }  // namespace game

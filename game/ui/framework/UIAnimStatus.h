@@ -3,14 +3,13 @@
 // widget plays. Stored as 32-bit integers; the values are part of saved scenes.
 #include <cstdint>
 
+#include "engine/core/EnumList.h"
+
 namespace game {
 
-enum class UIAnimStatus : std::int32_t {
-    IsHide = 0,
-    IsAnimationShow = 1,
-    IsAnimationHide = 2,
-    IsShow = 3,
-};
+#define THRONG_UI_ANIM_STATUSES(X) X(IsHide, 0) X(IsAnimationShow, 1) X(IsAnimationHide, 2) X(IsShow, 3)
+
+enum class UIAnimStatus : std::int32_t { THRONG_UI_ANIM_STATUSES(THRONG_ENUM_MEMBER) };
 
 enum class UIAnimType : std::int32_t {
     Scale = 0,

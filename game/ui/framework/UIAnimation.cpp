@@ -30,40 +30,9 @@ const char* kBang37 = "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!";
 
 }  // namespace
 
-const char* UIAnimation::TypeName(Type type) {
-    switch (type) {
-        case Type::None:
-            return "None";
-        case Type::SlideIn:
-            return "SlideIn";
-        case Type::SlideOut:
-            return "SlideOut";
-        case Type::FadeIn:
-            return "FadeIn";
-        case Type::FadeOut:
-            return "FadeOut";
-    }
-    return "Unknown";
-}
-
-const char* MovePositionName(UIAnimation::MovePosition position) {
-    using P = UIAnimation::MovePosition;
-    switch (position) {
-        case P::ParentPosition:
-            return "ParentPosition";
-        case P::LocalPosition:
-            return "LocalPosition";
-        case P::TopScreenEdge:
-            return "TopScreenEdge";
-        case P::RightScreenEdge:
-            return "RightScreenEdge";
-        case P::BottomScreenEdge:
-            return "BottomScreenEdge";
-        case P::LeftScreenEdge:
-            return "LeftScreenEdge";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(UIAnimation::Type, THRONG_UI_ANIMATION_TYPES, const char* UIAnimation::TypeName, "Unknown")
+THRONG_ENUM_NAMES(UIAnimation::MovePosition, THRONG_UI_MOVE_POSITIONS, const char* MovePositionName,
+                  "Unknown")
 
 void UIAnimation::ClearHooks() {
     SlideAnim = nullptr;
@@ -160,16 +129,15 @@ engine::Routine UIAnimation::RunHide(engine::Handle<UIAnimation> self, Callback 
 }
 
 void UIAnimation::Play(Type type, bool playBack, Callback onStart, Callback onShowCompleted,
-                       Callback onHideCompleted) {
+                       Callback onHidden) {
     Direction d = Direction::Unknown;
     if (status_ == UIAnimStatus::IsAnimationShow) d = Direction::Show;
     if (status_ == UIAnimStatus::IsAnimationHide) d = Direction::Hide;
-    PlayDirected(type, playBack, std::move(onStart), std::move(onShowCompleted), std::move(onHideCompleted),
-                 d);
+    PlayDirected(type, playBack, std::move(onStart), std::move(onShowCompleted), std::move(onHidden), d);
 }
 
 void UIAnimation::PlayDirected(Type type, bool playBack, Callback onStart, Callback onShowCompleted,
-                               Callback onHideCompleted, Direction direction) {
+                               Callback onHidden, Direction direction) {
     try {
         if (navigation == NavigationType::Popup) AddNewPopup(this);
         if (navigation == NavigationType::Screen) AddNewScreen(this);
@@ -180,14 +148,14 @@ void UIAnimation::PlayDirected(Type type, bool playBack, Callback onStart, Callb
                 break;
             case Type::SlideOut:
                 SlideOut(GetRectTransform(), GetPosition(playBack ? startPos : endPos), timeAnimationOut,
-                         timeDelayOut, std::move(onHideCompleted), engine::Ease::InCubic);
+                         timeDelayOut, std::move(onHidden), engine::Ease::InCubic);
                 break;
             case Type::FadeIn:
                 FaceIn(GetRectTransform(), timeAnimationIn, timeDelayIn, 1.0f, std::move(onStart),
                        std::move(onShowCompleted), engine::Ease::OutCubic);
                 break;
             case Type::FadeOut:
-                FaceOut(GetRectTransform(), timeAnimationOut, timeDelayOut, 0.0f, std::move(onHideCompleted),
+                FaceOut(GetRectTransform(), timeAnimationOut, timeDelayOut, 0.0f, std::move(onHidden),
                         engine::Ease::InCubic);
                 break;
             default:
@@ -199,7 +167,7 @@ void UIAnimation::PlayDirected(Type type, bool playBack, Callback onStart, Callb
                     ShowElements(ShowDoneStep(std::move(onShowCompleted)));
                 } else if (type == Type::None && direction == Direction::Hide) {
                     HideElements(nullptr);
-                    HideFinish(onHideCompleted);
+                    HideFinish(onHidden);
                 } else {
                     engine::Log::Warning(std::string("[UIAnimaion] ") + TypeName(type) + " not implemented!");
                 }

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumList.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
@@ -30,18 +31,22 @@
 
 namespace game {
 
+// The names are the ones scene files write.
+#define THRONG_UI_ANIMATION_TYPES(X) X(None, 0) X(SlideIn, 1) X(SlideOut, 2) X(FadeIn, 3) X(FadeOut, 4)
+#define THRONG_UI_MOVE_POSITIONS(X) \
+    X(ParentPosition, 0)            \
+    X(LocalPosition, 1)             \
+    X(TopScreenEdge, 2)             \
+    X(RightScreenEdge, 3)           \
+    X(BottomScreenEdge, 4)          \
+    X(LeftScreenEdge, 5)
+#define THRONG_UI_NAVIGATION_TYPES(X) X(None, 0) X(Screen, 1) X(Menu, 2) X(Popup, 3) X(Toast, 4)
+
 class UIAnimation : public engine::Component {
 public:
-    enum class Type : std::int32_t { None = 0, SlideIn = 1, SlideOut = 2, FadeIn = 3, FadeOut = 4 };
-    enum class MovePosition : std::int32_t {
-        ParentPosition = 0,
-        LocalPosition = 1,
-        TopScreenEdge = 2,
-        RightScreenEdge = 3,
-        BottomScreenEdge = 4,
-        LeftScreenEdge = 5,
-    };
-    enum class NavigationType : std::int32_t { None = 0, Screen = 1, Menu = 2, Popup = 3, Toast = 4 };
+    enum class Type : std::int32_t { THRONG_UI_ANIMATION_TYPES(THRONG_ENUM_MEMBER) };
+    enum class MovePosition : std::int32_t { THRONG_UI_MOVE_POSITIONS(THRONG_ENUM_MEMBER) };
+    enum class NavigationType : std::int32_t { THRONG_UI_NAVIGATION_TYPES(THRONG_ENUM_MEMBER) };
 
     // A designer-edited list of parameterless actions, run in order.
     using AnimEvent = engine::UIEvent<>;

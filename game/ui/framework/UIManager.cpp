@@ -103,37 +103,11 @@ void UIManager::CurScreen(UIAnimation* v) {
     curScreen_ = v;
 }
 
-const char* UIManager::OrientationName(Orientation o) {
-    switch (o) {
-        case Orientation::Landscape:
-            return "Landscape";
-        case Orientation::Portrait:
-            return "Portrait";
-        case Orientation::Unknown:
-            return "Unknown";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(UIManager::Orientation, THRONG_UI_ORIENTATIONS, const char* UIManager::OrientationName,
+                  "Unknown")
 
-const char* UIManager::DeviceOrientationName(DeviceOrientation o) {
-    switch (o) {
-        case DeviceOrientation::Unknown:
-            return "Unknown";
-        case DeviceOrientation::Portrait:
-            return "Portrait";
-        case DeviceOrientation::PortraitUpsideDown:
-            return "PortraitUpsideDown";
-        case DeviceOrientation::LandscapeLeft:
-            return "LandscapeLeft";
-        case DeviceOrientation::LandscapeRight:
-            return "LandscapeRight";
-        case DeviceOrientation::FaceUp:
-            return "FaceUp";
-        case DeviceOrientation::FaceDown:
-            return "FaceDown";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(UIManager::DeviceOrientation, THRONG_UI_DEVICE_ORIENTATIONS,
+                  const char* UIManager::DeviceOrientationName, "Unknown")
 
 // ---- Life cycle ----------------------------------------------------------------------------
 

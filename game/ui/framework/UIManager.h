@@ -17,6 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/EnumList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
@@ -29,6 +30,16 @@
 
 namespace game {
 
+#define THRONG_UI_ORIENTATIONS(X) X(Landscape, 0) X(Portrait, 1) X(Unknown, 2)
+#define THRONG_UI_DEVICE_ORIENTATIONS(X) \
+    X(Unknown)                           \
+    X(Portrait)                          \
+    X(PortraitUpsideDown)                \
+    X(LandscapeLeft)                     \
+    X(LandscapeRight)                    \
+    X(FaceUp)                            \
+    X(FaceDown)
+
 class UIManager : public engine::Component {
 public:
     enum class Position : std::int32_t {
@@ -39,17 +50,9 @@ public:
         BottomScreenEdge = 4,
         LeftScreenEdge = 5,
     };
-    enum class Orientation : std::int32_t { Landscape = 0, Portrait = 1, Unknown = 2 };
+    enum class Orientation : std::int32_t { THRONG_UI_ORIENTATIONS(THRONG_ENUM_MEMBER) };
     // What the device says about how it is held.
-    enum class DeviceOrientation : std::int32_t {
-        Unknown,
-        Portrait,
-        PortraitUpsideDown,
-        LandscapeLeft,
-        LandscapeRight,
-        FaceUp,
-        FaceDown,
-    };
+    enum class DeviceOrientation : std::int32_t { THRONG_UI_DEVICE_ORIENTATIONS(THRONG_ENUM_MEMBER) };
 
     struct UIScreenRect {
         glm::vec2 size = glm::vec2(0.0f);

@@ -54,19 +54,7 @@ engine::TweenHandle Fade(engine::CanvasGroup* group, float to, float duration) {
 
 }  // namespace
 
-const char* UIToast::ToastTypeName(ToastType type) {
-    switch (type) {
-        case ToastType::Loading:
-            return "Loading";
-        case ToastType::Notification:
-            return "Notification";
-        case ToastType::Error:
-            return "Error";
-        case ToastType::Unlock:
-            return "Unlock";
-    }
-    return "Unknown";
-}
+THRONG_ENUM_NAMES(UIToast::ToastType, THRONG_UI_TOAST_TYPES, const char* UIToast::ToastTypeName, "Unknown")
 
 bool UIToast::Ready(const char*) {
     if (instance) return true;

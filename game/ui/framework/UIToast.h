@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/tween/TweenHandle.h"
@@ -30,9 +31,11 @@
 
 namespace game {
 
+#define THRONG_UI_TOAST_TYPES(X) X(Loading, 0) X(Notification, 1) X(Error, 2) X(Unlock, 3)
+
 class UIToast : public engine::Component {
 public:
-    enum class ToastType : std::int32_t { Loading = 0, Notification = 1, Error = 2, Unlock = 3 };
+    enum class ToastType : std::int32_t { THRONG_UI_TOAST_TYPES(THRONG_ENUM_MEMBER) };
 
     // ---- Designer fields.
     engine::Handle<engine::RectTransform> mainTransform;

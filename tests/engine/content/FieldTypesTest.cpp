@@ -150,6 +150,13 @@ TEST_F(FieldTypes, EveryKindReadsIntoItsMemberAndWritesBackCanonically) {
        [](const Probe& p) {
            return p.curve.length() == 2 && p.curve.postWrapMode == engine::CurveWrap::Loop;
        }},
+      {"curve",
+       {{"keys", {{0, 0}, {1, 1}}}, {"preWrapMode", "PingPong"}, {"postWrapMode", "Clamp"}},
+       {{"keys", {{0, 0, 0, 0}, {1, 1, 0, 0}}}, {"preWrapMode", "PingPong"}},
+       [](const Probe& p) {
+           return p.curve.preWrapMode == engine::CurveWrap::PingPong &&
+                  p.curve.postWrapMode == engine::CurveWrap::Clamp;
+       }},
 #endif
     };
     for (const Case& c : cases) {

@@ -50,13 +50,13 @@ TEST_F(CameraMath, ScreenAndWorldPointsRoundTrip) {
         Camera& cam = Make(c);
         for (glm::vec3 s : screenPoints) {
             s.x += cam.pixelRect().x;  // keep the point inside this camera's rect
-            const glm::vec3 world = cam.ScreenToWorldPoint(s);
-            const glm::vec3 back = cam.WorldToScreenPoint(world);
+            const glm::vec3 point = cam.ScreenToWorldPoint(s);
+            const glm::vec3 back = cam.WorldToScreenPoint(point);
             EXPECT_NEAR(back.x, s.x, 1e-2f) << c.name;
             EXPECT_NEAR(back.y, s.y, 1e-2f) << c.name;
             EXPECT_NEAR(back.z, s.z, 1e-3f * s.z) << c.name;
             // z is the depth along the camera's forward, not the distance along the ray.
-            EXPECT_NEAR(glm::dot(world - cam.transform()->position(), cam.transform()->forward()), s.z,
+            EXPECT_NEAR(glm::dot(point - cam.transform()->position(), cam.transform()->forward()), s.z,
                         1e-3f * s.z)
                 << c.name;
         }

@@ -139,7 +139,9 @@ TEST_F(Sprites, TheQuadIsTheRectOverPixelsPerUnitHeldAtThePivotWithTheRectsUvs) 
 TEST_F(Sprites, RenderersOfOneSpriteDrawTogetherAndEachKeepsItsTint) {
     SpriteRef one = Sheet({0, 0, 100, 100}, {0.5f, 0.5f});
     SpriteRef other = Sheet({100, 0, 100, 100}, {0.5f, 0.5f});
-    for (int i = 0; i < 5; ++i) Place(one, {i - 2.0f, 0, 10}).color = Color(1, 1, 1, 0.2f * i);
+    for (int i = 0; i < 5; ++i)
+        Place(one, {static_cast<float>(i) - 2.0f, 0, 10}).color =
+            Color(1, 1, 1, 0.2f * static_cast<float>(i));
     Place(other, {0, 2, 10});
     SpriteRenderer& flipped = Place(one, {0, -2, 10});
     flipped.flipX = true;

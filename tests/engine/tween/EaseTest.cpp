@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <tweeny/tweeny.h>
@@ -130,6 +132,21 @@ TEST(Ease, AgreesWithTweenyEquations) {
 TEST(Ease, OvershootShapesTheBackEases) {
     EXPECT_NEAR(EvaluateEase(Ease::OutBack, 0.5f, 0.0f), 0.875f, 1e-6f);  // no overshoot: a plain cubic
     EXPECT_GT(EvaluateEase(Ease::OutBack, 0.8f, 3.0f), EvaluateEase(Ease::OutBack, 0.8f));
+}
+
+TEST(Ease, EveryEaseIsNamedInFamilyOrder) {
+    // Linear, then each family as In, Out, InOut: the order the numbers of the eases follow.
+    const char* const families[] = {"Sine", "Quad", "Cubic", "Quart",   "Quint",
+                                    "Expo", "Circ", "Back",  "Elastic", "Bounce"};
+    std::vector<std::string> expected = {"Linear"};
+    for (const char* f : families)
+        for (const char* way : {"In", "Out", "InOut"}) expected.push_back(std::string(way) + f);
+    ASSERT_EQ(static_cast<int>(expected.size()), engine::kEaseCount);
+    for (int i = 0; i < engine::kEaseCount; ++i)
+        EXPECT_EQ(engine::EaseName(static_cast<Ease>(i)), expected[static_cast<std::size_t>(i)])
+            << "ease " << i;
+    EXPECT_STREQ(engine::EaseName(static_cast<Ease>(engine::kEaseCount)), "Unknown");
+    EXPECT_STREQ(engine::EaseName(static_cast<Ease>(255)), "Unknown");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                          R"({"objects": [{"name": "Crowd", "components": [{"type": "CrowdThatFails"}]}]})");
                  },
                  "no ally to set up"}),
-    [](const auto& info) { return testnames::CaseName(info.param.what); });
+    [](const auto& p) { return testnames::CaseName(p.param.what); });
 
 TEST_F(BrokenStage, AStageFoundBrokenIsPassedOverQuietlyOnTheNextLoad) {
     content.Write("scenes/Stage1.json", R"({"objects": [)");

@@ -96,8 +96,8 @@ TEST_P(PlayFlowLoadTime, TheFirstStageWaitsForTheAdvertisementTimeOnlyWhenTheLoa
 INSTANTIATE_TEST_SUITE_P(Loads, PlayFlowLoadTime,
                          ::testing::Values(LoadTiming{0.4f, 1.0}, LoadTiming{1.0f, 1.0},
                                            LoadTiming{2.5f, 2.5}),
-                         [](const auto& info) {
-                             return "FirstFrame" + testnames::NumberName(info.param.firstFrame) + "s";
+                         [](const auto& p) {
+                             return "FirstFrame" + testnames::NumberName(p.param.firstFrame) + "s";
                          });
 
 struct SavedVersions {
@@ -126,11 +126,10 @@ TEST_P(PlayFlowVersion, TheBuildNumberIsRecordedOnAFreshInstallAndOnlyAsCurrentL
 }
 INSTANTIATE_TEST_SUITE_P(Saves, PlayFlowVersion,
                          ::testing::Values(SavedVersions{0, 0, 100000}, SavedVersions{90, 95, 90}),
-                         [](const auto& info) {
-                             return info.param.installed == 0
-                                        ? std::string("FreshInstall")
-                                        : "Installed" + std::to_string(info.param.installed) + "Current" +
-                                              std::to_string(info.param.current);
+                         [](const auto& p) {
+                             return p.param.installed == 0 ? std::string("FreshInstall")
+                                                           : "Installed" + std::to_string(p.param.installed) +
+                                                                 "Current" + std::to_string(p.param.current);
                          });
 
 // Puts the shared configuration back whatever the test did to it.
@@ -179,7 +178,7 @@ TEST_P(PlayFlowUpdate, AnOutdatedBuildAsksForTheUpdateAndOnlyLaterGoesOn) {
 }
 INSTANTIATE_TEST_SUITE_P(Answers, PlayFlowUpdate,
                          ::testing::Values(UpdateAnswer{"Confirm", false}, UpdateAnswer{"Cancel", true}),
-                         [](const auto& info) { return std::string(info.param.button); });
+                         [](const auto& p) { return std::string(p.param.button); });
 
 TEST_F(PlayFlow, ThePlayButtonStartsTheRunHalfASecondAfterReady) {
     ToIdle();
@@ -242,7 +241,7 @@ TEST_P(PlayFlowBackKey, TheBackKeyPausesARunningStageAndElsewhereOnlyOpensThePro
 INSTANTIATE_TEST_SUITE_P(States, PlayFlowBackKey,
                          ::testing::Values(BackKeyCase{true, GameState::Pause},
                                            BackKeyCase{false, GameState::Idle}),
-                         [](const auto& info) { return info.param.inPlay ? "InARun" : "OnTheMainScreen"; });
+                         [](const auto& p) { return p.param.inPlay ? "InARun" : "OnTheMainScreen"; });
 
 TEST_F(PlayFlow, QuittingFromAPausedRunWaitsTwoRealSeconds) {
     ToPlay();
@@ -291,9 +290,8 @@ TEST_P(PlayFlowDefeat, DefeatSlowsTimeBrieflyThenShowsTheLoseScreenUnlessTheStat
     EXPECT_FALSE(Find(kPanel + "/Outcome/Win")->activeSelf());
     EXPECT_EQ(GameUIManager::instance->inGameScreen->Status(), UIAnimStatus::IsHide);
 }
-INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool(), [](const auto& info) {
-    return info.param ? "InterruptedByInit" : "RunsToTheLoseScreen";
-});
+INSTANTIATE_TEST_SUITE_P(Leads, PlayFlowDefeat, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "InterruptedByInit" : "RunsToTheLoseScreen"; });
 
 TEST_F(PlayFlow, VictoryShowsTheWinScreenTwoGameSecondsLater) {
     ToPlay();
@@ -402,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PlayFlowResultExit,
                          ::testing::Values(ResultExit{true, "NextButton", "Stage2"},
                                            ResultExit{false, "RestartButton", "Stage1"},
                                            ResultExit{false, "BackButton", "Stage1"}),
-                         [](const auto& info) {
-                             return (info.param.win ? "Win" : "Defeat") + std::string(info.param.button);
+                         [](const auto& p) {
+                             return (p.param.win ? "Win" : "Defeat") + std::string(p.param.button);
                          });
 
 TEST_F(PlayFlow, ADefaultSceneReplacesEveryStagesOwnScene) {

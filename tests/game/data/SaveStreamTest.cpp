@@ -157,7 +157,7 @@ TEST(SaveStream, RandomRecordsGiveTheGraphPathsBytes) {
     std::mt19937 rng(20261225);
     const char* pool[] = {"", "a", "b", "Stage 1", "Stage1", "x y z", "é"};
     auto text = [&]() -> game::NetString {
-        const unsigned r = rng() % 9;
+        const unsigned r = static_cast<unsigned>(rng() % 9);
         if (r == 7) return std::nullopt;
         if (r == 8) return std::string(130 + rng() % 20, 'q');
         return std::string(pool[r]);

@@ -2,6 +2,7 @@
 // written against these names must keep reading the same values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <typeindex>
@@ -10,9 +11,18 @@
 #include "engine/content/FieldTypes.h"
 #include "engine/content/Registry.h"
 #include "game/core/GameContentTypes.h"
+#include "game/data/AssetJsonReader.h"
+#include "game/data/FileStatus.h"
+#include "game/data/RebornBy.h"
+#include "game/data/RebornType.h"
+#include "game/data/UnlockType.h"
 #include "game/gameplay/events/EventID.h"
 #include "game/state/GameState.h"
 #include "game/state/InteractType.h"
+#include "game/ui/framework/UIAnimStatus.h"
+#include "game/ui/framework/UIAnimation.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIToast.h"
 
 namespace {
 
@@ -29,6 +39,62 @@ void ExpectNames(const std::vector<Named<E>>& table) {
         EXPECT_STREQ(game::ToString(c.value), c.name);
         EXPECT_EQ(static_cast<std::int32_t>(c.value), c.number) << c.name;
     }
+}
+
+// Each value of the table has its number and its name, and no number near them that the table
+// leaves out has one: an enumerator added without a name, or a name without a value, shows.
+template <class E>
+void ExpectNamesOf(const char* (*name)(E), const std::vector<Named<E>>& table, const char* fallback) {
+    std::int32_t low = 0, high = 0;
+    for (const auto& c : table) {
+        EXPECT_STREQ(name(c.value), c.name);
+        EXPECT_EQ(static_cast<std::int32_t>(c.value), c.number) << c.name;
+        low = std::min(low, c.number);
+        high = std::max(high, c.number);
+    }
+    for (std::int32_t n = low - 8; n <= high + 8; ++n) {
+        bool listed = false;
+        for (const auto& c : table) listed = listed || c.number == n;
+        if (listed) continue;
+        const char* got = name(static_cast<E>(n));
+        if (fallback) {
+            EXPECT_STREQ(got, fallback) << "number " << n;
+        } else {
+            EXPECT_EQ(got, nullptr) << "number " << n << " reads as " << got;
+        }
+    }
+}
+
+// A scene file names a value by the same words the game prints, through the game's own registration.
+template <class E>
+void ExpectContentReads(const char* enumName, const std::vector<Named<E>>& table) {
+    game::RegisterGameContentTypes();
+    const engine::EnumInfo* info = engine::ComponentRegistry::FindEnum(typeid(E));
+    ASSERT_NE(info, nullptr) << enumName;
+    EXPECT_EQ(info->name, enumName);
+    EXPECT_EQ(info->values.size(), table.size()) << enumName;
+    for (const auto& c : table) {
+        std::int64_t value = -1;
+        EXPECT_TRUE(engine::EnumFromName(*info, c.name, value)) << enumName << " " << c.name;
+        EXPECT_EQ(value, c.number) << enumName << " " << c.name;
+    }
+}
+
+// A data asset names a value by its word (or its number) and reads back the same value.
+template <class E>
+void ExpectAssetReads(const std::vector<Named<E>>& table) {
+    for (const auto& c : table) {
+        game::AssetJsonReader reader("test.json");
+        E out{};
+        ASSERT_TRUE(reader.Read(game::AssetJson(c.name), "f", out)) << reader.error();
+        EXPECT_EQ(out, c.value) << c.name;
+    }
+    game::AssetJsonReader reader("test.json");
+    E out{};
+    EXPECT_FALSE(reader.Read(game::AssetJson("NoSuchWord"), "f", out));
+    for (const auto& c : table)
+        EXPECT_NE(reader.error().find(std::string("\"") + c.name + "\""), std::string::npos)
+            << "the message offers " << c.name << ": " << reader.error();
 }
 
 TEST(EnumNames, EventIdentifiersKeepTheirTraceNamesAndNumbers) {
@@ -152,6 +218,99 @@ TEST(EnumNames, ANumberOutsideTheListReadsAsUnknown) {
     EXPECT_STREQ(game::ToString(static_cast<game::EventID>(21)), "Unknown");
     EXPECT_STREQ(game::ToString(static_cast<game::GameState>(-1)), "Unknown");
     EXPECT_STREQ(game::ToString(static_cast<game::InteractType>(11)), "Unknown");
+}
+
+TEST(EnumNames, UIAnimationKindsKeepTheNamesScenesWrite) {
+    using A = game::UIAnimation;
+    using T = A::Type;
+    const std::vector<Named<T>> types = {
+        {T::None, "None", 0},     {T::SlideIn, "SlideIn", 1}, {T::SlideOut, "SlideOut", 2},
+        {T::FadeIn, "FadeIn", 3}, {T::FadeOut, "FadeOut", 4},
+    };
+    ExpectNamesOf(&A::TypeName, types, "Unknown");
+    ExpectContentReads("UIAnimationType", types);
+
+    using P = A::MovePosition;
+    const std::vector<Named<P>> positions = {
+        {P::ParentPosition, "ParentPosition", 0},     {P::LocalPosition, "LocalPosition", 1},
+        {P::TopScreenEdge, "TopScreenEdge", 2},       {P::RightScreenEdge, "RightScreenEdge", 3},
+        {P::BottomScreenEdge, "BottomScreenEdge", 4}, {P::LeftScreenEdge, "LeftScreenEdge", 5},
+    };
+    ExpectNamesOf(&game::MovePositionName, positions, "Unknown");
+    ExpectContentReads("UIAnimationMovePosition", positions);
+
+    using N = A::NavigationType;
+    ExpectContentReads<N>("UIAnimationNavigation", {
+                                                       {N::None, "None", 0},
+                                                       {N::Screen, "Screen", 1},
+                                                       {N::Menu, "Menu", 2},
+                                                       {N::Popup, "Popup", 3},
+                                                       {N::Toast, "Toast", 4},
+                                                   });
+}
+
+TEST(EnumNames, UIStatesKeepTheNamesTheirMessagesPrint) {
+    using S = game::UIAnimStatus;
+    ExpectNamesOf<S>(&game::UIAnimStatusName,
+                     {{S::IsHide, "IsHide", 0},
+                      {S::IsAnimationShow, "IsAnimationShow", 1},
+                      {S::IsAnimationHide, "IsAnimationHide", 2},
+                      {S::IsShow, "IsShow", 3}},
+                     "Unknown");
+    using T = game::UIToast::ToastType;
+    ExpectNamesOf<T>(&game::UIToast::ToastTypeName,
+                     {{T::Loading, "Loading", 0},
+                      {T::Notification, "Notification", 1},
+                      {T::Error, "Error", 2},
+                      {T::Unlock, "Unlock", 3}},
+                     "Unknown");
+    using O = game::UIManager::Orientation;
+    ExpectNamesOf<O>(
+        &game::UIManager::OrientationName,
+        {{O::Landscape, "Landscape", 0}, {O::Portrait, "Portrait", 1}, {O::Unknown, "Unknown", 2}},
+        "Unknown");
+    using D = game::UIManager::DeviceOrientation;
+    ExpectNamesOf<D>(&game::UIManager::DeviceOrientationName,
+                     {{D::Unknown, "Unknown", 0},
+                      {D::Portrait, "Portrait", 1},
+                      {D::PortraitUpsideDown, "PortraitUpsideDown", 2},
+                      {D::LandscapeLeft, "LandscapeLeft", 3},
+                      {D::LandscapeRight, "LandscapeRight", 4},
+                      {D::FaceUp, "FaceUp", 5},
+                      {D::FaceDown, "FaceDown", 6}},
+                     "Unknown");
+}
+
+TEST(EnumNames, CatalogAndFileKindsKeepTheirNamesInAssetsAndSaves) {
+    using U = game::UnlockType;
+    const std::vector<Named<U>> unlocks = {
+        {U::None, "None", 0}, {U::Gold, "Gold", 1}, {U::Gem, "Gem", 2},
+        {U::Ads, "Ads", 3},   {U::Star, "Star", 4}, {U::All, "All", 9999},
+    };
+    ExpectNamesOf(&game::UnlockTypeName, unlocks, nullptr);
+    ExpectAssetReads(unlocks);
+
+    using R = game::RebornType;
+    const std::vector<Named<R>> reborns = {{R::Continue, "Continue", 0}, {R::Checkpoint, "Checkpoint", 1}};
+    ExpectNamesOf(&game::RebornTypeName, reborns, nullptr);
+    ExpectAssetReads(reborns);
+
+    using B = game::RebornBy;
+    const std::vector<Named<B>> costs = {
+        {B::Free, "Free", 0}, {B::Gold, "Gold", 1}, {B::Gem, "Gem", 2}, {B::Ads, "Ads", 3}};
+    ExpectNamesOf(&game::RebornByName, costs, nullptr);
+    ExpectAssetReads(costs);
+
+    using F = game::FileStatus;
+    ExpectNamesOf<F>(&game::FileStatusName,
+                     {{F::Fail, "Fail", -1},
+                      {F::Download, "Download", 0},
+                      {F::Success, "Success", 1},
+                      {F::TimeOut, "TimeOut", 2},
+                      {F::NoInternet, "NoInternet", 3},
+                      {F::NotFound, "NotFound", 4},
+                      {F::Exception, "Exception", 5}},
+                     "?");
 }
 
 }  // namespace

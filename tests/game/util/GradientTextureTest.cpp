@@ -55,7 +55,7 @@ TEST_F(GradientTextureAsset, BakesEachPixelFromTheGradientAcrossItsWidth) {
     EXPECT_EQ(texture->width(), 5);
     EXPECT_EQ(texture->height(), 1);
     for (int x = 0; x < 5; ++x) {
-        const float t = x / 4.0f;
+        const float t = static_cast<float>(x) / 4.0f;
         const engine::Color want = asset->gradient.Evaluate(t);
         const engine::Color got = texture->GetPixel(x, 0);
         for (int i = 0; i < 4; ++i)

@@ -36,7 +36,7 @@ TEST_P(LocalRotation, ZIsMappedIntoPlusMinus180OnlyByGetLocalRotation) {
 INSTANTIATE_TEST_SUITE_P(Table, LocalRotation,
                          ::testing::Values(RotCase{-90, -90, 270}, RotCase{180, 180, 180},
                                            RotCase{90, 90, 90}, RotCase{0, 0, 0}),
-                         [](const auto& info) { return "Z" + testnames::NumberName(info.param.z); });
+                         [](const auto& p) { return "Z" + testnames::NumberName(p.param.z); });
 
 TEST(TransformExtend, OneComponentChangesAndTheOthersStay) {
     World world;

@@ -204,8 +204,8 @@ TEST_P(TapFinish, EachTapIsAHitRecordedOneByOneAndTheLastKillsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InvisibleBoss, TapFinish, ::testing::Values(7, 3),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Hits" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Hits" + std::to_string(p.param);
                          });
 
 TEST_F(InvisibleBoss, TheGlassesAreNotedBeforeTheCrowdTurnsThemIntoTheFinish) {

@@ -50,10 +50,10 @@ struct Swipes : crowdtest::CrowdWorld {
         world.Step(1);
     }
 
-    glm::vec2 Pixel(glm::vec2 world) const {
-        const glm::vec2 px(cam->WorldToScreenPoint(glm::vec3(world, 10.0f)));
+    glm::vec2 Pixel(glm::vec2 ground) const {
+        const glm::vec2 px(cam->WorldToScreenPoint(glm::vec3(ground, 10.0f)));
         EXPECT_TRUE(px.x > 0 && px.y > 0 && px.x < 1080 && px.y < 1920)
-            << "off the screen: " << world.x << ", " << world.y;
+            << "off the screen: " << ground.x << ", " << ground.y;
         return px;
     }
     // Press at the first point, move through the rest a frame each, and lift at the last.

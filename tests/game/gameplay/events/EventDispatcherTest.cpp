@@ -83,7 +83,7 @@ void PrintTo(const LateJoin& c, std::ostream* os) { *os << c.name; }
 class RegistrationDuringAPost : public Bus, public ::testing::WithParamInterface<LateJoin> {};
 
 TEST_P(RegistrationDuringAPost, IsSeenByLaterTiersOnly) {
-    const auto& c = GetParam();
+    const auto& join = GetParam();
     bool joined = false;
     game::RegisterListener(
         EventID::OnAttack,
@@ -91,17 +91,17 @@ TEST_P(RegistrationDuringAPost, IsSeenByLaterTiersOnly) {
             log.push_back("joiner");
             if (!joined) {
                 joined = true;
-                game::RegisterListener(EventID::OnAttack, b.listener(), c.newcomerTier);
+                game::RegisterListener(EventID::OnAttack, b.listener(), join.newcomerTier);
             }
         },
-        c.joinerTier);
+        join.joinerTier);
     game::PostEvent(EventID::OnAttack);
     bool heard = std::find(log.begin(), log.end(), "B()") != log.end();
-    EXPECT_EQ(heard, c.heardInSamePost) << c.name;
+    EXPECT_EQ(heard, join.heardInSamePost) << join.name;
     log.clear();
     game::PostEvent(EventID::OnAttack);
     EXPECT_NE(std::find(log.begin(), log.end(), "B()"), log.end())
-        << c.name << ": heard from the next post on";
+        << join.name << ": heard from the next post on";
 }
 
 INSTANTIATE_TEST_SUITE_P(

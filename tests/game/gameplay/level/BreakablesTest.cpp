@@ -46,8 +46,9 @@ struct Breakable : ::testing::Test {
         engine::GameObject& pieces = world.Spawn("Pieces", root);
         for (int i = 0; i < 10; ++i) {
             engine::GameObject& b = world.Spawn("Brick", pieces);
-            b.transform()->localPosition(glm::vec3(-2.25f + 0.5f * i, 0.3f + 0.1f * (i % 3), 0.0f));
-            b.transform()->localEulerAngles(glm::vec3(0.0f, 10.0f * i, 0.0f));
+            b.transform()->localPosition(glm::vec3(-2.25f + 0.5f * static_cast<float>(i),
+                                                   0.3f + 0.1f * static_cast<float>(i % 3), 0.0f));
+            b.transform()->localEulerAngles(glm::vec3(0.0f, 10.0f * static_cast<float>(i), 0.0f));
             b.transform()->localScale(glm::vec3(0.45f, 0.3f, 0.6f));
             b.Add<engine::BoxCollider>();
             if (i < 9) {

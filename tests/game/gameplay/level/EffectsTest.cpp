@@ -83,7 +83,7 @@ struct EffectsRoad {
     }
     engine::GameObject& Body() {
         engine::GameObject& g = world.Spawn("Ally");
-        g.transform()->position(glm::vec3(0.0f, 0.0f, -100.0f - 5.0f * bodies_++));
+        g.transform()->position(glm::vec3(0.0f, 0.0f, -100.0f - 5.0f * static_cast<float>(bodies_++)));
         g.Add<engine::SphereCollider>().radius = 0.3f;
         auto& body = g.Add<engine::Rigidbody>();
         body.isKinematic = true;
@@ -130,7 +130,8 @@ TEST(EffectManager, RecruitsCloseTogetherShareOneCountAtTheirAverage) {
         std::vector<glm::vec3> seats;
         std::vector<engine::GameObject*> bodies;
         for (std::size_t i = 0; i < c.recruitFrames.size(); ++i) {
-            seats.push_back(glm::vec3(-2.0f + 2.0f * i, 0.0f, 10.0f + 3.0f * i));
+            seats.push_back(
+                glm::vec3(-2.0f + 2.0f * static_cast<float>(i), 0.0f, 10.0f + 3.0f * static_cast<float>(i)));
             road.WaitingAlly(seats.back());
             bodies.push_back(&road.Body());
         }

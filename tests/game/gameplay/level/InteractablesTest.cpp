@@ -133,7 +133,7 @@ TEST_F(LevelWorld, WeaponsPostTheirKindAndHideTheirParent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.weapon)) + (c.withParent ? " with parent" : " alone") +
                      (c.inert ? " inert" : ""));
-        const glm::vec3 at(0, 0, 10.0f * ++n);
+        const glm::vec3 at(0, 0, 10.0f * static_cast<float>(++n));
         engine::GameObject& holder = world.Spawn("WeaponHolder");
         holder.transform()->position(at);
         auto& weapon = Zone<game::InteractWeapon>(

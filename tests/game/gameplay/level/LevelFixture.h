@@ -69,7 +69,7 @@ struct LevelWorld : ::testing::Test {
     // An ally's body, parked far off the road until it is walked into a zone.
     engine::GameObject& Ally(const char* name = "Ally") {
         engine::GameObject& g = world.Spawn(name);
-        g.transform()->position(glm::vec3(0.0f, 0.0f, -100.0f - 5.0f * allies_++));
+        g.transform()->position(glm::vec3(0.0f, 0.0f, -100.0f - 5.0f * static_cast<float>(allies_++)));
         g.Add<engine::SphereCollider>().radius = 0.3f;
         auto& body = g.Add<engine::Rigidbody>();
         body.isKinematic = true;

@@ -453,7 +453,7 @@ TEST_F(ContentWorld, TheCatalogTeachesOneThingAtATimeThenBringsEachBack) {
         return sum / static_cast<float>(to - from);
     };
     const auto length = [](const Road& r) { return r.length; };
-    const auto density = [](const Road& r) { return r.pieces / r.length; };
+    const auto density = [](const Road& r) { return static_cast<float>(r.pieces) / r.length; };
     EXPECT_GT(mean(12, 20, length), mean(0, 5, length) + 20.0f) << "the later stages are longer";
     EXPECT_GT(mean(12, 20, density), mean(0, 5, density)) << "and more crowded with things";
     for (const char* lesson :

@@ -59,7 +59,7 @@ TEST_F(TrapRoad, KillZonesKillUnlessTheBoostRunsDuringPlay) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(ToString(c.state)) + (c.boosted ? " boosted" : ""));
-        const glm::vec3 at(0, 0, 10.0f * ++n);
+        const glm::vec3 at(0, 0, 10.0f * static_cast<float>(++n));
         auto& zone = Zone<game::TrapController>("Blade", at);
         engine::GameObject& ally = Ally();
         events.Stop();

@@ -249,7 +249,8 @@ TEST_F(Ragdolls, BeyondTheCapTheOldestFallStopsWhereItLies) {
     RagdollController::maxSimulated = 3;
     std::vector<Fighter*> fighters;
     for (int i = 0; i < 4; ++i)
-        fighters.push_back(&SpawnBody(world, "Ally" + std::to_string(i), {i * 2.0f, 0, 5}));
+        fighters.push_back(
+            &SpawnBody(world, "Ally" + std::to_string(i), {static_cast<float>(i) * 2.0f, 0, 5}));
     world.Step(2);
     for (int i = 0; i < 3; ++i) Kill(*fighters[static_cast<std::size_t>(i)]);
     world.Step(5);
@@ -288,7 +289,8 @@ TEST_F(Ragdolls, StandingBodiesLeaveNothingInThePhysicsWorldUntilTheyFall) {
     const std::size_t before = physics.bodyCount();
     std::vector<Fighter*> fighters;
     for (int i = 0; i < 3; ++i)
-        fighters.push_back(&SpawnBody(world, "Ally" + std::to_string(i), {i * 2.0f, 0, 5}));
+        fighters.push_back(
+            &SpawnBody(world, "Ally" + std::to_string(i), {static_cast<float>(i) * 2.0f, 0, 5}));
     world.Step(2);
     EXPECT_EQ(physics.bodyCount(), before + 3) << "one body per standing fighter";
     EXPECT_EQ(physics.dynamics().getNumConstraints(), 0);

@@ -59,7 +59,7 @@ TEST_F(WidgetTweens, DoNumberCountsForItsDurationWithOneSoundPerShownChange) {
             last = label.text();
         }
         ASSERT_TRUE(done);
-        EXPECT_NEAR(frames / 60.0f, c.seconds, 2.5f / 60.0f);
+        EXPECT_NEAR(static_cast<float>(frames) / 60.0f, c.seconds, 2.5f / 60.0f);
         EXPECT_EQ(label.text(), std::to_string(c.end) + " pts");
         EXPECT_EQ(stops, 1);
         EXPECT_GE(counts, 1);
