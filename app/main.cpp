@@ -348,11 +348,21 @@ int main(int argc, char** argv) {
             if (botGoal) game::AutoPilot::Install(*botGoal);
             engine::Application application(world, std::move(backend), {frames});
             if (const char* mark = std::getenv("THRONG_FIRST_FRAME_MARK"); mark && *mark) {
-                application.afterFrame = [mainEntered](long frame) {
+                // Where the time went: the game booted, then the platform was ready to draw.
+                auto sinceMain = [mainEntered] {
+                    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                                     mainEntered)
+                        .count();
+                };
+                const double booted = sinceMain();
+                auto started = std::make_shared<double>(0.0);
+                application.afterStart = [started, sinceMain] { *started = sinceMain(); };
+                application.afterFrame = [started, sinceMain, booted](long frame) {
                     if (frame != 1) return;
-                    const std::chrono::duration<double, std::milli> since =
-                        std::chrono::steady_clock::now() - mainEntered;
-                    std::fprintf(stderr, "%s, %.1f ms after main started\n", kFirstFrameMark, since.count());
+                    std::fprintf(
+                        stderr,
+                        "%s, %.1f ms after main started (booted at %.1f ms, platform ready at %.1f ms)\n",
+                        kFirstFrameMark, sinceMain(), booted, *started);
                     std::fflush(stderr);
                 };
             }

@@ -3,7 +3,8 @@
 // to the moment it says the first frame was drawn (the THRONG_FIRST_FRAME_MARK line on stderr).
 // Offscreen draws with SDL's offscreen driver, as --screenshot does; headless counts draws with
 // the null renderer. The child's own count from main() is reported too, so what comes before
-// main (loading the executable and its libraries) shows as the difference.
+// main (loading the executable and its libraries) shows as the difference, and beside it when
+// the game had booted and when the platform was ready to draw.
 // THRONG_LAUNCH_BINARY=/path/to/throng times another build of the game (an A/B of two commits).
 #include <benchmark/benchmark.h>
 
@@ -27,10 +28,20 @@ constexpr const char* kMark = "[launch] first frame drawn, ";
 
 struct Launched {
     bool marked = false;
-    double wallMs = 0.0;  // start to the mark, seen from here
-    double mainMs = 0.0;  // main() to the mark, as the game counted it
+    double wallMs = 0.0;   // start to the mark, seen from here
+    double mainMs = 0.0;   // main() to the mark, as the game counted it
+    double bootMs = 0.0;   // main() to the game booted (its start-up scene loaded)
+    double readyMs = 0.0;  // main() to the platform ready to draw (window, context, programs)
     std::string err;
 };
+
+// The number after `label` in the mark line that starts at `at`; 0 when the line has none.
+double After(const std::string& text, std::size_t at, const char* label) {
+    const std::size_t eol = text.find('\n', at);
+    const std::size_t found = text.find(label, at);
+    if (found == std::string::npos || found > eol) return 0.0;
+    return std::strtod(text.c_str() + found + std::string(label).size(), nullptr);
+}
 
 Launched LaunchOnce(const fs::path& dir, bool offscreen) {
     const char* other = std::getenv("THRONG_LAUNCH_BINARY");
@@ -80,6 +91,8 @@ Launched LaunchOnce(const fs::path& dir, bool offscreen) {
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                         .count();
                 out.mainMs = std::strtod(out.err.c_str() + at + std::string(kMark).size(), nullptr);
+                out.bootMs = After(out.err, at, "booted at ");
+                out.readyMs = After(out.err, at, "platform ready at ");
                 out.marked = true;
             }
         }
@@ -98,7 +111,7 @@ void Launch(benchmark::State& state, bool offscreen) {
         return;
     }
     const fs::path dir = made;
-    double mainTotal = 0.0;
+    double mainTotal = 0.0, bootTotal = 0.0, readyTotal = 0.0;
     for (auto _ : state) {
         fs::remove_all(dir / "data");
         const Launched run = LaunchOnce(dir, offscreen);
@@ -108,9 +121,17 @@ void Launch(benchmark::State& state, bool offscreen) {
         }
         state.SetIterationTime(run.wallMs / 1000.0);
         mainTotal += run.mainMs;
+        bootTotal += run.bootMs;
+        readyTotal += run.readyMs;
     }
-    if (state.iterations() > 0)
-        state.counters["fromMainMs"] = mainTotal / static_cast<double>(state.iterations());
+    if (state.iterations() > 0) {
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["fromMainMs"] = mainTotal / n;
+        // From main too: the game booted, and the platform was ready to draw. Offscreen the
+        // platform opens on a worker while the game boots, so the two overlap.
+        state.counters["bootedMs"] = bootTotal / n;
+        state.counters["readyMs"] = readyTotal / n;
+    }
     fs::remove_all(dir);
 }
 

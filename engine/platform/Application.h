@@ -22,6 +22,8 @@ public:
     int Run();
     // Called after each frame (tools, screenshots, bots).
     std::function<void(long frame)> afterFrame;
+    // Called once the backend has started, before the first frame.
+    std::function<void()> afterStart;
     Backend& backend() { return *backend_; }
 
 private:

@@ -11,11 +11,18 @@
 #include "engine/input/Key.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/SdlVibrator.h"
+#include "engine/render/GLRendererPrograms.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {
 
-SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {}
+SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {
+    // The backend is made before the game boots and started after: offscreen, the slow part
+    // of opening (loading the GL driver, the context, the programs) runs on a worker meanwhile.
+    // There are no window events to keep on the main thread there; a real window is still
+    // opened on the main thread, in Init.
+    if (options_.offscreen) opening_ = std::thread([this] { OpenAhead(); });
+}
 
 SdlBackend::~SdlBackend() { Shutdown(); }
 
@@ -25,10 +32,9 @@ bool SdlBackend::DisplayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-bool SdlBackend::Init(std::string* error) {
+bool SdlBackend::Open(std::string& why) {
     auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + SDL_GetError();
-        Shutdown();
+        why = what + ": " + SDL_GetError();
         return false;
     };
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -38,7 +44,6 @@ bool SdlBackend::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     sdlStarted_ = true;
-    InstallSdlVibrator();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -52,9 +57,39 @@ bool SdlBackend::Init(std::string* error) {
     if (!window_) return fail("cannot open the window");
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return fail("cannot make an OpenGL 3.3 core context");
+    return true;
+}
+
+void SdlBackend::OpenAhead() {
+    opened_ = Open(openError_);
+    if (!opened_) return;
+    // The context is current here: the renderer's programs compile while the game boots. Then
+    // it is let go, for the main thread to take.
+    GLRendererPrograms::Prepare();
+    SDL_GL_MakeCurrent(window_, nullptr);
+}
+
+bool SdlBackend::Init(std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        Shutdown();
+        return false;
+    };
+    bool opened = false;
+    std::string why;
+    if (opening_.joinable()) {
+        opening_.join();
+        opened = opened_;
+        why = openError_;
+    } else {
+        opened = Open(why);
+    }
+    if (!opened) return fail(why);
+    InstallSdlVibrator();
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
-        return fail("cannot use the OpenGL context");
+        return fail(std::string("cannot use the OpenGL context: ") + SDL_GetError());
     GraphicsDevice::ContextCreated();
+    GLRendererPrograms::Adopt();
     UpdateScreen();
     ApplySwapInterval();
     Log::Info("Window " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " on " +
@@ -285,6 +320,7 @@ void SdlBackend::EndFrame(World&) {
 }
 
 void SdlBackend::Shutdown() {
+    if (opening_.joinable()) opening_.join();
     if (context_) {
         GraphicsDevice::ContextDestroyed();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/Backend.h"
@@ -46,6 +47,10 @@ public:
     static bool DisplayAvailable();
 
 private:
+    // SDL video, the window and its context, current on the calling thread; `why` on failure.
+    bool Open(std::string& why);
+    // Open on the worker, then the programs, then the context let go.
+    void OpenAhead();
     void UpdateScreen();
     void ApplySwapInterval();
     // Mouse, touch and keys become the input layer's events (window pixels, y down).
@@ -53,6 +58,9 @@ private:
     int PointerIdOf(std::int64_t finger, bool release);
 
     SdlBackendOptions options_;
+    std::thread opening_;  // offscreen: the whole opening, while the game boots
+    bool opened_ = false;
+    std::string openError_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool sdlStarted_ = false;

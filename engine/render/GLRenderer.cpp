@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GLRendererPrograms.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -24,49 +25,6 @@ namespace {
 
 constexpr GLuint kInstanceAttribute = 4;   // four columns of the model matrix, then the colour
 constexpr std::size_t kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
-
-GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-// Compiles and links one program; 0 with `error` set on failure.
-GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        error = std::string("shader link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 ShaderDialect CurrentDialect() {
     return GraphicsDevice::version().find("OpenGL ES") != std::string::npos ? ShaderDialect::Es300
@@ -108,30 +66,13 @@ bool GLRenderer::Ready() {
     context_ = GraphicsDevice::generation();
     failed_ = true;
     error_.clear();
-    const bool es = GraphicsDevice::version().find("OpenGL ES") != std::string::npos;
-    const ShaderDialect dialect = es ? ShaderDialect::Es300 : ShaderDialect::Desktop330;
-    GLuint vs = Compile(GL_VERTEX_SHADER, Shaders::MeshVertex(dialect), error_);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, Shaders::MeshFragment(dialect), error_) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    // Made ahead by the window backend while the game booted, or here and now.
+    program_ = GLRendererPrograms::TakeMesh();
+    if (!program_)
+        program_ = GLRendererPrograms::Link(Shaders::MeshVertex(CurrentDialect()),
+                                            Shaders::MeshFragment(CurrentDialect()), error_);
+    if (!program_) {
         Log::Error("Renderer: " + error_);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
-        error_ = std::string("shader link: ") + log;
-        Log::Error("Renderer: " + error_);
-        glDeleteProgram(program_);
-        program_ = 0;
         return false;
     }
     u_.viewProjection = glGetUniformLocation(program_, "u_viewProjection");
@@ -379,7 +320,10 @@ bool GLRenderer::UiReady() {
     uiContext_ = GraphicsDevice::generation();
     uiFailed_ = true;
     std::string error;
-    uiProgram_ = Link(Shaders::UiVertex(CurrentDialect()), Shaders::UiFragment(CurrentDialect()), error);
+    uiProgram_ = GLRendererPrograms::TakeUi();
+    if (!uiProgram_)
+        uiProgram_ = GLRendererPrograms::Link(Shaders::UiVertex(CurrentDialect()),
+                                              Shaders::UiFragment(CurrentDialect()), error);
     if (!uiProgram_) {
         error_ = "UI " + error;
         Log::Error("Renderer: " + error_);
