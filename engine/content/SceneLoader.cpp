@@ -1,5 +1,9 @@
 #include "engine/content/SceneLoader.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/content/Resources.h"
 #include "engine/content/ScenePlan.h"
 #include "engine/core/FileIO.h"
@@ -15,6 +19,21 @@ std::string DisplayOf(const std::filesystem::path& file) {
     std::filesystem::path rel = file.lexically_normal().lexically_relative(root);
     if (!rel.empty() && *rel.begin() != "..") return Resources::DisplayPath(rel.generic_string());
     return file.generic_string();
+}
+
+// Scene files read lately, each with its plan. A stage is loaded again and again (a retry, the
+// same stage after a loss): a file that reads back byte for byte as it was is not parsed or
+// checked again, and its objects are built as copies of the kept plan's. A few at most, the
+// latest first; gone with the loaded resources, whose prefabs the plans name.
+struct KeptScene {
+    std::filesystem::path file;
+    std::string text;
+    std::unique_ptr<content_detail::Plan> plan;
+};
+constexpr std::size_t kKeptScenes = 2;
+std::vector<KeptScene>& KeptScenes() {
+    static std::vector<KeptScene> kept;
+    return kept;
 }
 
 bool ValidSceneName(const std::string& name) {
@@ -42,10 +61,28 @@ bool LoadSceneJson(const std::filesystem::path& file, Scene& scene, std::string&
         error = display + ": " + (why.empty() ? "cannot be read" : why);
         return false;
     }
-    auto doc = ParseJson(*text, display, error);
-    if (!doc) return false;
-    return LoadSceneJson(*doc, display, scene, error);
+    auto& kept = KeptScenes();
+    auto same = std::find_if(kept.begin(), kept.end(),
+                             [&](const KeptScene& k) { return k.file == file && k.text == *text; });
+    if (same == kept.end()) {
+        auto doc = ParseJson(*text, display, error);
+        if (!doc) return false;
+        auto plan = std::make_unique<content_detail::Plan>();
+        {
+            Resources::NestedLoad nested;  // the prefabs it names report to this load
+            if (!content_detail::ReadScenePlan(*doc, display, *plan, error)) return false;
+        }
+        std::erase_if(kept, [&](const KeptScene& k) { return k.file == file; });
+        if (kept.size() >= kKeptScenes) kept.pop_back();
+        kept.insert(kept.begin(), KeptScene{file, std::move(*text), std::move(plan)});
+    } else if (same != kept.begin()) {
+        std::rotate(kept.begin(), same, same + 1);
+    }
+    content_detail::BuildPlan(*kept.front().plan, &scene, {}, false, error);
+    return error.empty();
 }
+
+void ForgetKeptScenes() { KeptScenes().clear(); }
 
 void InstallContent(World& world, const std::filesystem::path& contentDir) {
     Resources::SetRoot(contentDir);
