@@ -1,7 +1,10 @@
 #include "engine/content/SceneLoader.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Resources.h"
@@ -36,6 +39,29 @@ std::vector<KeptScene>& KeptScenes() {
     return kept;
 }
 
+// A scene file read and parsed on a worker ahead of its load (the loading screen knows the stage
+// a few frames before it builds it); only the parsing moves, building stays on the main thread.
+struct Prefetch {
+    std::filesystem::path file;
+    std::future<std::pair<std::string, std::optional<Json>>> parsed;  // the text and its document
+};
+int parsedAhead = 0;
+Prefetch& Pending() {
+    static Prefetch pending;
+    return pending;
+}
+
+// The document the worker parsed from `text`, when it read this very file as it is now.
+std::optional<Json> TakePrefetched(const std::filesystem::path& file, const std::string& text) {
+    Prefetch& p = Pending();
+    if (p.file != file || !p.parsed.valid()) return std::nullopt;
+    auto [read, doc] = p.parsed.get();
+    p.file.clear();
+    if (read != text || !doc) return std::nullopt;
+    ++parsedAhead;
+    return std::move(doc);
+}
+
 bool ValidSceneName(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
            name.front() != '/';
@@ -65,7 +91,8 @@ bool LoadSceneJson(const std::filesystem::path& file, Scene& scene, std::string&
     auto same = std::find_if(kept.begin(), kept.end(),
                              [&](const KeptScene& k) { return k.file == file && k.text == *text; });
     if (same == kept.end()) {
-        auto doc = ParseJson(*text, display, error);
+        auto doc = TakePrefetched(file, *text);
+        if (!doc) doc = ParseJson(*text, display, error);  // a failure is reported from here
         if (!doc) return false;
         auto plan = std::make_unique<content_detail::Plan>();
         {
@@ -83,6 +110,28 @@ bool LoadSceneJson(const std::filesystem::path& file, Scene& scene, std::string&
 }
 
 void ForgetKeptScenes() { KeptScenes().clear(); }
+
+int ScenesParsedAhead() { return parsedAhead; }
+
+void PrefetchScene(const std::string& name) {
+    if (!ValidSceneName(name)) return;
+    const std::filesystem::path file = Resources::Root() / "scenes" / (name + ".json");
+    const auto& kept = KeptScenes();
+    if (std::any_of(kept.begin(), kept.end(), [&](const KeptScene& k) { return k.file == file; })) return;
+    Prefetch& p = Pending();
+    if (p.file == file && p.parsed.valid()) return;
+    if (p.parsed.valid()) p.parsed.wait();  // one at a time: the one before is not wanted now
+    p.file = file;
+    p.parsed = std::async(std::launch::async, [file] {
+        std::pair<std::string, std::optional<Json>> out;
+        auto text = ReadWholeFile(file, nullptr);
+        if (!text) return out;
+        std::string error;  // not kept: a bad file is parsed again on the main thread, which reports it
+        out.second = ParseJson(*text, std::string(), error);
+        out.first = std::move(*text);
+        return out;
+    });
+}
 
 void InstallContent(World& world, const std::filesystem::path& contentDir) {
     Resources::SetRoot(contentDir);

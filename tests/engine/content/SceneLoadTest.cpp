@@ -285,5 +285,54 @@ TEST_F(SceneLoad, ASceneLoadedAgainBuildsWhatItsFilesSayNow) {
     }
 }
 
+// A scene parsed ahead on a worker loads what its file says when it loads: changed after the
+// prefetch, it is parsed again; broken, it fails with the message a load without one gives.
+TEST_F(SceneLoad, ASceneParsedAheadLoadsWhatItsFileSaysWhenItLoads) {
+    const std::string scene =
+        R"({"objects": [{"name": "Gate", "components": [{"type": "Probe", "fields": {"i": 11}}]}]})";
+    const std::string broken = R"({"objects": [{"name": "Gate", "components": [)";
+    struct Case {
+        const char* what;
+        std::string atPrefetch, atLoad;
+        int gate;       // the value the load shows; 0: the load fails
+        int usedAhead;  // 1: the load took the worker's document, 0: it did not, -1: either
+    };
+    const Case cases[] = {
+        {"unchanged", scene, scene, 11, 1},
+        {"changed in place after the prefetch", scene,
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Probe", "fields": {"i": 12}}]}]})", 12,
+         -1},
+        {"broken", broken, broken, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempContent content;
+        content.Write("scenes/Gatehouse.json", c.atPrefetch);
+        engine::InstallContent(world, content.root());
+        const int before = engine::ScenesParsedAhead();
+        engine::PrefetchScene("Gatehouse");
+        content.Write("scenes/Gatehouse.json", c.atLoad);
+        capture_->Clear();
+        engine::Scene* loaded = SceneManager::LoadScene("Gatehouse", engine::LoadSceneMode::Additive);
+        // Changed while the worker may be reading it: what it read decides, the value must not.
+        if (c.usedAhead >= 0) {
+            EXPECT_EQ(engine::ScenesParsedAhead(), before + c.usedAhead);
+        }
+        if (c.gate == 0) {
+            EXPECT_EQ(loaded, nullptr);
+            ASSERT_EQ(Errors().size(), 1u) << capture_->Dump();
+            EXPECT_NE(Errors()[0].find("content/scenes/Gatehouse.json: malformed JSON"), std::string::npos)
+                << Errors()[0];
+        } else {
+            ASSERT_NE(loaded, nullptr) << capture_->Dump();
+            ASSERT_NE(Root(loaded, "Gate"), nullptr);
+            EXPECT_EQ(Root(loaded, "Gate")->GetComponent<Probe>()->i, c.gate);
+            SceneManager::UnloadSceneAsync(loaded);
+            world.Step(2);
+        }
+        engine::Resources::UnloadAll();
+    }
+}
+
 }  // namespace
 }  // namespace contenttest
