@@ -5,6 +5,8 @@
 // longest single frame, the frames the load took and the heap allocations made meanwhile.
 // baked:1 is the game as shipped (the stage's navigation mesh read from its bake); baked:0
 // builds the mesh from the ground at every load, as stage loads did before the bakes.
+// first_ms is the first load of the run by itself (the stage's file parsed then); main_ms the
+// mean over every load, the later ones built from the plan kept of the file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,7 +69,7 @@ void BM_StageLoad(benchmark::State& state) {
         std::nth_element(idle.begin(), idle.begin() + 15, idle.end());
         const double idleMs = idle[15];
 
-        double peak = 0.0, frames = 0.0, allocations = 0.0, total = 0.0;
+        double peak = 0.0, frames = 0.0, allocations = 0.0, total = 0.0, first = -1.0;
         for (auto _ : state) {
             // As in a fresh run: no mesh kept in memory from the load before.
             engine::NavMeshBuilder::ForgetKept();
@@ -87,6 +89,7 @@ void BM_StageLoad(benchmark::State& state) {
             allocations += static_cast<double>(heap.count());
             frames += n + 1;
             total += work;
+            if (first < 0.0) first = work;
             state.SetIterationTime(work / 1000.0);
             if (GameStateManager::CurrentState() != GameState::Idle ||
                 !engine::SceneManager::GetSceneByName(scene)) {
@@ -96,6 +99,9 @@ void BM_StageLoad(benchmark::State& state) {
         }
         const double loads = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
         state.counters["main_ms"] = total / loads;
+        // The first of the loads alone: the stage's file read and parsed for the first time in
+        // the run. The loads after it build from the plan kept of the file, as a retry does.
+        state.counters["first_ms"] = first;
         state.counters["peak_frame_ms"] = peak;
         state.counters["idle_frame_ms"] = idleMs;
         state.counters["frames"] = frames / loads;

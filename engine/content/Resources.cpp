@@ -9,6 +9,7 @@
 #include "engine/content/FieldTypes.h"
 #include "engine/content/JsonPrefab.h"
 #include "engine/content/Registry.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/FileIO.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -472,6 +473,7 @@ void Resources::FinishPending() {
 int Resources::pendingCount() { return static_cast<int>(R().pending.size()); }
 
 void Resources::UnloadAll() {
+    ForgetKeptScenes();  // their plans hold prefabs and assets of this cache
     State& s = R();
     s.cache.clear();
     s.paths.clear();

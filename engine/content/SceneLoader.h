@@ -37,6 +37,15 @@ class World;
 // manager does, for the loads it runs).
 bool LoadSceneJson(const std::filesystem::path& file, Scene& scene, std::string& error);
 bool LoadSceneJson(const Json& doc, const std::string& display, Scene& scene, std::string& error);
+// The file form keeps the plans of the last scene files it read: one read again unchanged is
+// built from its plan, not parsed again. Resources::UnloadAll forgets them with the prefabs.
+void ForgetKeptScenes();
+// Starts reading and parsing scenes/<name>.json on a worker, for a load of it soon after (the
+// loading screen's): that load then finds the document ready. One at a time; a scene kept from
+// an earlier load needs none.
+void PrefetchScene(const std::string& name);
+// How many scene loads so far found their document parsed ahead.
+int ScenesParsedAhead();
 
 // Makes `world` read scenes from <contentDir>/scenes/<name>.json (SceneManager::LoadScene and
 // LoadSceneAsync) and points Resources at contentDir.

@@ -114,7 +114,28 @@ const GlyphLayout& UiGeometry::LayoutOf(const std::shared_ptr<Font>& font, std::
         if (spareLayouts_.empty()) {
             it = layouts_.try_emplace(LayoutKey{font.get(), std::string(text), size}).first;
         } else {
-            auto node = std::move(spareLayouts_.back());
+            // The smallest one with room for this text (a glyph per byte at most), so that neither its
+            // key nor its glyph list grows and the roomy ones stay for long texts; failing that the
+            // roomiest. Taking just the last one let a short label's storage go to a long text, which
+            // then grew in the middle of play.
+            constexpr std::size_t kNone = ~std::size_t{0};
+            std::size_t fit = kNone, fitRoom = kNone, roomiest = 0, most = 0;
+            for (std::size_t i = 0; i < spareLayouts_.size(); ++i) {
+                const auto& spare = spareLayouts_[i];
+                const std::size_t room =
+                    std::min(spare.key().text.capacity(), spare.mapped().layout.quads.capacity());
+                if (room >= text.size() && room < fitRoom) {
+                    fit = i;
+                    fitRoom = room;
+                }
+                if (room >= most) {
+                    roomiest = i;
+                    most = room;
+                }
+            }
+            const std::size_t pick = fit != kNone ? fit : roomiest;
+            auto node = std::move(spareLayouts_[pick]);
+            if (pick + 1 != spareLayouts_.size()) spareLayouts_[pick] = std::move(spareLayouts_.back());
             spareLayouts_.pop_back();
             node.key().font = font.get();
             node.key().text.assign(text);
@@ -186,6 +207,8 @@ void UiGeometry::Build(const DrawList& list) {
     }
     // Layouts of texts no longer drawn are set aside, their storage kept for the next new text (a
     // counter or a timer changes its text every frame); the rest are kept for the next frame.
+    // Room for every layout at once, so a popup closing does not grow the spare list mid-play.
+    spareLayouts_.reserve(spareLayouts_.size() + layouts_.size());
     for (auto it = layouts_.begin(); it != layouts_.end();) {
         auto next = std::next(it);
         if (it->second.build != build_) {

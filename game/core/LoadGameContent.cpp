@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Registry.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -91,6 +92,9 @@ std::shared_ptr<StageData> LoadGameContent::StageAfter(const std::shared_ptr<Sta
 }
 
 engine::Routine LoadGameContent::DoPrepairDataToPlay(std::shared_ptr<StageData> stage) {
+    // The stage's file is read and parsed on a worker while the loading screen comes up.
+    const std::string expected = GameCoreManager::DefaultScene();
+    engine::PrefetchScene(!expected.empty() ? expected : StageId(stage));
     ShowTip();
     UILoadGame::Init(true, nullptr);
     const std::string pleaseWait =

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
+#include "engine/render/UiGeometry.h"
+#include "engine/ui/DrawItem.h"
 #include "game/gameplay/crowd/AlliesManager.h"
 #include "game/state/GameStateManager.h"
 #include "tests/support/CountingAllocator.h"
@@ -137,8 +140,10 @@ TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
     constexpr int kAllies = 100;
     while (static_cast<int>(game::AlliesManager::Allies().size()) < kAllies)
         crowd->SpawnAlly(glm::vec3(0, 0, 1));
-    // Warm-up: pools, grids and batches grow to the crowd's size here, once.
-    game.world.Step(30);
+    // Warm-up: pools, grids and batches grow to the crowd's size here, once. Kept short on
+    // purpose: the in-game panels are still sliding in when the watch starts, and the end of a
+    // slide is part of play too.
+    game.world.Step(10);
     ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
 
     void* warm[4];
@@ -146,7 +151,7 @@ TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
     alloc_count::SetHook(&Remember);
     std::ostringstream frames;
     int allocatingFrames = 0;
-    constexpr int kWatched = 60;
+    constexpr int kWatched = 120;
     for (int f = 0; f < kWatched && GameStateManager::CurrentState() == GameState::Play; ++f) {
         origins.armed = allocatingFrames == 0;
         alloc_count::Scope frame;
@@ -220,4 +225,58 @@ TEST(SteadyPlay, SwitchingObjectsOnAndOffAllocatesNothing) {
     EXPECT_EQ(chain->enables, before + 20);
     EXPECT_TRUE(other->activeInHierarchy());
     EXPECT_TRUE(child->activeInHierarchy());
+}
+
+namespace {
+
+engine::DrawItem Label(std::string_view text, float size, float y) {
+    engine::DrawItem d;
+    d.kind = engine::DrawItem::Kind::Text;
+    d.text = text;
+    d.font = "DejaVuSans";
+    d.fontSize = size;
+    d.baseline = {20.0f, y};
+    d.corners[0] = {20.0f, y - 4.0f};
+    d.corners[1] = {20.0f, y + size};
+    d.corners[2] = {400.0f, y + size};
+    d.corners[3] = {400.0f, y - 4.0f};
+    d.rect = {20.0f, y - 4.0f, 380.0f, size + 4.0f};
+    return d;
+}
+
+}  // namespace
+
+// The main screen's call to play pulses (a new size, so a new layout, every frame) while a popup of
+// short labels closes and opens again. A frame where the popup's labels are dropped must not hand
+// their small storage to the long text, nor a long text's storage to them.
+TEST(SteadyPlay, APulsingTextWhileAPopupClosesAndOpensAllocatesNothing) {
+    ASSERT_TRUE(alloc_count::Counting());
+    const std::string_view call = "TAP ANYWHERE TO PLAY";
+    const float sizes[] = {40.0f, 41.5f, 43.0f, 44.5f, 43.0f, 41.5f};
+    const std::vector<std::string_view> popup{"Sound", "Music", "Vibration", "Language", "English", "CLOSE"};
+    // Every frame's list made up front: making it is the test's work, not the frame's.
+    auto frameList = [&](int f, bool withPopup) {
+        engine::DrawList list;
+        list.push_back(Label(call, sizes[f % 6], 100.0f));
+        if (withPopup)
+            for (std::size_t i = 0; i < popup.size(); ++i)
+                list.push_back(Label(popup[i], 28.0f, 200.0f + 40.0f * static_cast<float>(i)));
+        return list;
+    };
+    std::vector<engine::DrawList> warm, watched;
+    for (int f = 0; f < 12; ++f) warm.push_back(frameList(f, true));
+    // Closed for a while, open again, closed again.
+    for (int f = 0; f < 36; ++f) watched.push_back(frameList(f, f < 12 || f >= 24 ? false : true));
+    engine::UiGeometry ui;
+    for (const auto& list : warm) ui.Build(list);
+    std::ostringstream frames;
+    int allocatingFrames = 0;
+    for (std::size_t f = 0; f < watched.size(); ++f) {
+        alloc_count::Scope frame;
+        ui.Build(watched[f]);
+        if (const std::uint64_t n = frame.count(); n > 0 && allocatingFrames++ < 10)
+            frames << " frame " << f << ": " << n << ";";
+    }
+    EXPECT_EQ(allocatingFrames, 0) << "frames that allocated:" << frames.str();
+    EXPECT_FALSE(ui.vertices.empty()) << "the texts drew nothing: the frames measured were empty";
 }

@@ -293,10 +293,12 @@ void UIAnimation::FaceOut(engine::RectTransform* rect, float timeAnimation, floa
 
 // ---- Children ------------------------------------------------------------------------------
 
-void UIAnimation::ShowElements(Callback actionOnCompleted) { Cascade(true, std::move(actionOnCompleted)); }
-void UIAnimation::HideElements(Callback actionOnCompleted) { Cascade(false, std::move(actionOnCompleted)); }
+// By reference: an element without animated children runs the callback where it is, copying
+// nothing (the end of every slide and fade comes through here).
+void UIAnimation::ShowElements(const Callback& actionOnCompleted) { Cascade(true, actionOnCompleted); }
+void UIAnimation::HideElements(const Callback& actionOnCompleted) { Cascade(false, actionOnCompleted); }
 
-void UIAnimation::Cascade(bool show, Callback actionOnCompleted) {
+void UIAnimation::Cascade(bool show, const Callback& actionOnCompleted) {
     std::vector<engine::Handle<UIAnimation>> children;
     for (engine::Transform* child : transform()->children()) {
         auto* anim = child->gameObject()->GetComponent<UIAnimation>();

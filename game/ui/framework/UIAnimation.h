@@ -136,8 +136,8 @@ public:
                 Callback actionOnStart, Callback actionOnComplete, engine::Ease ease);
     void FaceOut(engine::RectTransform* rect, float timeAnimation, float timeDelay, float end,
                  Callback actionOnComplete, engine::Ease ease);
-    void ShowElements(Callback actionOnCompleted);
-    void HideElements(Callback actionOnCompleted);
+    void ShowElements(const Callback& actionOnCompleted);
+    void HideElements(const Callback& actionOnCompleted);
     // The anchored position a slide starts from or ends at.
     glm::vec2 GetPosition(MovePosition movePosition);
     // The same for any rect transform, with its parent (none: the rest position for the two
@@ -181,7 +181,7 @@ private:
     // finishes at once instead of leaving its status stuck in an animating value.
     void PlayDirected(Type type, bool playBack, Callback onStart, Callback onShowCompleted,
                       Callback onHideCompleted, Direction direction);
-    void Cascade(bool show, Callback actionOnCompleted);
+    void Cascade(bool show, const Callback& actionOnCompleted);
     void ShowFinish(const Callback& actionOnComplete);
     void HideFinish(const Callback& actionOnComplete);
     Callback StartStep(Callback actionOnStart);

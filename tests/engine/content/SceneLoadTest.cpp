@@ -230,5 +230,109 @@ TEST_F(SceneLoad, ASceneCanBeLoadedTwiceSideBySide) {
     EXPECT_EQ(roadB->GetComponent<Probe>()->target.get(), Child(Root(b, "Canvas"), "MainScreen/PlayButton"));
 }
 
+// A stage is loaded again and again in a run. Whatever happened to its files in between, the
+// second load builds what the files say now, and objects of their own.
+TEST_F(SceneLoad, ASceneLoadedAgainBuildsWhatItsFilesSayNow) {
+    const std::string scene = R"({"objects": [
+        {"name": "Gate", "components": [{"type": "Probe", "fields": {"i": 11, "target": "Gate/Bar"}}],
+         "children": [{"name": "Bar"}]},
+        {"prefab": "prefabs/Guard", "name": "Guard"}]})";
+    const std::string guard = R"({"name": "Guard", "components": [{"type": "Probe", "fields": {"i": 5}}]})";
+    struct Case {
+        const char* what;
+        std::string sceneAfter, guardAfter;  // empty: the file stays as it is
+        bool unloadResources;
+        int gate, guard;  // the values the second load must show
+    };
+    auto same = [&](std::string text, const char* from, const char* to) {
+        text.replace(text.find(from), std::string(from).size(), to);
+        return text;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", "", false, 11, 5},
+        {"the scene changed in place, to a file of the same size", same(scene, "11", "12"), "", false, 12, 5},
+        {"the scene grew", same(scene, "11", "1234"), "", false, 1234, 5},
+        {"its prefab changed and the resources were unloaded", "", same(guard, "5", "6"), true, 11, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempContent content;
+        content.Write("scenes/Gatehouse.json", scene);
+        content.Write("prefabs/Guard.json", guard);
+        engine::InstallContent(world, content.root());
+        engine::Scene* first = SceneManager::LoadScene("Gatehouse", engine::LoadSceneMode::Additive);
+        ASSERT_NE(first, nullptr) << capture_->Dump();
+        Probe* firstGate = Root(first, "Gate")->GetComponent<Probe>();
+        firstGate->i = -1;  // the first load's objects are its own: this must not reach the second
+
+        if (!c.sceneAfter.empty()) content.Write("scenes/Gatehouse.json", c.sceneAfter);
+        if (!c.guardAfter.empty()) content.Write("prefabs/Guard.json", c.guardAfter);
+        if (c.unloadResources) engine::Resources::UnloadAll();
+        engine::Scene* second = SceneManager::LoadScene("Gatehouse", engine::LoadSceneMode::Additive);
+        ASSERT_NE(second, nullptr) << capture_->Dump();
+        GameObject* gate = Root(second, "Gate");
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->GetComponent<Probe>()->i, c.gate);
+        EXPECT_EQ(gate->GetComponent<Probe>()->target.get(), Child(gate, "Bar")) << "a reference of its own";
+        EXPECT_NE(gate->GetComponent<Probe>(), firstGate);
+        ASSERT_NE(Root(second, "Guard"), nullptr);
+        EXPECT_EQ(Root(second, "Guard")->GetComponent<Probe>()->i, c.guard);
+        EXPECT_TRUE(Errors().empty()) << capture_->Dump();
+        SceneManager::UnloadSceneAsync(first);
+        SceneManager::UnloadSceneAsync(second);
+        world.Step(2);
+        engine::Resources::UnloadAll();
+    }
+}
+
+// A scene parsed ahead on a worker loads what its file says when it loads: changed after the
+// prefetch, it is parsed again; broken, it fails with the message a load without one gives.
+TEST_F(SceneLoad, ASceneParsedAheadLoadsWhatItsFileSaysWhenItLoads) {
+    const std::string scene =
+        R"({"objects": [{"name": "Gate", "components": [{"type": "Probe", "fields": {"i": 11}}]}]})";
+    const std::string broken = R"({"objects": [{"name": "Gate", "components": [)";
+    struct Case {
+        const char* what;
+        std::string atPrefetch, atLoad;
+        int gate;       // the value the load shows; 0: the load fails
+        int usedAhead;  // 1: the load took the worker's document, 0: it did not, -1: either
+    };
+    const Case cases[] = {
+        {"unchanged", scene, scene, 11, 1},
+        {"changed in place after the prefetch", scene,
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Probe", "fields": {"i": 12}}]}]})", 12,
+         -1},
+        {"broken", broken, broken, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempContent content;
+        content.Write("scenes/Gatehouse.json", c.atPrefetch);
+        engine::InstallContent(world, content.root());
+        const int before = engine::ScenesParsedAhead();
+        engine::PrefetchScene("Gatehouse");
+        content.Write("scenes/Gatehouse.json", c.atLoad);
+        capture_->Clear();
+        engine::Scene* loaded = SceneManager::LoadScene("Gatehouse", engine::LoadSceneMode::Additive);
+        // Changed while the worker may be reading it: what it read decides, the value must not.
+        if (c.usedAhead >= 0) {
+            EXPECT_EQ(engine::ScenesParsedAhead(), before + c.usedAhead);
+        }
+        if (c.gate == 0) {
+            EXPECT_EQ(loaded, nullptr);
+            ASSERT_EQ(Errors().size(), 1u) << capture_->Dump();
+            EXPECT_NE(Errors()[0].find("content/scenes/Gatehouse.json: malformed JSON"), std::string::npos)
+                << Errors()[0];
+        } else {
+            ASSERT_NE(loaded, nullptr) << capture_->Dump();
+            ASSERT_NE(Root(loaded, "Gate"), nullptr);
+            EXPECT_EQ(Root(loaded, "Gate")->GetComponent<Probe>()->i, c.gate);
+            SceneManager::UnloadSceneAsync(loaded);
+            world.Step(2);
+        }
+        engine::Resources::UnloadAll();
+    }
+}
+
 }  // namespace
 }  // namespace contenttest

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Time.h"
 #include "engine/input/Key.h"
 #include "game/audio/MusicManager.h"
@@ -10,6 +11,7 @@
 #include "game/core/GameUIManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
+#include "game/data/GameData.h"
 #include "game/data/GameStatisticsManager.h"
 #include "game/data/UserData.h"
 #include "game/localization/LocalizedManager.h"
@@ -338,6 +340,19 @@ TEST_F(PlayFlow, TheMainScreensPurseCountsTheWinsCoinsWhenItIsBackInView) {
     EXPECT_EQ(seen.back(), after) << "and ends at the purse";
     EXPECT_GE(seen.size(), 5u) << "counting up in view, not jumping";
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+    EXPECT_EQ(Errors(), 0) << log->Dump();
+}
+
+// The loading screen has the stage's file read and parsed on a worker while it comes up: the
+// stage's load finds the document ready and only builds it.
+TEST_F(PlayFlow, TheLoadingScreenHasTheStageParsedAheadOfItsBuilding) {
+    ToIdle();
+    const int before = engine::ScenesParsedAhead();
+    game::DataManager::gameData->user->level = 1;  // a stage not loaded yet in this run
+    GameStateManager::LoadGame();
+    ASSERT_TRUE(UntilState(GameState::Idle, 10.0)) << log->Dump();
+    EXPECT_EQ(StageScene(), "Stage2");
+    EXPECT_EQ(engine::ScenesParsedAhead(), before + 1) << "the stage was parsed on the main thread";
     EXPECT_EQ(Errors(), 0) << log->Dump();
 }
 
