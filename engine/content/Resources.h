@@ -24,7 +24,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/content/Json.h"
+#include "engine/content/FieldCodec.h"  // the JSON type, declared only
 #include "engine/core/Delegate.h"
 #include "engine/core/Prefab.h"
 

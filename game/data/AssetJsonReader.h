@@ -14,14 +14,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/data/AssetJson.h"
+
 #include "game/data/RebornBy.h"
 #include "game/data/RebornType.h"
 #include "game/data/UnlockType.h"
 #include "game/util/NetString.h"
 
 namespace game {
-
-using AssetJson = nlohmann::ordered_json;
 
 template <class C>
 using AssetMember = std::variant<int C::*, std::int64_t C::*, float C::*, bool C::*, NetString C::*,

@@ -1,5 +1,7 @@
 #include "game/data/ConfigAsset.h"
 
+#include "game/data/AssetJsonReader.h"
+
 namespace game {
 
 namespace {

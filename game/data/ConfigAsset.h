@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/data/AssetJsonReader.h"
+#include "game/data/AssetJson.h"
 #include "game/data/GameConfig.h"
 
 namespace game {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/data/AssetJsonReader.h"
 #include "game/data/GameConfig.h"
 #include "game/data/ItemExtend.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/AssetJsonReader.h"
+#include "game/data/AssetJson.h"
 #include "game/data/BaseAsset.h"
 #include "game/data/StageData.h"
 
