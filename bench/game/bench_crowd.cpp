@@ -1,8 +1,8 @@
 // What a frame of play costs with a crowd of N allies running in formation over the first stage:
 // physics step and triggers, crowd and allies, navigation, animation, tweens — the whole frame,
-// headless (the null renderer counts draws but issues no GL). Beside it, the enemy finale of 300
-// allies against 300 enemies, and the frames right after 300 fighters fall at once, for several
-// caps on the ragdolls simulated together.
+// headless (the null renderer counts draws but issues no GL). Beside it, the enemy finale of N
+// allies against N enemies, fought to the win, and the frames right after 300 fighters fall at
+// once, for several caps on the ragdolls simulated together.
 #include <benchmark/benchmark.h>
 
 #include "app/Boot.h"
