@@ -94,7 +94,9 @@ BENCHMARK(BM_CrowdFrame)
 // The first stage booted to Play with `allies` allies standing at the start, in a data folder
 // of its own; null (with the error told to the benchmark) when that fails.
 struct Stage {
-    static constexpr float kSeat = 0.8f;  // the crowd's own spacing between neighbours
+    // Between neighbours: a little closer than the crowd's own 0.8, still more than the 0.72 its
+    // points keep clear, so every ally keeps the seat it was given.
+    static constexpr float kSeat = 0.75f;
 
     std::filesystem::path data;
     std::unique_ptr<engine::testing::World> world;
@@ -172,11 +174,11 @@ int Living(const std::vector<engine::GameObject*>& units) {
 // road, and an ally standing off the walkable ground can neither reach its enemy nor be reached.
 void BM_FinaleFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    constexpr int kAcross = 12;  // allies abreast, 8.8 m of the road's 12
+    constexpr int kAcross = 14;  // allies abreast, 9.75 m of the road's 12
     constexpr int kEnemyLines = 10;
     const float depth = Stage::kSeat * static_cast<float>((n + kAcross - 1) / kAcross);
-    // The back lines stay on the road behind the start.
-    const float centre = std::max(0.0f, 0.5f * depth - 12.0f);
+    // The back lines stay on the road behind the start, 14 m of it.
+    const float centre = std::max(0.0f, 0.5f * depth - 13.0f);
     Stage stage;
     if (!stage.Open(state, "finale", n, kAcross, centre)) return;
     game::EnemiesManager* enemies = game::EnemiesManager::Instance.get();
@@ -221,9 +223,15 @@ void BM_FinaleFrame(benchmark::State& state) {
         state.SkipWithError(
             ("the finale was not won: " + std::to_string(enemies->numOfEnemy) + " enemies left").c_str());
 }
-// Three seconds of the fight. 600 v 600 is the largest finale the first stage's road holds: the
-// grid of 1,000 enemies runs past its end.
-BENCHMARK(BM_FinaleFrame)->Arg(100)->Arg(300)->Arg(600)->Iterations(180)->Unit(benchmark::kMillisecond);
+// Three seconds of the fight. At 1,000 a side the crowd and the grid take the first stage's whole
+// road, from 13 m behind the start to its far end.
+BENCHMARK(BM_FinaleFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Iterations(180)
+    ->Unit(benchmark::kMillisecond);
 
 // The frames right after 300 fighters fall at once, with at most `cap` ragdolls simulated
 // (-1: nobody falls, the same frames without the deaths).
