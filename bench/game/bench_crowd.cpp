@@ -1,8 +1,8 @@
 // What a frame of play costs with a crowd of N allies running in formation over the first stage:
 // physics step and triggers, crowd and allies, navigation, animation, tweens — the whole frame,
-// headless (the null renderer counts draws but issues no GL). Beside it, the enemy finale of 300
-// allies against 300 enemies, and the frames right after 300 fighters fall at once, for several
-// caps on the ragdolls simulated together.
+// headless (the null renderer counts draws but issues no GL). Beside it, the enemy finale of N
+// allies against N enemies, fought to the win, and the frames right after 300 fighters fall at
+// once, for several caps on the ragdolls simulated together.
 #include <benchmark/benchmark.h>
 
 #include "app/Boot.h"
@@ -95,11 +95,18 @@ BENCHMARK(BM_CrowdFrame)
 // The first stage booted to Play with `allies` allies standing at the start, in a data folder
 // of its own; null (with the error told to the benchmark) when that fails.
 struct Stage {
+    // Between neighbours: a little closer than the crowd's own 0.8, still more than the 0.72 its
+    // points keep clear, so every ally keeps the seat it was given.
+    static constexpr float kSeat = 0.75f;
+
     std::filesystem::path data;
     std::unique_ptr<engine::testing::World> world;
     game::AlliesManager* crowd = nullptr;
 
-    bool Open(benchmark::State& state, const char* tag, int allies) {
+    // `across`: 0 drops every ally on the start spot, the way the crowd grows at a gate; otherwise
+    // the allies stand `across` abreast in lines along the road, centred `zCentre` ahead of the
+    // start, all on the walkable road.
+    bool Open(benchmark::State& state, const char* tag, int allies, int across = 0, float zCentre = 0.0f) {
         engine::Log::ConsoleEnabled(false);
         data = std::filesystem::temp_directory_path() /
                ("throng-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
@@ -126,6 +133,24 @@ struct Stage {
             state.SkipWithError("no crowd in the first stage");
             return false;
         }
+        if (across > 0) {
+            engine::Transform* container = game::AlliesManager::AgentsContainer();
+            if (!container) {
+                state.SkipWithError("the crowd has no container");
+                return false;
+            }
+            // The crowd steps forward first, so that its back rows still stand on the road.
+            container->position(container->position() + glm::vec3(0, 0, zCentre));
+            const glm::vec3 centre = container->position();
+            const int lines = (allies + across - 1) / across;
+            for (int i = 0; i < allies; ++i) {
+                const float x =
+                    kSeat * (static_cast<float>(i % across) - 0.5f * static_cast<float>(across - 1));
+                const float z =
+                    kSeat * (static_cast<float>(i / across) - 0.5f * static_cast<float>(lines - 1));
+                crowd->SpawnAlly(centre + glm::vec3(x, 0, z));
+            }
+        }
         while (static_cast<int>(game::AlliesManager::Allies().size()) < allies)
             crowd->SpawnAlly(glm::vec3(0, 0, 1));
         world->Step(10);
@@ -144,36 +169,70 @@ int Living(const std::vector<engine::GameObject*>& units) {
     return n;
 }
 
-// The enemy finale at its height: 300 allies walked to the end of the road, 300 enemies out of
-// the spawner on a 10 x 30 grid and sent at them, the two sides trading one for one.
+// The enemy finale at its height: N allies at the end of the road, N enemies out of the spawner
+// on a grid 10 wide and sent at them, the two sides trading one for one. The crowd stands in
+// lines on the walkable road: dropped on one spot, a crowd this size spreads wider than the
+// road, and an ally standing off the walkable ground can neither reach its enemy nor be reached.
 void BM_FinaleFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    constexpr int kAcross = 14;  // allies abreast, 9.75 m of the road's 12
+    constexpr int kEnemyLines = 10;
+    const float depth = Stage::kSeat * static_cast<float>((n + kAcross - 1) / kAcross);
+    // The back lines stay on the road behind the start, 14 m of it.
+    const float centre = std::max(0.0f, 0.5f * depth - 13.0f);
     Stage stage;
-    if (!stage.Open(state, "finale", 300)) return;
+    if (!stage.Open(state, "finale", n, kAcross, centre)) return;
     game::EnemiesManager* enemies = game::EnemiesManager::Instance.get();
     auto prefab = engine::Resources::LoadPrefab("prefabs/Enemy");
-    if (!enemies || !enemies->endPoint || !prefab) {
+    engine::Transform* container = game::AlliesManager::AgentsContainer();
+    if (!enemies || !enemies->endPoint || !prefab || !container) {
         state.SkipWithError("the first stage has no enemy manager and end point, or no enemy template");
         return;
     }
     // The end of the road is brought to the crowd: the first stage's own end is a completion zone.
-    enemies->endPoint->position(glm::vec3(0, 0, 14));
+    enemies->endPoint->position(glm::vec3(0, 0, container->position().z + 14.0f));
     enemies->enemyPrefab = prefab;
-    enemies->row = 10;
-    enemies->collumn = 30;
+    enemies->row = kEnemyLines;
+    enemies->collumn = n / kEnemyLines;
     enemies->playerLayer = 1 << 8;
     game::GameStateManager::Finishing(game::InteractType::FinishGame);
     stage.world->RunFor(6.0);  // out of the spawner, onto the grid, sent into the fight
-    for (auto _ : state) stage.world->Step(1);
+    if (!alloc_count::Counting()) {
+        state.SkipWithError("operator new is not the counting one: no allocation figure");
+        return;
+    }
+    std::uint64_t allocs = 0;
+    for (auto _ : state) {
+        const alloc_count::Scope frame;
+        stage.world->Step(1);
+        allocs += frame.count();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["ragdolls"] = game::RagdollController::SimulatedCount();
-    // After the measurement: how the fight ends, for the record.
+    state.counters["per_fighter"] =
+        benchmark::Counter(static_cast<double>(2 * n),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // After the measurement: the fight must end with the stage won, or this was no finale.
     const double start = engine::Time::timeAsDouble();
     stage.world->RunUntil([] { return game::GameStateManager::CurrentState() != game::GameState::Finishing; },
                           60.0);
-    state.counters["fight_s"] = engine::Time::timeAsDouble() - start + 180.0 / 60.0;
+    state.counters["fight_s"] =
+        engine::Time::timeAsDouble() - start + 6.0 + static_cast<double>(state.iterations()) / 60.0;
     state.counters["enemies_left"] = enemies->numOfEnemy;
-    state.counters["won"] = game::GameStateManager::CurrentState() == game::GameState::WaitComplete;
+    if (game::GameStateManager::CurrentState() != game::GameState::WaitComplete)
+        state.SkipWithError(
+            ("the finale was not won: " + std::to_string(enemies->numOfEnemy) + " enemies left").c_str());
 }
-BENCHMARK(BM_FinaleFrame)->Iterations(180)->Unit(benchmark::kMillisecond);
+// Three seconds of the fight. At 1,000 a side the crowd and the grid take the first stage's whole
+// road, from 13 m behind the start to its far end.
+BENCHMARK(BM_FinaleFrame)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Iterations(180)
+    ->Unit(benchmark::kMillisecond);
 
 // The frames right after 300 fighters fall at once, with at most `cap` ragdolls simulated
 // (-1: nobody falls, the same frames without the deaths).

@@ -13,7 +13,17 @@ THRONG_COMPONENT(ActionTrigger, field("character", &ActionTrigger::character),
 
 ActionTrigger::~ActionTrigger() = default;
 
-void ActionTrigger::OnEnable() { isTrigger = false; }
+void ActionTrigger::Awake() { zone_ = GetComponent<engine::Collider>(); }
+
+void ActionTrigger::OnEnable() {
+    isTrigger = false;
+    // Back from the pool: a zone switched off by its last life listens again.
+    if (engine::Collider* c = zone_.get(); c && !c->enabled()) c->enabled(true);
+}
+
+void ActionTrigger::SwitchOffZone() {
+    if (engine::Collider* c = zone_.get(); c && c->enabled()) c->enabled(false);
+}
 
 bool ActionTrigger::OwnerAlive() const {
     const Character* c = character.get();
@@ -21,13 +31,21 @@ bool ActionTrigger::OwnerAlive() const {
 }
 
 void ActionTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (isTrigger || !OwnerAlive()) return;
+    if (!OwnerAlive()) {
+        SwitchOffZone();
+        return;
+    }
+    if (isTrigger) return;
     isTrigger = true;
     TriggerHandle(other.gameObject());
 }
 
 void ActionTrigger::OnTriggerStay(engine::Collider& other) {
-    if (!triggerUpdate || !OwnerAlive()) return;
+    if (!OwnerAlive()) {
+        SwitchOffZone();
+        return;
+    }
+    if (!triggerUpdate) return;
     if (!ActsOn(other.gameObject())) return;
     if (!(engine::Time::time() > lastTriggerTime + kStayInterval)) return;
     // A fighter in the middle of a blow is not interrupted by its own zone.

@@ -2,11 +2,14 @@
 // A trigger zone that belongs to one fighter: it fires once on the first entry after it is
 // switched on and, when the designer asks for it, again every half second while someone stays
 // inside (never while its fighter is in the middle of an attack). What firing does is the
-// zone kind's business.
+// zone kind's business. A zone that can no longer fire (its fighter fell, or a chase zone that
+// found its opponent) switches its collider off until it is switched on again: in a finale of
+// hundreds every zone overlaps dozens of fighters, and each overlap is a call every step.
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ITriggerHandler.h"
 
 namespace game {
@@ -27,6 +30,7 @@ public:
 
     ~ActionTrigger() override = 0;
 
+    void Awake() override;
     void OnEnable() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
@@ -37,9 +41,13 @@ protected:
     // Whether firing at `go` could do anything. The stay path spends its half-second wait only on
     // those: in a press of bodies the others would take every turn and starve the one that counts.
     virtual bool ActsOn(const engine::GameObject* go) const { return go != nullptr; }
+    // Nothing more can come of this zone until it is switched on again.
+    void SwitchOffZone();
 
 private:
     bool OwnerAlive() const;
+
+    engine::Handle<engine::Collider> zone_;  // the zone's own collider
 };
 
 }  // namespace game

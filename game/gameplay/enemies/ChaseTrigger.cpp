@@ -16,6 +16,8 @@ void ChaseTrigger::TriggerHandle(engine::GameObject* go) {
         msg.attacker = character->gameObject();
         msg.victim = go;
         PostEvent(EventID::OnAttackInRange, msg);
+        // Fired for good: only being switched on again re-arms it.
+        SwitchOffZone();
         return;
     }
     isTrigger = false;

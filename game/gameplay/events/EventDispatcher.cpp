@@ -38,7 +38,8 @@ void EventDispatcher::Deliver(Map& map, EventID eventID, const EventParam& param
 }
 
 void EventDispatcher::PostEvent(EventID eventID, const EventParam& param) {
-    engine::Trace::Event(ToString(eventID), param.Describe());
+    // Described only for a trace: the words cost an allocation on every post of a busy fight.
+    if (engine::Trace::enabled()) engine::Trace::Event(ToString(eventID), param.Describe());
     Deliver(_earlyListeners, eventID, param);
     Deliver(_normalListeners, eventID, param);
     Deliver(_lateListeners, eventID, param);

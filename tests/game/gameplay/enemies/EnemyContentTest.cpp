@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/testing/TestWorld.h"
+#include "engine/physics/ITriggerHandler.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameContentTypes.h"
@@ -67,6 +68,14 @@ struct ShippedEnemies : ::testing::Test {
         if (g) g->transform()->position(at);
         return g;
     }
+};
+
+// Counts the contact calls its object is told about, beside the zone that acts on them.
+struct ContactCount : engine::Component, engine::ITriggerHandler {
+    int calls = 0;
+    void OnTriggerEnter(engine::Collider&) override { ++calls; }
+    void OnTriggerStay(engine::Collider&) override { ++calls; }
+    bool wantsFrameCalls() const override { return false; }
 };
 
 float AngleX(const engine::Transform& t) { return glm::degrees(glm::eulerAngles(t.localRotation()).x); }
@@ -193,6 +202,70 @@ TEST_F(ShippedEnemies, AnArmedEnemyShootsTheAllyItIsPairedWithAndBothFall) {
     EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
     game::RemoveListener(game::EventID::OnFire, onFire);
     game::RemoveListener(game::EventID::OnDeath, onDeath);
+}
+
+// A zone with nothing more to do is no longer told about the bodies in it: a chase zone once it
+// has found its opponent, both zones once their fighter is dead. In a finale of hundreds that is
+// most of the contacts. Back from the pool, the same enemy chases and fights the next ally.
+TEST_F(ShippedEnemies, AnEnemysSpentZonesFallQuietAndListenAgainFromThePool) {
+    ASSERT_NO_FATAL_FAILURE(PlayTheFirstStage());
+    std::string error;
+    auto prefab = engine::Resources::LoadPrefab("prefabs/Enemy", &error);
+    ASSERT_TRUE(prefab) << error;
+    const glm::quat upright(1.0f, 0.0f, 0.0f, 0.0f);
+    engine::GameObject* enemyObject = engine::ObjectPool::Spawn(*prefab, nullptr, {0, 0, 60}, upright);
+    ASSERT_NE(enemyObject, nullptr);
+    auto* enemy = enemyObject->GetComponent<game::EnemyController>();
+    ASSERT_NE(enemy, nullptr);
+    auto* chaseCalls =
+        enemyObject->transform()->Find("ChaseZone")->gameObject()->AddComponent<ContactCount>();
+    auto* strikeCalls =
+        enemyObject->transform()->Find("AttackZone")->gameObject()->AddComponent<ContactCount>();
+
+    // One fight: the ally walks up until the chase zone takes it, and both fall.
+    auto fight = [&](engine::GameObject* allyObject) {
+        for (float z = 50; z <= 57.5f && !enemy->target; z += 0.25f) {
+            allyObject->transform()->position({0, 0, z});
+            world.Step(1);
+        }
+        return enemy->target.get() == allyObject;
+    };
+    engine::GameObject* first = Make("prefabs/Ally", {0, 0, 50});
+    ASSERT_NE(first, nullptr);
+    first->GetComponent<game::AllyController>()->Init();
+    ASSERT_TRUE(fight(first)) << "the chase zone picked the ally";
+    world.Step(2);  // the step that switched it off may still tell of this one
+    chaseCalls->calls = 0;
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return enemy->isDead() && first->GetComponent<game::AllyController>()->isDead(); }, 5.0))
+        << log->Dump();
+    EXPECT_EQ(chaseCalls->calls, 0) << "the paired chase zone was still told of the ally running through it";
+
+    // A bystander with an opponent of its own stands inside both zones of the dead enemy.
+    engine::GameObject* bystander = Make("prefabs/Ally", enemyObject->transform()->position());
+    ASSERT_NE(bystander, nullptr);
+    auto* standing = bystander->GetComponent<game::AllyController>();
+    standing->Init();
+    standing->target = first;
+    world.Step(2);
+    chaseCalls->calls = 0;
+    strikeCalls->calls = 0;
+    world.Step(30);
+    EXPECT_EQ(chaseCalls->calls + strikeCalls->calls, 0) << "a dead enemy's zones were still told of a body";
+    engine::ObjectPool::Recycle(bystander);
+
+    // The same enemy from the pool chases and trades with the next ally.
+    engine::ObjectPool::Recycle(enemyObject);
+    world.Step(1);
+    ASSERT_EQ(engine::ObjectPool::Spawn(*prefab, nullptr, {0, 0, 60}, upright), enemyObject);
+    world.Step(2);
+    ASSERT_FALSE(enemy->isDead());
+    engine::GameObject* second = Make("prefabs/Ally", {0, 0, 50});
+    ASSERT_NE(second, nullptr);
+    second->GetComponent<game::AllyController>()->Init();
+    ASSERT_TRUE(fight(second)) << "the enemy back from the pool never chased";
+    EXPECT_TRUE(world.RunUntil([&] { return enemy->isDead(); }, 5.0)) << log->Dump();
+    EXPECT_EQ(log->Count(engine::LogLevel::Error, ""), 0) << log->Dump();
 }
 
 TEST_F(ShippedEnemies, TheSpaceshipOpensOnFinishAndClosesOnHide) {
