@@ -44,7 +44,16 @@ struct Frustum {
 
 bool Visible(const Camera& cam, const GameObject* g) { return (cam.cullingMask >> g->layer()) & 1u; }
 
-constexpr std::size_t kAhead = 8;  // how many renderers ahead the walk asks for memory
+// How far ahead the walk asks for memory, by stage: the renderer and its transform first,
+// then each stage one parent further up, read through the links the stage before brought in.
+// A body's parent objects are not in the list, and a read checks every stamp up the chain:
+// without this the walk would wait for each link in turn.
+constexpr std::size_t kAhead[] = {32, 24, 16, 8};
+
+const Transform* Ancestor(const Transform* t, int levels) {
+    for (; t && levels > 0; --levels) t = t->parent();
+    return t;
+}
 
 float MaxScale(const glm::mat4& m) {
     return std::sqrt(
@@ -159,12 +168,18 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     for (std::size_t i = 0; i < n; ++i) {
         // The renderers and transforms live all over the heap: ask for those a few places
         // ahead now, so they have arrived when their turn comes.
-        if (i + kAhead < n) {
-            const MeshRenderList::Member& ahead = members[i + kAhead];
+        if (i + kAhead[0] < n) {
+            const MeshRenderList::Member& ahead = members[i + kAhead[0]];
             if (ahead.renderer) {
                 ahead.renderer->PrefetchDraw();
                 ahead.transform->Prefetch();
             }
+        }
+        for (int stage = 1; stage < 4; ++stage) {
+            if (i + kAhead[stage] >= n) continue;
+            const MeshRenderList::Member& ahead = members[i + kAhead[stage]];
+            if (!ahead.renderer) continue;
+            if (const Transform* up = Ancestor(ahead.transform, stage)) up->Prefetch();
         }
         const MeshRenderList::Member& m = members[i];
         if (!m.renderer || !(mask & m.layerBit)) continue;
