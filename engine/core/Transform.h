@@ -98,11 +98,15 @@ public:
 
     // Asks for this transform's memory ahead of a read, for walks over many transforms.
     void Prefetch() const {
-        __builtin_prefetch(&version_);
-        __builtin_prefetch(&localPosition_);
-        __builtin_prefetch(&world_);
-        __builtin_prefetch(&world_[3]);
-        __builtin_prefetch(&worldScale_);
+        const char* at = reinterpret_cast<const char*>(&parent_);
+        const char* end = reinterpret_cast<const char*>(&worldScale_ + 1);
+        for (; at < end; at += 64) __builtin_prefetch(at);
+        __builtin_prefetch(end - 1);
+    }
+    // The same for a coming change of the local pose: its stamp and the local values.
+    void PrefetchLocal() const {
+        __builtin_prefetch(&parent_, 1);
+        __builtin_prefetch(&localScale_, 1);
     }
 
     // Bumped on every change of this transform or a parent; lets caches know they are stale.
@@ -135,11 +139,11 @@ private:
     // 64 bits: a big crowd stamps millions of changes a second.
     static inline std::uint64_t clock_ = 0;
 
-    // What a change and a read touch first sit together.
+    // What a change and a read touch sit together, in the order a world pose is made from them;
+    // the list of children, read only by walks of the tree, comes last.
     Transform* parent_ = nullptr;
     std::uint64_t version_ = 0;
     mutable std::uint64_t worldStamp_ = ~std::uint64_t{0};  // never a chain's stamp: made on first read
-    std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -147,6 +151,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    std::vector<Transform*> children_;
 };
 
 // Euler helpers with the engine's convention (degrees; z, then x, then y).
