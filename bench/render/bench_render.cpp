@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/testing/TestWorld.h"
@@ -23,7 +24,12 @@ namespace {
 
 using namespace engine;
 
-void BuildCrowd(int count) {
+// The runners of BuildCrowd, each body on a "Model" child of its runner when `nested` (as the
+// game's allies carry theirs).
+std::vector<Transform*> runners;
+
+void BuildCrowd(int count, bool nested = false) {
+    runners.clear();
     // Far enough back that the whole crowd is in view: nothing is culled.
     const float radius = 0.25f * std::sqrt(static_cast<float>(count));
     GameObject& cam = *GameObject::Create("Main Camera");
@@ -42,7 +48,14 @@ void BuildCrowd(int count) {
         const float a = static_cast<float>(i) * 2.39996f;
         GameObject& g = *GameObject::Create("Runner");
         g.transform()->position({r * std::cos(a), 0, 8 + r * std::sin(a)});
-        Humanoid::Build(g, skin);
+        runners.push_back(g.transform());
+        if (nested) {
+            GameObject& model = *GameObject::Create("Model");
+            model.transform()->SetParent(g.transform(), false);
+            Humanoid::Build(model, skin);
+        } else {
+            Humanoid::Build(g, skin);
+        }
     }
 }
 
@@ -62,6 +75,22 @@ void BM_FrameNull(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_FrameNull)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same crowd running: every runner moves each frame, so every part's world pose is made
+// again through its chain of parents, as in play.
+void BM_FrameNullRunning(benchmark::State& state) {
+    testing::World world;
+    InstallRenderer(world, {.forceNull = true});
+    BuildCrowd(static_cast<int>(state.range(0)), true);
+    float step = 0.001f;
+    for (auto _ : state) {
+        for (Transform* t : runners) t->position(t->position() + glm::vec3(0.0f, 0.0f, step));
+        step = -step;
+        world.Step(1);
+    }
+    Report(state);
+}
+BENCHMARK(BM_FrameNullRunning)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_FrameOffscreenGl(benchmark::State& state) {
     SdlBackendOptions options;

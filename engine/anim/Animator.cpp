@@ -637,16 +637,18 @@ void Animator::Prefetch(int stage) const {
         case 1:
             __builtin_prefetch(values_.data());
             __builtin_prefetch(pose_.data());
-            for (std::size_t i = 0; i < parts_.size(); i += 2) __builtin_prefetch(&parts_[i]);
+            // Every line of the parts: each part spans more than one.
+            if (!parts_.empty()) {
+                const char* at = reinterpret_cast<const char*>(parts_.data());
+                const char* end = reinterpret_cast<const char*>(parts_.data() + parts_.size());
+                for (; at < end; at += 64) __builtin_prefetch(at);
+                __builtin_prefetch(end - 1);
+            }
             break;
         default:
             if (partsCheckedAt_ != Object::destroyedCount()) break;  // `live` may name a gone part
-            // Where a transform keeps its local pose, a little way into the object.
             for (const Part& p : parts_)
-                if (p.live) {
-                    __builtin_prefetch(reinterpret_cast<const char*>(p.live) + 80);
-                    __builtin_prefetch(reinterpret_cast<const char*>(p.live) + 120);
-                }
+                if (p.live) p.live->PrefetchLocal();
             break;
     }
 }

@@ -194,14 +194,14 @@ void Transform::localRotation(const glm::quat& q) {
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::localEulerAngles(const glm::vec3& d) { localRotation(EulerToQuat(d)); }
 
-void Transform::Refresh() const {
+void Transform::Refresh(std::uint64_t chainStamp) const {
     // The local matrix straight from its parts: the rotation's columns scaled, then the position.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
     const glm::vec3 c0 = r[0] * localScale_.x;
     const glm::vec3 c1 = r[1] * localScale_.y;
     const glm::vec3 c2 = r[2] * localScale_.z;
     if (parent_) {
-        if (parent_->stale_) parent_->Refresh();
+        parent_->Fresh();
         // Both matrices are affine (bottom row 0, 0, 0, 1): only the upper three rows multiply,
         // in the order a full product sums them.
         const glm::mat4& p = parent_->world_;
@@ -219,7 +219,7 @@ void Transform::Refresh() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    stale_ = false;
+    worldStamp_ = chainStamp;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
@@ -269,37 +269,6 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     rotation(LookRotation(dir, worldUp));
 }
 
-unsigned Transform::version() const {
-    unsigned v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);
-    return v;
-}
+unsigned Transform::version() const { return static_cast<unsigned>(ChainStamp()); }
 
-}  // namespace engine
-
-namespace engine {
-void Transform::Invalidate() {
-    // Depth first on a stack of its own, asking for each child's memory as it is pushed: the
-    // transforms of a subtree sit apart on the heap, and this way their loads overlap instead of
-    // waiting level by level. A subtree deeper than the stack goes on by recursion.
-    constexpr int kStack = 64;
-    Transform* stack[kStack];
-    int top = 0;
-    auto push = [&](Transform* c) {
-        if (top < kStack) {
-            __builtin_prefetch(&c->stale_, 1);
-            stack[top++] = c;
-        } else if (!c->stale_) {
-            c->Invalidate();
-        }
-    };
-    stale_ = true;
-    for (Transform* c : children_) push(c);
-    while (top > 0) {
-        Transform* t = stack[--top];
-        if (t->stale_) continue;  // already marked, and so is everything under it
-        t->stale_ = true;
-        for (Transform* c : t->children_) push(c);
-    }
-}
 }  // namespace engine

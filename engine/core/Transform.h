@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a parent chain. +z is forward, +y up, +x right. Euler angles
 // are degrees applied z, then x, then y, and read back in 0..360 as engines report them.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -52,7 +53,7 @@ public:
     void position(const glm::vec3& world);
     glm::quat rotation() const {
         if (!parent_) return localRotation_;
-        if (stale_) Refresh();
+        Fresh();
         return worldRotation_;
     }
     void rotation(const glm::quat& world);
@@ -60,7 +61,7 @@ public:
     void eulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const {
         if (!parent_) return localScale_;
-        if (stale_) Refresh();
+        Fresh();
         return worldScale_;
     }
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
@@ -75,7 +76,7 @@ public:
 
     // Kept until this transform or a parent changes; the reference holds until the next change.
     const glm::mat4& localToWorldMatrix() const {
-        if (stale_) Refresh();
+        Fresh();
         return world_;
     }
     glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -97,11 +98,15 @@ public:
 
     // Asks for this transform's memory ahead of a read, for walks over many transforms.
     void Prefetch() const {
-        __builtin_prefetch(&stale_);
-        __builtin_prefetch(&localPosition_);
-        __builtin_prefetch(&world_);
-        __builtin_prefetch(&world_[3]);
-        __builtin_prefetch(&worldScale_);
+        const char* at = reinterpret_cast<const char*>(&parent_);
+        const char* end = reinterpret_cast<const char*>(&worldScale_ + 1);
+        for (; at < end; at += 64) __builtin_prefetch(at);
+        __builtin_prefetch(end - 1);
+    }
+    // The same for a coming change of the local pose: its stamp and the local values.
+    void PrefetchLocal() const {
+        __builtin_prefetch(&parent_, 1);
+        __builtin_prefetch(&localScale_, 1);
     }
 
     // Bumped on every change of this transform or a parent; lets caches know they are stale.
@@ -113,26 +118,32 @@ public:
 private:
     friend class GameObject;
     friend class World;
-    // Setting a pose many times a frame stays cheap: after the first change the subtree is
-    // already marked and only the stamp moves.
-    void Touch() {
-        version_ = ++clock_;
-        if (!stale_) Invalidate();
+    // A change only stamps this transform: the cached world poses below it see the new stamp
+    // on their next read, so moving a part of a big hierarchy never walks the hierarchy.
+    void Touch() { version_ = ++clock_; }
+    // The newest stamp on the chain up to the root.
+    std::uint64_t ChainStamp() const {
+        std::uint64_t s = version_;
+        for (const Transform* t = parent_; t; t = t->parent_) s = s > t->version_ ? s : t->version_;
+        return s;
     }
-    // The world pose is kept until this transform or a parent changes. A transform whose cache
-    // is stale has stale children too, so marking stops at the first one already stale.
-    void Invalidate();
-    void Refresh() const;
+    // The world pose is kept while no stamp on the chain is newer than the one it was made at.
+    void Fresh() const {
+        const std::uint64_t s = ChainStamp();
+        if (s != worldStamp_) Refresh(s);
+    }
+    void Refresh(std::uint64_t chainStamp) const;
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
 
-    static inline unsigned clock_ = 0;
+    // 64 bits: a big crowd stamps millions of changes a second.
+    static inline std::uint64_t clock_ = 0;
 
-    // What a change and a read touch first sit together.
+    // What a change and a read touch sit together, in the order a world pose is made from them;
+    // the list of children, read only by walks of the tree, comes last.
     Transform* parent_ = nullptr;
-    mutable bool stale_ = true;
-    unsigned version_ = 0;
-    std::vector<Transform*> children_;
+    std::uint64_t version_ = 0;
+    mutable std::uint64_t worldStamp_ = ~std::uint64_t{0};  // never a chain's stamp: made on first read
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -140,6 +151,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
+    std::vector<Transform*> children_;
 };
 
 // Euler helpers with the engine's convention (degrees; z, then x, then y).

@@ -44,7 +44,16 @@ struct Frustum {
 
 bool Visible(const Camera& cam, const GameObject* g) { return (cam.cullingMask >> g->layer()) & 1u; }
 
-constexpr std::size_t kAhead = 8;  // how many renderers ahead the walk asks for memory
+// How far ahead the walk asks for memory, by stage: the renderer and its transform first,
+// then each stage one parent further up, read through the links the stage before brought in.
+// A body's parent objects are not in the list, and a read checks every stamp up the chain:
+// without this the walk would wait for each link in turn.
+constexpr std::size_t kAhead[] = {32, 24, 16, 8};
+
+const Transform* Ancestor(const Transform* t, int levels) {
+    for (; t && levels > 0; --levels) t = t->parent();
+    return t;
+}
 
 float MaxScale(const glm::mat4& m) {
     return std::sqrt(
@@ -121,7 +130,6 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     pass.lighting = CurrentLighting();
     pass.opaque.clear();
     pass.transparent.clear();
-    pass.instances.clear();
     pass.culled = 0;
     batches_.clear();
     blobs_.clear();
@@ -129,6 +137,8 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
 
     const Frustum frustum(pass.viewProjection);
     const unsigned mask = camera.cullingMask;
+    // Not cleared: every slot the walk keeps is written over, so resizing a list kept from the
+    // last frame need not fill it first.
     std::vector<InstanceData>& out = pass.instances;
 
     // Mesh renderers, in the list's order (each body's parts together): every group's
@@ -139,12 +149,17 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     const auto& groups = MeshRenderList::groups();
     const auto& members = MeshRenderList::members();
     cursor_.resize(groups.size());
+    groupBounds_.resize(groups.size());
     std::uint32_t offset = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         cursor_[g] = offset;
         const MeshRenderList::Group& group = groups[g];
-        if (group.count > 0 && group.mesh && group.material && group.mesh->indexCount() > 0)
-            offset += static_cast<std::uint32_t>(group.count);
+        GroupBounds& b = groupBounds_[g];
+        b.draws = group.count > 0 && group.mesh && group.material && group.mesh->indexCount() > 0;
+        if (!b.draws) continue;
+        b.centre = group.mesh->boundsCenter();
+        b.radius = group.mesh->boundsRadius();
+        offset += static_cast<std::uint32_t>(group.count);
     }
     out.resize(offset);
     // Where each group's run starts, to count what was written after the walk.
@@ -153,19 +168,33 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     for (std::size_t i = 0; i < n; ++i) {
         // The renderers and transforms live all over the heap: ask for those a few places
         // ahead now, so they have arrived when their turn comes.
-        if (i + kAhead < n && members[i + kAhead].renderer) {
-            __builtin_prefetch(&members[i + kAhead].renderer->color);
-            members[i + kAhead].transform->Prefetch();
+        if (i + kAhead[0] < n) {
+            const MeshRenderList::Member& ahead = members[i + kAhead[0]];
+            if (ahead.renderer) {
+                ahead.renderer->PrefetchDraw();
+                ahead.transform->Prefetch();
+            }
+        }
+        for (int stage = 1; stage < 4; ++stage) {
+            if (i + kAhead[stage] >= n) continue;
+            const MeshRenderList::Member& ahead = members[i + kAhead[stage]];
+            if (!ahead.renderer) continue;
+            if (const Transform* up = Ancestor(ahead.transform, stage)) up->Prefetch();
         }
         const MeshRenderList::Member& m = members[i];
         if (!m.renderer || !(mask & m.layerBit)) continue;
-        const MeshRenderList::Group& group = groups[static_cast<std::size_t>(m.group)];
+        const auto g = static_cast<std::size_t>(m.group);
+        const GroupBounds& bounds = groupBounds_[g];
         const glm::mat4& model = m.transform->localToWorldMatrix();
         const MeshRenderer& r = *m.renderer;
-        if (group.mesh && group.material && group.mesh->indexCount() > 0) {
-            const glm::vec3 centre = glm::vec3(model * glm::vec4(group.mesh->boundsCenter(), 1.0f));
-            if (frustum.SphereVisible(centre, group.mesh->boundsRadius() * MaxScale(model)))
-                out[cursor_[static_cast<std::size_t>(m.group)]++] = InstanceData{model, r.color};
+        if (bounds.draws) {
+            // The model matrix is affine: the bound's centre moves by its upper rows alone,
+            // summed in the order a full product sums them.
+            const glm::vec3 c = bounds.centre;
+            const glm::vec3 centre =
+                glm::vec3((model[0] * c.x + model[1] * c.y) + (model[2] * c.z + model[3]));
+            if (frustum.SphereVisible(centre, bounds.radius * MaxScale(model)))
+                out[cursor_[g]++] = InstanceData{model, r.color};
             else
                 ++pass.culled;
         }

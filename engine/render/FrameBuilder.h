@@ -36,6 +36,13 @@ private:
     std::vector<SpriteEntry> sprites_;
     std::vector<std::uint32_t> cursor_;
     std::vector<std::uint32_t> runStart_;
+    // Each render group's mesh bound, read once a frame rather than once a renderer.
+    struct GroupBounds {
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        bool draws = false;
+    };
+    std::vector<GroupBounds> groupBounds_;
 };
 
 }  // namespace engine

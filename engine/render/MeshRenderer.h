@@ -33,6 +33,12 @@ public:
     bool blobShadow = false;
     float blobShadowSize = 0.8f;  // diameter in metres, times the object's scale
 
+    // Asks for what a frame reads of this renderer (tint and shadow), ahead of the read.
+    void PrefetchDraw() const {
+        __builtin_prefetch(&color);
+        __builtin_prefetch(&blobShadowSize);
+    }
+
     bool wantsFrameCalls() const override { return false; }
     std::string typeName() const override { return "MeshRenderer"; }
 
