@@ -1,8 +1,8 @@
 // What a frame of play costs with a crowd of N allies running in formation over the first stage:
 // physics step and triggers, crowd and allies, navigation, animation, tweens — the whole frame,
 // headless (the null renderer counts draws but issues no GL). Beside it, the enemy finale of N
-// allies against N enemies, fought to the win, and the frames right after 300 fighters fall at
-// once, for several caps on the ragdolls simulated together.
+// allies against N enemies, fought to the win, the frames right after 300 fighters fall at
+// once, for several caps on the ragdolls simulated together, and what spawning a crowd at once costs.
 #include <benchmark/benchmark.h>
 
 #include "app/Boot.h"
@@ -91,6 +91,45 @@ BENCHMARK(BM_CrowdFrame)
     ->Arg(10000)
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);
+
+// What it costs to bring N allies into the first stage at once, as the crowd spawns them, up to
+// the end of the frame that seats them: pools, prefabs, bodies entering the physics, listeners,
+// every point finding its seat. Once per size: the stage is booted outside the measurement.
+void BM_CrowdSpawn(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Log::ConsoleEnabled(false);
+    auto data = std::filesystem::temp_directory_path() / ("throng-bench-spawn-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(data);
+        engine::Paths::SetPersistentDataPath(data);
+        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
+        engine::Prefs::Reload();
+        {
+            engine::testing::World world;
+            app::Boot(world, app::BootOptions{true, true});
+            if (!world.RunUntil(
+                    [] { return game::GameStateManager::CurrentState() == game::GameState::Idle; }, 20.0)) {
+                state.SkipWithError("the first stage never reached Idle");
+                break;
+            }
+            game::AlliesManager* crowd = game::AlliesManager::instance.get();
+            if (!crowd) {
+                state.SkipWithError("no crowd in the first stage");
+                break;
+            }
+            const int start = static_cast<int>(game::AlliesManager::Allies().size());
+            state.ResumeTiming();
+            for (int i = 0; i < n; ++i) crowd->SpawnAlly(glm::vec3(0, 0, 1));
+            world.Step(1);
+            state.PauseTiming();
+            state.counters["allies"] = static_cast<double>(game::AlliesManager::Allies().size() - start);
+        }
+        std::filesystem::remove_all(data);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CrowdSpawn)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The first stage booted to Play with `allies` allies standing at the start, in a data folder
 // of its own; null (with the error told to the benchmark) when that fails.

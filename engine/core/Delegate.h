@@ -3,8 +3,8 @@
 //
 // A delegate made from (object, member function) compares equal to any other delegate made from
 // the same pair, so "remove the same handler" works. Lambdas compare equal only to copies of
-// themselves. A notification keeps its subscriber list as an immutable snapshot that is replaced
-// as a whole on Add/Remove, so a notification in progress keeps calling the list it started with.
+// themselves. A notification in progress keeps calling the list it started with: Add and Remove
+// change a list that is being delivered (or was handed out as a snapshot) on a copy.
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -103,19 +103,16 @@ public:
     using List = std::vector<Handler>;
 
     // Duplicates stay: a handler added twice runs twice and needs two removals.
-    void Add(Handler h) {
-        auto next = list_ ? std::make_shared<List>(*list_) : std::make_shared<List>();
-        next->push_back(std::move(h));
-        list_ = std::move(next);
-    }
+    void Add(Handler h) { Own().push_back(std::move(h)); }
     // Removes the last occurrence, as multicast delegates do; absent handlers are ignored.
     bool Remove(const Handler& h) {
         if (!list_) return false;
         auto it = std::find(list_->rbegin(), list_->rend(), h);
         if (it == list_->rend()) return false;
-        auto next = std::make_shared<List>(*list_);
-        next->erase(next->begin() + (std::distance(it, list_->rend()) - 1));
-        list_ = next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
+        const auto at = std::distance(it, list_->rend()) - 1;
+        List& list = Own();
+        list.erase(list.begin() + at);
+        if (list.empty()) list_.reset();
         return true;
     }
     void operator+=(Handler h) { Add(std::move(h)); }
@@ -138,7 +135,17 @@ public:
     std::shared_ptr<const List> Snapshot() const { return list_; }
 
 private:
-    std::shared_ptr<const List> list_;
+    // The list to change: this one while nobody else holds it, else a copy, so a delivery in
+    // progress (or a snapshot) keeps what it had. A thousand subscribers cost a thousand steps.
+    List& Own() {
+        if (!list_)
+            list_ = std::make_shared<List>();
+        else if (list_.use_count() > 1)
+            list_ = std::make_shared<List>(*list_);
+        return *list_;
+    }
+
+    std::shared_ptr<List> list_;
 };
 
 }  // namespace engine

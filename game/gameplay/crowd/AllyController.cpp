@@ -46,8 +46,9 @@ void AllyController::Init() {
 }
 
 bool AllyController::InFormationState() const {
+    // Asked for every ally every frame: a virtual call, not two casts.
     FiniteState* s = CurrentState().get();
-    return dynamic_cast<StandingFiniteState*>(s) || dynamic_cast<JumpFiniteState*>(s);
+    return s && s->keepsFormation();
 }
 
 void AllyController::GoToPoint(const glm::vec3& destination) {

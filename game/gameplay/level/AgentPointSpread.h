@@ -19,6 +19,8 @@ public:
 
     void OnEnable() override;
     void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     std::string typeName() const override { return "AgentPointSpread"; }
 
 private:

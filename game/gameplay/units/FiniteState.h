@@ -47,6 +47,8 @@ public:
     virtual void Exit();
     // Finish early.
     virtual void Cancel();
+    // Whether an ally in this state still stands in its crowd's formation and follows its point.
+    virtual bool keepsFormation() const { return false; }
 
     // The class name ("AttackFiniteState"), worked out once.
     const std::string& name() const;

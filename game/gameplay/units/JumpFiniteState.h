@@ -12,6 +12,7 @@ public:
 
     void Enter(const FiniteStateData& data) override;
     void Exit() override;
+    bool keepsFormation() const override { return true; }  // the jump is upward only
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@ public:
     StandingFiniteState(Character* character, FiniteStateMachine* fsm);
     // An ally's agent stops placing it: its formation does.
     void Enter(const FiniteStateData& data) override;
+    bool keepsFormation() const override { return true; }
 };
 
 }  // namespace game

@@ -110,3 +110,28 @@ TEST(Notification, AThrowingHandlerEndsTheDeliveryForItsCaller) {
 }
 
 }  // namespace
+
+TEST(Notification, ASnapshotHandedOutKeepsItsListWhileTheNotificationChanges) {
+    engine::Notification<int> n;
+    int calls = 0;
+    auto count = [&calls](int) { ++calls; };
+    engine::Notification<int>::Handler first(count), second(count);
+    n.Add(first);
+    n.Add(second);
+    const auto held = n.Snapshot();
+    n.Remove(second);
+    n.Add(first);
+    n.Add(first);
+    ASSERT_EQ(held->size(), 2u);
+    EXPECT_EQ((*held)[1], second);
+    EXPECT_EQ(n.Count(), 3);
+    // Without a snapshot out, changes go to the list itself; the counts stay right all the same.
+    n.Remove(first);
+    n.Remove(first);
+    n.Remove(first);
+    EXPECT_EQ(n.Count(), 0);
+    EXPECT_FALSE(n.Snapshot());
+    EXPECT_EQ(held->size(), 2u);
+    n.Invoke(0);
+    EXPECT_EQ(calls, 0);
+}

@@ -80,3 +80,77 @@ TEST(AgentPointSpread, APointOnAFreeSpotStaysAndAReusedOneSeatsAgain) {
     glm::vec3 d = b.transform()->localPosition() - a.transform()->localPosition();
     EXPECT_GE(std::hypot(d.x, d.z), 0.8f * 0.9f - 1e-4f);
 }
+
+namespace {
+
+// The seat each point should get, worked out from the rule alone: in drop order, the first seat
+// of the pattern around its spot that is clear of every place already taken.
+glm::vec3 FirstFreeSeat(const glm::vec3& spot, float spacing, int maxSeats,
+                        const std::vector<glm::vec3>& taken) {
+    for (int k = 0; k < maxSeats; ++k) {
+        const glm::vec3 seat = spot + game::AgentPointSpread::Seat(k, spacing);
+        bool free = true;
+        for (const glm::vec3& t : taken)
+            if (std::hypot(t.x - seat.x, t.z - seat.z) < spacing * 0.9f) free = false;
+        if (free) return seat;
+    }
+    return spot;
+}
+
+}  // namespace
+
+TEST(AgentPointSpread, EachPointTakesTheFirstSeatClearOfThePlacesTakenBeforeIt) {
+    struct Case {
+        int count;
+        int perFrame;
+        float spacing;
+        int maxSeats;
+    };
+    // Three spots close enough for their patterns to run into each other, and into a post
+    // standing in the container that is no point at all.
+    const glm::vec3 spots[] = {{0, 0, 0}, {1.1f, 0, 0.4f}, {-0.7f, 0, 2.3f}};
+    const glm::vec3 post(0.5f, 0.0f, 1.0f);
+    for (const Case c : {Case{60, 1, 0.8f, 200}, Case{240, 240, 0.8f, 200}, Case{150, 25, 0.5f, 200},
+                         Case{120, 120, 0.8f, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " points, " << c.perFrame << " a frame, spacing "
+                                        << c.spacing << ", " << c.maxSeats << " seats");
+        Points s;
+        s.world.Spawn("Post", *s.container).transform()->localPosition(post);
+        std::vector<glm::vec3> taken{post};
+        std::vector<glm::vec3> expected;
+        for (int i = 0; i < c.count; ++i) {
+            const glm::vec3 spot = spots[i % 3];
+            s.Drop(spot, c.spacing).GetComponent<game::AgentPointSpread>()->maxSeats = c.maxSeats;
+            expected.push_back(FirstFreeSeat(spot, c.spacing, c.maxSeats, taken));
+            taken.push_back(expected.back());
+            if ((i + 1) % c.perFrame == 0) s.world.Step(1);
+        }
+        s.world.Step(1);
+        int wrong = 0;
+        for (std::size_t i = 0; i < s.points.size(); ++i)
+            if (s.points[i]->transform()->localPosition() != expected[i] && ++wrong <= 3)
+                ADD_FAILURE() << "point " << i << " sits at " << s.points[i]->transform()->localPosition().x
+                              << ", " << s.points[i]->transform()->localPosition().z << ", not at "
+                              << expected[i].x << ", " << expected[i].z;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(AgentPointSpread, APointSwitchedOffFreesItsSeatAndOneMovedByHandIsSeenWhereItIs) {
+    Points s;
+    auto& a = s.Drop({0, 0, 0});
+    auto& b = s.Drop({0, 0, 0});
+    s.world.Step(1);
+    const glm::vec3 bSeat = b.transform()->localPosition();
+    ASSERT_NE(bSeat, glm::vec3(0.0f));
+    // b goes back to the pool; the next point dropped on the spot takes the seat b left.
+    b.SetActive(false);
+    auto& c = s.Drop({0, 0, 0});
+    s.world.Step(1);
+    EXPECT_EQ(c.transform()->localPosition(), bSeat);
+    // a is carried away between frames: its old place is free for the next one.
+    a.transform()->localPosition(glm::vec3(20, 0, 0));
+    auto& d = s.Drop({0, 0, 0});
+    s.world.Step(1);
+    EXPECT_EQ(d.transform()->localPosition(), glm::vec3(0.0f));
+}
