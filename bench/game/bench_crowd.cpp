@@ -28,22 +28,35 @@
 
 namespace {
 
-void BM_CrowdFrame(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+// A data folder of this process's own for one benchmark, emptied, with the game's paths and
+// preferences pointed at it.
+std::filesystem::path FreshDataFolder(const char* tag) {
     engine::Log::ConsoleEnabled(false);
-    auto data = std::filesystem::temp_directory_path() / ("throng-bench-crowd-" + std::to_string(::getpid()));
+    auto data = std::filesystem::temp_directory_path() /
+                ("throng-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     engine::Paths::SetPersistentDataPath(data);
     engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
     engine::Prefs::Reload();
+    return data;
+}
+
+// The game booted into `world` as the executable boots it, up to the first stage's Idle; false,
+// with the error told to the benchmark, when it never gets there.
+bool BootToIdle(engine::testing::World& world, benchmark::State& state) {
+    app::Boot(world, app::BootOptions{true, true});
+    if (world.RunUntil([] { return game::GameStateManager::CurrentState() == game::GameState::Idle; }, 20.0))
+        return true;
+    state.SkipWithError("the first stage never reached Idle");
+    return false;
+}
+
+void BM_CrowdFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const auto data = FreshDataFolder("crowd");
     {
         engine::testing::World world;
-        app::Boot(world, app::BootOptions{true, true});
-        if (!world.RunUntil([] { return game::GameStateManager::CurrentState() == game::GameState::Idle; },
-                            20.0)) {
-            state.SkipWithError("the first stage never reached Idle");
-            return;
-        }
+        if (!BootToIdle(world, state)) return;
         game::GameStateManager::Play();
         const glm::vec2 centre(static_cast<float>(engine::Screen::width()) * 0.5f,
                                static_cast<float>(engine::Screen::height()) * 0.3f);
@@ -97,22 +110,12 @@ BENCHMARK(BM_CrowdFrame)
 // every point finding its seat. Once per size: the stage is booted outside the measurement.
 void BM_CrowdSpawn(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    engine::Log::ConsoleEnabled(false);
-    auto data = std::filesystem::temp_directory_path() / ("throng-bench-spawn-" + std::to_string(::getpid()));
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove_all(data);
-        engine::Paths::SetPersistentDataPath(data);
-        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
-        engine::Prefs::Reload();
+        const auto data = FreshDataFolder("spawn");
         {
             engine::testing::World world;
-            app::Boot(world, app::BootOptions{true, true});
-            if (!world.RunUntil(
-                    [] { return game::GameStateManager::CurrentState() == game::GameState::Idle; }, 20.0)) {
-                state.SkipWithError("the first stage never reached Idle");
-                break;
-            }
+            if (!BootToIdle(world, state)) break;
             game::AlliesManager* crowd = game::AlliesManager::instance.get();
             if (!crowd) {
                 state.SkipWithError("no crowd in the first stage");
@@ -146,20 +149,9 @@ struct Stage {
     // the allies stand `across` abreast in lines along the road, centred `zCentre` ahead of the
     // start, all on the walkable road.
     bool Open(benchmark::State& state, const char* tag, int allies, int across = 0, float zCentre = 0.0f) {
-        engine::Log::ConsoleEnabled(false);
-        data = std::filesystem::temp_directory_path() /
-               ("throng-bench-" + std::string(tag) + "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(data);
-        engine::Paths::SetPersistentDataPath(data);
-        engine::Paths::SetContentDir(THRONG_CONTENT_DIR);
-        engine::Prefs::Reload();
+        data = FreshDataFolder(tag);
         world = std::make_unique<engine::testing::World>();
-        app::Boot(*world, app::BootOptions{true, true});
-        if (!world->RunUntil([] { return game::GameStateManager::CurrentState() == game::GameState::Idle; },
-                             20.0)) {
-            state.SkipWithError("the first stage never reached Idle");
-            return false;
-        }
+        if (!BootToIdle(*world, state)) return false;
         // Through Ready, as the play button goes: the camera finds its mover there.
         game::GameStateManager::Ready();
         if (!world->RunUntil([] { return game::GameStateManager::CurrentState() == game::GameState::Play; },
