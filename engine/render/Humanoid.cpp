@@ -48,33 +48,7 @@ std::shared_ptr<Mesh> MeshOf(const HumanoidPartShape& s, const char* name) {
 
 }  // namespace
 
-const char* Humanoid::PartName(HumanoidPart p) {
-    switch (p) {
-        case HumanoidPart::Pelvis:
-            return "Pelvis";
-        case HumanoidPart::LegLeft:
-            return "LegLeft";
-        case HumanoidPart::ShinLeft:
-            return "ShinLeft";
-        case HumanoidPart::LegRight:
-            return "LegRight";
-        case HumanoidPart::ShinRight:
-            return "ShinRight";
-        case HumanoidPart::Torso:
-            return "Torso";
-        case HumanoidPart::ArmLeft:
-            return "ArmLeft";
-        case HumanoidPart::ForearmLeft:
-            return "ForearmLeft";
-        case HumanoidPart::Head:
-            return "Head";
-        case HumanoidPart::ArmRight:
-            return "ArmRight";
-        case HumanoidPart::ForearmRight:
-            return "ForearmRight";
-    }
-    return "Part";
-}
+THRONG_ENUM_NAMES(HumanoidPart, THRONG_HUMANOID_PARTS, const char* Humanoid::PartName, "Part")
 
 bool Humanoid::HasParentPart(HumanoidPart p) {
     return p == HumanoidPart::Head || IsArm(p) || IsForearm(p) || IsShin(p);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumList.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -21,20 +22,26 @@
 
 namespace engine {
 
-enum class HumanoidPart {
-    Pelvis,
-    LegLeft,
-    ShinLeft,
-    LegRight,
-    ShinRight,
-    Torso,
-    ArmLeft,
-    ForearmLeft,
-    Head,
-    ArmRight,
-    ForearmRight,
-};
-inline constexpr int kHumanoidPartCount = 11;
+// The parts of a body, in building order: a part's parent comes before it. The names are the
+// part objects' names in a scene.
+// clang-format off
+#define THRONG_HUMANOID_PARTS(X) \
+    X(Pelvis, 0)                 \
+    X(LegLeft)                   \
+    X(ShinLeft)                  \
+    X(LegRight)                  \
+    X(ShinRight)                 \
+    X(Torso)                     \
+    X(ArmLeft)                   \
+    X(ForearmLeft)               \
+    X(Head)                      \
+    X(ArmRight)                  \
+    X(ForearmRight)
+// clang-format on
+enum class HumanoidPart { THRONG_HUMANOID_PARTS(THRONG_ENUM_MEMBER) };
+#define THRONG_HUMANOID_PART_ONE_(...) +1
+inline constexpr int kHumanoidPartCount = 0 THRONG_HUMANOID_PARTS(THRONG_HUMANOID_PART_ONE_);
+#undef THRONG_HUMANOID_PART_ONE_
 
 // What a part is as a solid, in its own space: a box, a sphere or an upright capsule.
 struct HumanoidPartShape {

@@ -130,6 +130,17 @@ TEST(Mesh, BuiltinsAreSharedAndAppendKeepsStreamsParallel) {
     EXPECT_FLOAT_EQ(m.boundsMax().z, 5.0f);
 }
 
+// The part objects are found by these names (ragdolls, skins, scenes), in this building order.
+TEST(Humanoid, EveryPartKeepsItsNameAndPlaceInTheBuildingOrder) {
+    const char* const expected[] = {"Pelvis",  "LegLeft",     "ShinLeft", "LegRight", "ShinRight",   "Torso",
+                                    "ArmLeft", "ForearmLeft", "Head",     "ArmRight", "ForearmRight"};
+    ASSERT_EQ(kHumanoidPartCount, static_cast<int>(std::size(expected)));
+    for (int i = 0; i < kHumanoidPartCount; ++i)
+        EXPECT_STREQ(Humanoid::PartName(static_cast<HumanoidPart>(i)), expected[i]) << i;
+    EXPECT_STREQ(Humanoid::PartName(static_cast<HumanoidPart>(kHumanoidPartCount)), "Part");
+    EXPECT_EQ(static_cast<int>(HumanoidPart::ForearmRight), kHumanoidPartCount - 1);
+}
+
 TEST(Humanoid, PartsArePivotedAtTheirJointsUnderTheRightParents) {
     testing::World world;
     GameObject& root = world.Spawn("Runner");
