@@ -19,11 +19,23 @@ void ContactTracker::Add(std::uint64_t sa, Collider* ca, std::uint64_t sb, Colli
     current_.push_back({sa, sb, ca, cb, payload});
 }
 
-std::vector<ContactTracker::Event> ContactTracker::Advance() {
-    // Stable, so the first payload of a repeated pair wins.
-    std::stable_sort(current_.begin(), current_.end(), Less);
-    current_.erase(std::unique(current_.begin(), current_.end(), Same), current_.end());
-    std::vector<Event> events;
+const std::vector<ContactTracker::Event>& ContactTracker::Advance() {
+    // In order, the first payload of a repeated pair winning. std::stable_sort would borrow a
+    // buffer from the heap every step; sorting the places with the place as the last key gives
+    // the same order from lists kept between steps.
+    order_.resize(current_.size());
+    for (std::size_t k = 0; k < order_.size(); ++k) order_[k] = static_cast<std::uint32_t>(k);
+    std::sort(order_.begin(), order_.end(), [this](std::uint32_t x, std::uint32_t y) {
+        const Pair& px = current_[x];
+        const Pair& py = current_[y];
+        return Less(px, py) || (Same(px, py) && x < y);
+    });
+    sorted_.clear();
+    for (std::uint32_t k : order_)
+        if (sorted_.empty() || !Same(sorted_.back(), current_[k])) sorted_.push_back(current_[k]);
+    current_.swap(sorted_);
+    std::vector<Event>& events = events_;
+    events.clear();
     events.reserve(current_.size() + last_.size());
     std::size_t i = 0, j = 0;
     while (i < last_.size() || j < current_.size()) {
@@ -61,6 +73,7 @@ bool ContactTracker::Names(const Collider* c) const {
 void ContactTracker::Clear() {
     last_.clear();
     current_.clear();
+    events_.clear();
 }
 
 }  // namespace engine

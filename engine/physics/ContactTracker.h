@@ -25,8 +25,9 @@ public:
 
     // A pair touching in this step (any order; repeats are merged, the first payload kept).
     void Add(std::uint64_t sa, Collider* ca, std::uint64_t sb, Collider* cb, int payload = -1);
-    // Ends the step: the events in order, and this step's pairs become the last step's.
-    std::vector<Event> Advance();
+    // Ends the step: the events in order, and this step's pairs become the last step's. The list
+    // is the tracker's own and holds until the next step ends.
+    const std::vector<Event>& Advance();
     // Takes every pair that names `c` out of the last step's pairs and returns them.
     std::vector<Pair> Forget(const Collider* c);
     // Whether a pair of the last step names `c`.
@@ -38,6 +39,9 @@ public:
 private:
     std::vector<Pair> last_;
     std::vector<Pair> current_;
+    std::vector<Event> events_;
+    std::vector<Pair> sorted_;          // the step's pairs in order, kept for its storage
+    std::vector<std::uint32_t> order_;  // places in the step's list, sorted
 };
 
 }  // namespace engine

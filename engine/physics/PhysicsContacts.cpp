@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -31,16 +32,42 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 
 // Components of `g` that implement handler interface H, as handles (callbacks may add or
-// destroy components while we go through them).
+// destroy components while we go through them). A callback may set off another delivery (a
+// collider switched off inside one is told its exits at once), so each nesting level fills a list
+// of its own; the lists stay, and once they have grown a delivery allocates nothing.
 template <class H>
-std::vector<std::pair<Handle<Component>, H*>> HandlersOf(GameObject& g) {
-    std::vector<std::pair<Handle<Component>, H*>> out;
-    for (auto& c : g.components()) {
-        if (c->destroying()) continue;
-        if (auto* h = dynamic_cast<H*>(c.get())) out.emplace_back(Handle<Component>(c.get()), h);
+class HandlerList {
+public:
+    using Entry = std::pair<Handle<Component>, H*>;
+
+    explicit HandlerList(GameObject& g) : list_(Level(depth_++)) {
+        list_.clear();
+        for (auto& c : g.components()) {
+            if (c->destroying()) continue;
+            if (auto* h = dynamic_cast<H*>(c.get())) list_.emplace_back(Handle<Component>(c.get()), h);
+        }
     }
-    return out;
-}
+    ~HandlerList() {
+        for (Entry& e : list_) e.first.reset();  // hold no object's anchor past the delivery
+        list_.clear();
+        --depth_;
+    }
+    HandlerList(const HandlerList&) = delete;
+    HandlerList& operator=(const HandlerList&) = delete;
+
+    auto begin() { return list_.begin(); }
+    auto end() { return list_.end(); }
+
+private:
+    // A deque: growing it for a deeper level leaves the shallower levels' lists where they are.
+    static std::vector<Entry>& Level(std::size_t depth) {
+        static std::deque<std::vector<Entry>> levels;
+        while (levels.size() <= depth) levels.emplace_back();
+        return levels[depth];
+    }
+    static inline std::size_t depth_ = 0;
+    std::vector<Entry>& list_;
+};
 
 bool Receives(const GameObject* g) { return g && g->activeInHierarchy() && !g->destroying(); }
 
@@ -181,7 +208,8 @@ void SendToHandlers(Collider& self, const Arg& arg, ContactTracker::Phase phase,
     for (int i = 0; i < n; ++i) {
         GameObject* g = targets[i];
         if (!Receives(g)) continue;
-        for (auto& [handle, h] : HandlersOf<Handler>(*g)) {
+        HandlerList<Handler> handlers(*g);
+        for (auto& [handle, h] : handlers) {
             if (!handle.alive() || !Receives(g)) continue;
             Handler* handler = h;
             World::Guard(names[slot], handle.get(), [&] { (handler->*calls[slot])(arg); });

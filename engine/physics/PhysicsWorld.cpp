@@ -331,8 +331,8 @@ void PhysicsWorld::Step(float dt) {
     aabbsStale_ = true;
 
     GatherCollisions();
-    auto triggerEvents = triggers_.Advance();
-    auto collisionEvents = collisions_.Advance();
+    const auto& triggerEvents = triggers_.Advance();
+    const auto& collisionEvents = collisions_.Advance();
     if (!world_.quitting()) Deliver(triggerEvents, collisionEvents);
 }
 

@@ -21,6 +21,11 @@
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ITriggerHandler.h"
+#include "engine/physics/InstallPhysics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/UiGeometry.h"
 #include "engine/ui/DrawItem.h"
 #include "game/gameplay/crowd/AlliesManager.h"
@@ -279,4 +284,53 @@ TEST(SteadyPlay, APulsingTextWhileAPopupClosesAndOpensAllocatesNothing) {
     }
     EXPECT_EQ(allocatingFrames, 0) << "frames that allocated:" << frames.str();
     EXPECT_FALSE(ui.vertices.empty()) << "the texts drew nothing: the frames measured were empty";
+}
+
+namespace {
+
+// Counts what a unit or a zone hears of its triggers.
+struct ZoneEars : engine::Component, engine::ITriggerHandler {
+    int enters = 0, stays = 0, exits = 0;
+    void OnTriggerEnter(engine::Collider&) override { ++enters; }
+    void OnTriggerStay(engine::Collider&) override { ++stays; }
+    void OnTriggerExit(engine::Collider&) override { ++exits; }
+};
+
+}  // namespace
+
+// A unit standing in a zone is told it stays every step, and one walking in and out is told it
+// enters and leaves; none of that may call operator new once the lists have grown.
+TEST(SteadyPlay, TriggerDeliveryAllocatesNothing) {
+    ASSERT_TRUE(alloc_count::Counting());
+    engine::testing::World world;
+    engine::InstallPhysics(world);
+    engine::GameObject& zone = world.Spawn("Zone");
+    auto& box = zone.Add<engine::BoxCollider>();
+    box.size = glm::vec3(2.0f);
+    box.isTrigger = true;
+    auto& zoneEars = zone.Add<ZoneEars>();
+    engine::GameObject& stayer = world.Spawn("Stayer");
+    stayer.Add<engine::SphereCollider>().radius = 0.4f;
+    stayer.Add<engine::Rigidbody>().isKinematic = true;
+    auto& stayerEars = stayer.Add<ZoneEars>();
+    engine::GameObject& walker = world.Spawn("Walker");
+    walker.transform()->position(glm::vec3(5, 0, 0));
+    walker.Add<engine::SphereCollider>().radius = 0.4f;
+    walker.Add<engine::Rigidbody>().isKinematic = true;
+    auto& walkerEars = walker.Add<ZoneEars>();
+    // In and out every other frame: enters, stays and exits in every stretch of frames.
+    auto frame = [&](int i) {
+        walker.transform()->position(glm::vec3(i % 4 < 2 ? 0.0f : 5.0f, 0, 0));
+        world.Step(1);
+    };
+    for (int i = 0; i < 8; ++i) frame(i);  // warm-up: every list reaches its size
+    const int stays = stayerEars.stays, enters = walkerEars.enters, exits = walkerEars.exits;
+    alloc_count::Scope scope;
+    for (int i = 8; i < 48; ++i) frame(i);
+    const auto allocations = scope.count();
+    EXPECT_EQ(allocations, 0u) << allocations << " allocations in 40 frames of trigger contacts";
+    EXPECT_GE(stayerEars.stays - stays, 30);  // every physics step, about 50 a second
+    EXPECT_EQ(walkerEars.enters - enters, 10);
+    EXPECT_EQ(walkerEars.exits - exits, 10);
+    EXPECT_GT(zoneEars.stays, 0);
 }
