@@ -75,7 +75,7 @@ def goals(runs):
     else:
         rows.append(("per-ally cost flat, 100 to 10,000", "within 20 %", None, None))
 
-    finale = first(runs, r"^BM_FinaleFrame")
+    finale = first(runs, r"^BM_FinaleFrame/300/") or first(runs, r"^BM_FinaleFrame")
     rows.append(("finale frame, 300 v 300", "no worse than before",
                  None if not finale else f"{ms(finale):.2f} ms", "compare" if finale else None))
 
@@ -102,10 +102,16 @@ def goals(runs):
     loads = {n: r for n, r in runs.items()
              if n.startswith("BM_StageLoad") and "main_ms" in r and "baked:0" not in n}
     if loads:
-        worst = max(loads.values(), key=lambda r: r["main_ms"])
-        stage = worst["name"].split("/")[1] if "/" in worst["name"] else worst["name"]
-        rows.append(("stage load, main-thread work", "<= 10 ms",
-                     f"{worst['main_ms']:.2f} ms (worst: {stage})", worst["main_ms"] <= 10.0))
+        # A stage's first load in a run is what a player waits for on a new stage; the mean over
+        # the benchmark's loads is mostly loads of a stage already read once (a retry).
+        for label, key in (("stage load, first in a run", "first_ms"), ("stage load, again (a retry)", "main_ms")):
+            have = [r for r in loads.values() if key in r]
+            if not have:
+                rows.append((label, "<= 10 ms", None, None))
+                continue
+            worst = max(have, key=lambda r: r[key])
+            stage = worst["name"].split("/")[1] if "/" in worst["name"] else worst["name"]
+            rows.append((label, "<= 10 ms", f"{worst[key]:.2f} ms (worst: {stage})", worst[key] <= 10.0))
     else:
         rows.append(("stage load, main-thread work", "<= 10 ms", None, None))
 
