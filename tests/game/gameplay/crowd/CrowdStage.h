@@ -18,6 +18,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/events/MessageInteractItem.h"
 #include "tests/game/gameplay/crowd/CrowdFixture.h"
+#include "tests/support/FighterAnimator.h"
 
 namespace crowdtest {
 
@@ -26,22 +27,7 @@ constexpr int kEnemyLayer = 9;
 
 // Every parameter the ally and its states drive; one state, so triggers stay readable.
 inline std::shared_ptr<engine::AnimatorController> AllyAnimator() {
-    using T = engine::AnimatorParameterType;
-    auto c = std::make_shared<engine::AnimatorController>();
-    auto param = [](const char* name, T type) {
-        engine::AnimatorParameter p;
-        p.name = name;
-        p.type = type;
-        return p;
-    };
-    for (const char* t : {"Attack", "InteruptAttack", "Jump", "Death", "Victory"})
-        c->parameters.push_back(param(t, T::Trigger));
-    for (const char* f : {"SpeedZ", "IdleSpeed"}) c->parameters.push_back(param(f, T::Float));
-    engine::AnimatorState idle;
-    idle.name = "Idle";
-    idle.clip = "Idle";
-    c->states = {idle};
-    return c;
+    return testsupport::FighterAnimator({"SpeedZ", "IdleSpeed"});
 }
 
 // An ally as its template builds it: tagged, with a model and animator, a body and a capsule.

@@ -36,6 +36,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/state/GameStateManager.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/FighterAnimator.h"
 
 namespace enemytest {
 
@@ -49,22 +50,7 @@ using EventLog = testsupport::EarlyEventLog;
 
 // Every parameter the fighters and their states drive; one state, so triggers stay readable.
 inline std::shared_ptr<engine::AnimatorController> FighterAnimator() {
-    using T = engine::AnimatorParameterType;
-    auto c = std::make_shared<engine::AnimatorController>();
-    auto param = [](const char* name, T type) {
-        engine::AnimatorParameter p;
-        p.name = name;
-        p.type = type;
-        return p;
-    };
-    for (const char* t : {"Attack", "InteruptAttack", "Jump", "Death", "Victory"})
-        c->parameters.push_back(param(t, T::Trigger));
-    for (const char* f : {"SpeedZ", "IdleSpeed"}) c->parameters.push_back(param(f, T::Float));
-    engine::AnimatorState idle;
-    idle.name = "Idle";
-    idle.clip = "Idle";
-    c->states = {idle};
-    return c;
+    return testsupport::FighterAnimator({"SpeedZ", "IdleSpeed"});
 }
 
 // A zone of the enemy: a sphere trigger on a child, on the Interact layer.

@@ -22,6 +22,7 @@
 #include "game/gameplay/events/MessageAttack.h"
 #include "game/gameplay/units/Character.h"
 #include "game/state/GameStateManager.h"
+#include "tests/support/FighterAnimator.h"
 
 namespace unittest {
 
@@ -48,24 +49,7 @@ public:
 };
 
 inline std::shared_ptr<engine::AnimatorController> FighterController() {
-    using engine::AnimatorParameterType;
-    auto c = std::make_shared<engine::AnimatorController>();
-    auto param = [](const char* name, AnimatorParameterType type) {
-        engine::AnimatorParameter p;
-        p.name = name;
-        p.type = type;
-        return p;
-    };
-    for (const char* t : {"Attack", "InteruptAttack", "Jump", "Death", "Victory"})
-        c->parameters.push_back(param(t, AnimatorParameterType::Trigger));
-    for (const char* f : {"Front Twist Flip", "SpeedZ"})
-        c->parameters.push_back(param(f, AnimatorParameterType::Float));
-    // One state and no transitions: nothing uses a trigger up, so a test reads what the states left.
-    engine::AnimatorState idle;
-    idle.name = "Idle";
-    idle.clip = "Idle";
-    c->states = {idle};
-    return c;
+    return testsupport::FighterAnimator({"Front Twist Flip", "SpeedZ"});
 }
 
 // A fighter with its body, built inactive and then switched on, as a pooled unit comes in.
