@@ -61,6 +61,10 @@ struct State {
     std::filesystem::path root;
     std::unordered_map<std::type_index, Loader> loaders;
     std::map<Key, std::shared_ptr<void>> cache;
+    // A path as asked for (no extension, "./" and all) -> the file it named, for the assets in
+    // the cache: a scene names the same material hundreds of times, and each ask would otherwise
+    // look the file up on disk again.
+    std::map<Key, std::string> resolved;
     std::unordered_map<const void*, std::string> paths;
     std::vector<Key> journal;  // cache entries in the order they came, so a failed load can take its own back
     std::set<Key> loading;
@@ -359,6 +363,11 @@ std::string Resources::DisplayPath(const std::string& path) {
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::string& path,
                                             std::string* error) {
     State& s = R();
+    const Key asked{type, path};
+    if (auto r = s.resolved.find(asked); r != s.resolved.end()) {
+        if (auto it = s.cache.find(Key{type, r->second}); it != s.cache.end()) return it->second;
+        s.resolved.erase(r);  // its asset was taken back (a failed load): look again
+    }
     Loader scratch;
     const Loader* loader = FindLoader(type, scratch);
     if (!loader) {
@@ -372,7 +381,10 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
         return nullptr;
     }
     const Key key{type, rel};
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        s.resolved[asked] = rel;
+        return it->second;
+    }
     if (s.loading.count(key)) {
         if (auto it = s.unfinishedPrefabs.find(rel); it != s.unfinishedPrefabs.end())
             return std::static_pointer_cast<void>(std::shared_ptr<Prefab>(it->second));
@@ -385,7 +397,10 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
         return nullptr;
     }
     auto out = Build(*loader, type, rel, prep.text, prep.json ? &*prep.json : nullptr, why);
-    if (!out) Report(why, error);
+    if (!out)
+        Report(why, error);
+    else
+        s.resolved[asked] = rel;
     return out;
 }
 
@@ -476,6 +491,7 @@ void Resources::UnloadAll() {
     ForgetKeptScenes();  // their plans hold prefabs and assets of this cache
     State& s = R();
     s.cache.clear();
+    s.resolved.clear();
     s.paths.clear();
     s.journal.clear();
 }

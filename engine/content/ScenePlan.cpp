@@ -474,11 +474,16 @@ std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& wh
     const std::size_t n = plan.nodes.size();
 
     // The components first: a constructor that throws stops the build before any object exists.
-    std::vector<std::vector<std::unique_ptr<Component>>> made(n);
+    // One list for the whole plan, node i's components from first[i]: a prefab is built every
+    // time a pool grows, and a list per object would be an allocation per object.
+    std::vector<std::size_t> first(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) first[i + 1] = first[i] + plan.nodes[i].components.size();
+    std::vector<std::unique_ptr<Component>> made;
+    made.reserve(first[n]);
     try {
         for (std::size_t i = 0; i < n; ++i)
             for (PlanComponent& pc : plan.nodes[i].components)
-                made[i].push_back(consume ? std::move(pc.component) : pc.info->Clone(*pc.component));
+                made.push_back(consume ? std::move(pc.component) : pc.info->Clone(*pc.component));
     } catch (...) {
         error = std::string("a component's constructor threw: ") + ExceptionText(std::current_exception());
         return {};
@@ -489,7 +494,7 @@ std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& wh
     std::vector<GameObject*> objects(n, nullptr);
     for (std::size_t i = 0; i < n; ++i) {
         const PlanNode& node = plan.nodes[i];
-        GameObject* g = w->CreateObject(node.name, scene);
+        GameObject* g = w->CreateObject(node.name, scene, node.components.size());
         objects[i] = g;
         Transform* t = g->transform();
         if (node.parent < 0) {
@@ -507,19 +512,19 @@ std::vector<GameObject*> BuildPlan(Plan& plan, Scene* scene, const Placement& wh
         if (node.parent < 0 && where.position) t->position(*where.position);
         if (node.parent < 0 && where.rotation) t->rotation(*where.rotation);
     }
-    std::vector<std::vector<Component*>> added(n);
+    std::vector<Component*> added(first[n], nullptr);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t k = 0; k < made[i].size(); ++k) {
-            std::unique_ptr<Component>& c = made[i][k];
-            if (!plan.nodes[i].components[k].enabled) c->enabled(false);
-            added[i].push_back(objects[i]->AddComponent(std::move(c)));
+        for (std::size_t k = first[i]; k < first[i + 1]; ++k) {
+            std::unique_ptr<Component>& c = made[k];
+            if (!plan.nodes[i].components[k - first[i]].enabled) c->enabled(false);
+            added[k] = objects[i]->AddComponent(std::move(c));
         }
     }
     for (const PlanReference& r : plan.references) {
         const auto node = static_cast<std::size_t>(r.node);
         const auto comp = static_cast<std::size_t>(r.component);
         const ComponentInfo* info = plan.nodes[node].components[comp].info;
-        void* slot = info->self(added[node][comp]);
+        void* slot = info->self(added[first[node] + comp]);
         for (const Locator& step : r.steps) slot = step(slot);
         r.kind->assign(slot, objects[static_cast<std::size_t>(r.target)]);
     }

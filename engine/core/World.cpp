@@ -109,7 +109,7 @@ Scene* World::NewScene(const std::string& name) {
     return scenes_.back().get();
 }
 
-GameObject* World::CreateObject(const std::string& name, Scene* scene) {
+GameObject* World::CreateObject(const std::string& name, Scene* scene, std::size_t components) {
     if (!scene) scene = activeScene_;
     auto g = std::unique_ptr<GameObject>(new GameObject(name, scene));
     GameObject* raw = g.get();
@@ -119,6 +119,7 @@ GameObject* World::CreateObject(const std::string& name, Scene* scene) {
     raw->transform_ = t.get();
     t->gameObject_ = raw;
     t->awoken_ = true;
+    if (components > 0) raw->components_.reserve(1 + components);
     raw->components_.push_back(std::move(t));
     scene->roots_.push_back(raw);
     raw->activeInHierarchy_ = true;

@@ -61,7 +61,8 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
 
     // Objects.
-    GameObject* CreateObject(const std::string& name, Scene* scene);
+    // `components`: how many more components are coming, so the object's list is made once.
+    GameObject* CreateObject(const std::string& name, Scene* scene, std::size_t components = 0);
     void Destroy(Object* object, float delaySeconds = 0.0f);
     std::size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
