@@ -2,6 +2,8 @@
 // A node of a scene: name, tag, layer, active flag, a transform and components.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -17,6 +19,15 @@ namespace detail {
 bool ComponentDestroying(const Component* c);
 const std::vector<Transform*>& ChildrenOf(const Transform* t);
 GameObject* ObjectOf(const Transform* t);
+// `c` as a T, or null. A final T is told by the component's type alone: the UI asks every frame
+// for each element's RectTransform, and a cast that walks the class tree is most of that ask.
+template <class T, class C>
+T* ComponentAs(C* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<C, T>)
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 }  // namespace detail
 
 class GameObject final : public Object {
@@ -69,14 +80,15 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) return t;
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !detail::ComponentDestroying(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get()))
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !detail::ComponentDestroying(c.get()))
                 out.push_back(t);
         return out;
     }
@@ -85,7 +97,7 @@ public:
     template <class T, class F>
     void ForEachComponent(F&& fn) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !detail::ComponentDestroying(c.get())) fn(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !detail::ComponentDestroying(c.get())) fn(t);
     }
     // Depth first, this object first; inactive objects only when asked.
     template <class T>
