@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -54,9 +55,26 @@ void RectTransform::Apply() {
 
 void RectTransform::ApplySubtree() {
     if (!gameObject()) return;  // not on an object yet (content sets layouts before attaching)
-    Apply();
+    const RectTransform* p = parentRect();
+    ApplySubtreeWithin(p ? p->rect() : Rect{});
+}
+
+// As Apply, with the parent's rectangle handed down: every element's rectangle is made once for
+// the walk, not again by each child and grandchild asking up the chain.
+void RectTransform::ApplySubtreeWithin(const Rect& parent) {
+    Pull();
+    Rect mine;
+    if (Canvas* c = drivingCanvas()) {
+        c->ApplyRootTransform();
+        mine = rect();
+    } else {
+        const glm::vec3 lp(ReferenceIn(parent) + anchored_, z_);
+        if (lp != transform()->localPosition()) transform()->localPosition(lp);
+        lastWritten_ = lp;
+        mine = RectIn(parent.size());
+    }
     for (Transform* child : transform()->children())
-        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->ApplySubtree();
+        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->ApplySubtreeWithin(mine);
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -74,8 +92,16 @@ Canvas* RectTransform::canvas() const {
 
 glm::vec2 RectTransform::AnchorReference() const {
     const RectTransform* p = parentRect();
-    const Rect pr = p ? p->rect() : Rect{};
-    return pr.min() + pr.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+    return ReferenceIn(p ? p->rect() : Rect{});
+}
+
+glm::vec2 RectTransform::ReferenceIn(const Rect& parent) const {
+    return parent.min() + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+Rect RectTransform::RectIn(glm::vec2 parentSize) const {
+    const glm::vec2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
+    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
 Rect RectTransform::rect() const {
@@ -84,9 +110,7 @@ Rect RectTransform::rect() const {
         return {-0.5f * size.x, -0.5f * size.y, size.x, size.y};
     }
     const RectTransform* p = parentRect();
-    const glm::vec2 parentSize = p ? p->rect().size() : glm::vec2(0.0f);
-    const glm::vec2 size = (anchorMax_ - anchorMin_) * parentSize + sizeDelta_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    return RectIn(p ? p->rect().size() : glm::vec2(0.0f));
 }
 
 void RectTransform::anchorMin(glm::vec2 v) {
@@ -183,15 +207,38 @@ void RectTransform::Stretch() {
 glm::mat4 RectTransform::localToWorld() const {
     if (!gameObject()) return glm::mat4(1.0f);
     if (Canvas* c = drivingCanvas()) return c->rootMatrix();
-    Pull();
-    glm::mat4 parent(1.0f);
-    if (const RectTransform* p = parentRect())
-        parent = p->localToWorld();
-    else if (Transform* t = transform()->parent())
-        parent = t->localToWorldMatrix();
-    const glm::vec3 lp(AnchorReference() + anchored_, z_);
-    return glm::translate(parent, lp) * glm::mat4_cast(transform()->localRotation()) *
-           glm::scale(glm::mat4(1.0f), transform()->localScale());
+    // Up to the canvas that drives the chain (or the first element without a rectangle above
+    // it), then down again, each level's rectangle made once: the draw asks this of every
+    // element, and asking each parent for its matrix and its rectangle apart made it climb the
+    // chain once per level.
+    thread_local std::vector<const RectTransform*> chain;
+    chain.clear();
+    glm::mat4 m(1.0f);
+    Rect parentRect{};
+    for (const RectTransform* at = this;;) {
+        const RectTransform* p = at->parentRect();
+        if (!p) {
+            if (Transform* t = at->transform()->parent()) m = t->localToWorldMatrix();
+            chain.push_back(at);
+            break;
+        }
+        chain.push_back(at);
+        if (Canvas* c = p->drivingCanvas()) {
+            m = c->rootMatrix();
+            parentRect = p->rect();
+            break;
+        }
+        at = p;
+    }
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const RectTransform* at = chain[i];
+        at->Pull();
+        const glm::vec3 lp(at->ReferenceIn(parentRect) + at->anchored_, at->z_);
+        m = glm::translate(m, lp) * glm::mat4_cast(at->transform()->localRotation()) *
+            glm::scale(glm::mat4(1.0f), at->transform()->localScale());
+        parentRect = at->RectIn(parentRect.size());
+    }
+    return m;
 }
 
 void RectTransform::GetLocalCorners(glm::vec3 (&c)[4]) const {

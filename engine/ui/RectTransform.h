@@ -86,6 +86,10 @@ private:
     void Bind() const;
     void Pull() const;
     glm::vec2 AnchorReference() const;
+    // The same from the parent's rectangle, given.
+    glm::vec2 ReferenceIn(const Rect& parent) const;
+    Rect RectIn(glm::vec2 parentSize) const;
+    void ApplySubtreeWithin(const Rect& parent);
     Canvas* drivingCanvas() const;
 
     glm::vec2 anchorMin_{0.5f};

@@ -143,4 +143,62 @@ TEST_F(UiFixture, AFitterGrowsALabelWithItsTextInsideAColumn) {
     EXPECT_TRUE(uitest::Near(RectTransform::Of(&badge)->rect().size(), {30, 24}));
 }
 
+// Controllers that write down when the pass reaches them; one given `relayout` lays out a
+// branch of its own from inside the pass, as code that needs sizes at once does.
+struct Log {
+    std::vector<std::string> calls;
+};
+struct Noter {
+    Log* log = nullptr;
+    std::string label;
+    RectTransform* relayout = nullptr;
+    void Note(const char* axis) {
+        log->calls.push_back(label + ":" + axis);
+        if (relayout) LayoutRebuilder::ForceRebuildLayoutImmediate(relayout);
+    }
+};
+struct Recorder : engine::Component, engine::ILayoutController, Noter {
+    void SetLayoutHorizontal() override { Note("h"); }
+    void SetLayoutVertical() override { Note("v"); }
+};
+struct SelfRecorder : engine::Component, engine::ILayoutSelfController, Noter {
+    void SetLayoutHorizontal() override { Note("h"); }
+    void SetLayoutVertical() override { Note("v"); }
+};
+template <class T>
+T& Noting(engine::GameObject& g, Log& log, const char* label, RectTransform* relayout = nullptr) {
+    T& c = g.Add<T>();
+    c.log = &log;
+    c.label = label;
+    c.relayout = relayout;
+    return c;
+}
+
+// Each enabled controller of an object is asked once an axis, the object's own sizer first and
+// the rest in their order, its children after it; one that lays a branch out itself in the
+// middle of the pass takes nothing away from the controllers beside it.
+TEST_F(UiFixture, ControllersRunOnceAnAxisSizersFirstAlsoWhenOneLaysOutABranchItself) {
+    Log log;
+    auto& panel = Box("Panel", {0, 0}, {400, 400});
+    auto& side = Box("Side", &panel, {0, 0}, {50, 50});
+    auto& child = Box("Child", &panel, {0, 0}, {50, 50});
+    Noting<Recorder>(panel, log, "a", RectTransform::Of(&side));
+    Noting<SelfRecorder>(panel, log, "self");
+    Noting<Recorder>(panel, log, "b");
+    Noting<Recorder>(panel, log, "off").enabled(false);
+    Noting<Recorder>(side, log, "side");
+    Noting<SelfRecorder>(child, log, "child");
+
+    LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(&panel));
+    // "a" lays out the side branch from inside its own turn, each time it is asked.
+    const std::vector<std::string> expected = {"self:h", "a:h",     "side:h", "side:v", "b:h",
+                                               "side:h", "child:h", "self:v", "a:v",    "side:h",
+                                               "side:v", "b:v",     "side:v", "child:v"};
+    EXPECT_EQ(log.calls, expected);
+
+    log.calls.clear();
+    world.Step(1);  // the frame's own pass over the canvas asks the same
+    EXPECT_EQ(log.calls, expected);
+}
+
 }  // namespace

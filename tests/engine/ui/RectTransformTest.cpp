@@ -1,5 +1,7 @@
 // Rect transforms: rectangles and corners for anchor and pivot combinations, and staying one
 // with the Transform (tweens move either, sizes flow down to children).
+#include <vector>
+
 #include "UiFixture.h"
 
 namespace {
@@ -123,6 +125,55 @@ TEST_F(UiFixture, ChildrenFollowTheirParentsSizeAndTheScreen) {
     world.Step(1);
     EXPECT_TRUE(Near(rt->screenRect().max(), {1680, 2220}));
     EXPECT_TRUE(Near(glm::vec2(g.transform()->position()), {1680, 2220}));
+}
+
+// Six levels of anchors, pivots and offsets, each placed within its parent by the anchor rule
+// worked out here on the canvas's own span. The frame's layout pass and the draw's matrices
+// reach every level the same way, on the first frame and after the screen changes under them.
+TEST_F(UiFixture, EveryLevelOfADeepBranchSitsWhereItsAnchorsPutItFrameAfterFrame) {
+    struct Level {
+        glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
+    };
+    const Level levels[] = {
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -200}, {10, 20}},      // stretched, inset
+        {{0, 1}, {0, 1}, {0, 1}, {300, 400}, {5, -5}},               // the top-left corner
+        {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0}, {0, 60}, {0, 7}},  // half the width, a band
+        {{0, 0}, {1, 1}, {1, 1}, {-20, -20}, {-3, 0}},
+        {{1, 0}, {1, 0}, {1, 0}, {10, 12}, {0, 0}},  // the bottom-right corner
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {1, -1}},
+    };
+    std::vector<engine::GameObject*> objects;
+    engine::GameObject* parent = canvas->gameObject();
+    for (const Level& l : levels) {
+        engine::GameObject& g = world.Spawn("Level", *parent);
+        auto* rt = RectTransform::Of(&g);
+        rt->anchorMin(l.anchorMin);
+        rt->anchorMax(l.anchorMax);
+        rt->pivot(l.pivot);
+        rt->sizeDelta(l.sizeDelta);
+        rt->anchoredPosition(l.anchored);
+        objects.push_back(&g);
+        parent = &g;
+    }
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        engine::Screen::SetSize(static_cast<int>(1080 * scale), static_cast<int>(1920 * scale));
+        world.Step(1);
+        // In canvas units from the canvas's bottom-left corner; the screen shows them `scale` big.
+        glm::vec2 min(0.0f), size(1080.0f, 1920.0f);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Level& l = levels[i];
+            const glm::vec2 lo = min + size * l.anchorMin, hi = min + size * l.anchorMax;
+            const glm::vec2 at = lo + (hi - lo) * l.pivot + l.anchored;
+            size = size * (l.anchorMax - l.anchorMin) + l.sizeDelta;
+            min = at - size * l.pivot;
+            auto* rt = objects[i]->GetComponent<RectTransform>();
+            EXPECT_TRUE(Near(rt->screenRect().min(), min * scale));
+            EXPECT_TRUE(Near(rt->screenRect().max(), (min + size) * scale));
+            EXPECT_TRUE(Near(glm::vec2(objects[i]->transform()->position()), at * scale));
+        }
+    }
 }
 
 }  // namespace
