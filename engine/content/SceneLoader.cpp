@@ -44,6 +44,7 @@ std::vector<KeptScene>& KeptScenes() {
 struct Prefetch {
     std::filesystem::path file;
     std::future<std::pair<std::string, std::optional<Json>>> parsed;  // the text and its document
+    std::future<void> freed;  // the last document read into a plan, let go of on a worker
 };
 int parsedAhead = 0;
 Prefetch& Pending() {
@@ -60,6 +61,14 @@ std::optional<Json> TakePrefetched(const std::filesystem::path& file, const std:
     if (read != text || !doc) return std::nullopt;
     ++parsedAhead;
     return std::move(doc);
+}
+
+// A stage's document is a tree of some ten thousand nodes; once its plan is read, taking it
+// apart is work the main thread need not wait for.
+void FreeOnWorker(Json&& doc) {
+    Prefetch& p = Pending();
+    if (p.freed.valid()) p.freed.wait();
+    p.freed = std::async(std::launch::async, [done = std::move(doc)]() mutable { Json().swap(done); });
 }
 
 bool ValidSceneName(const std::string& name) {
@@ -99,6 +108,7 @@ bool LoadSceneJson(const std::filesystem::path& file, Scene& scene, std::string&
             Resources::NestedLoad nested;  // the prefabs it names report to this load
             if (!content_detail::ReadScenePlan(*doc, display, *plan, error)) return false;
         }
+        FreeOnWorker(std::move(*doc));
         std::erase_if(kept, [&](const KeptScene& k) { return k.file == file; });
         if (kept.size() >= kKeptScenes) kept.pop_back();
         kept.insert(kept.begin(), KeptScene{file, std::move(*text), std::move(plan)});
