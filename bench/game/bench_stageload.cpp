@@ -6,11 +6,14 @@
 // baked:1 is the game as shipped (the stage's navigation mesh read from its bake); baked:0
 // builds the mesh from the ground at every load, as stage loads did before the bakes.
 // first_ms is the first load of the run by itself (the stage's file parsed then); main_ms the
-// mean over every load, the later ones built from the plan kept of the file.
+// mean over every load, the later ones built from the plan kept of the file. The *_cpu_ms
+// figures are the same work counted in the main thread's own processor time, which a busy
+// machine taking the core away now and then does not inflate.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "app/Boot.h"
@@ -32,10 +35,30 @@ using Clock = std::chrono::steady_clock;
 using game::GameState;
 using game::GameStateManager;
 
-double StepMs(engine::testing::World& world) {
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// One frame's wall-clock and main-thread processor milliseconds.
+struct FrameMs {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+FrameMs StepMs(engine::testing::World& world) {
+    const double c0 = ThreadCpuMs();
     const auto t0 = Clock::now();
     world.Step(1);
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double cpu = ThreadCpuMs() - c0;
+    return {wall, cpu};
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 void BM_StageLoad(benchmark::State& state) {
@@ -64,12 +87,17 @@ void BM_StageLoad(benchmark::State& state) {
         const auto stage = catalog->list[index];
         const std::string scene = stage->id.value_or("");
         // An idle frame on the main screen: what every frame costs anyway.
-        std::vector<double> idle;
-        for (int i = 0; i < 31; ++i) idle.push_back(StepMs(world));
-        std::nth_element(idle.begin(), idle.begin() + 15, idle.end());
-        const double idleMs = idle[15];
+        std::vector<double> idle, idleCpu;
+        for (int i = 0; i < 31; ++i) {
+            const FrameMs f = StepMs(world);
+            idle.push_back(f.wall);
+            idleCpu.push_back(f.cpu);
+        }
+        const double idleMs = Median(idle);
+        const double idleCpuMs = Median(idleCpu);
 
         double peak = 0.0, frames = 0.0, allocations = 0.0, total = 0.0, first = -1.0;
+        double totalCpu = 0.0, firstCpu = -1.0;
         for (auto _ : state) {
             // As in a fresh run: no mesh kept in memory from the load before.
             engine::NavMeshBuilder::ForgetKept();
@@ -78,18 +106,21 @@ void BM_StageLoad(benchmark::State& state) {
             // The stage a player of that level is given, as the play flow picks it.
             game::DataManager::gameData->user->level = static_cast<int>(index);
             GameStateManager::LoadGame();
-            double work = 0.0;
+            double work = 0.0, workCpu = 0.0;
             int n = 0;
             for (; n < 1200; ++n) {
-                const double ms = StepMs(world);
-                work += std::max(0.0, ms - idleMs);
-                peak = std::max(peak, ms);
+                const FrameMs ms = StepMs(world);
+                work += std::max(0.0, ms.wall - idleMs);
+                workCpu += std::max(0.0, ms.cpu - idleCpuMs);
+                peak = std::max(peak, ms.wall);
                 if (GameStateManager::CurrentState() == GameState::Idle) break;
             }
             allocations += static_cast<double>(heap.count());
             frames += n + 1;
             total += work;
+            totalCpu += workCpu;
             if (first < 0.0) first = work;
+            if (firstCpu < 0.0) firstCpu = workCpu;
             state.SetIterationTime(work / 1000.0);
             if (GameStateManager::CurrentState() != GameState::Idle ||
                 !engine::SceneManager::GetSceneByName(scene)) {
@@ -102,6 +133,8 @@ void BM_StageLoad(benchmark::State& state) {
         // The first of the loads alone: the stage's file read and parsed for the first time in
         // the run. The loads after it build from the plan kept of the file, as a retry does.
         state.counters["first_ms"] = first;
+        state.counters["main_cpu_ms"] = totalCpu / loads;
+        state.counters["first_cpu_ms"] = firstCpu;
         state.counters["peak_frame_ms"] = peak;
         state.counters["idle_frame_ms"] = idleMs;
         state.counters["frames"] = frames / loads;
