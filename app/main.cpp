@@ -52,9 +52,20 @@ constexpr const char* kGameVersion = "throng 0.1.0";
 void Fail(const std::string& line) { std::fprintf(stderr, "throng: %s\n", line.c_str()); }
 
 // THRONG_FIRST_FRAME_MARK set: one line on stderr once the first frame is drawn (presented in a
-// window), for measuring how long the game takes to show something. Never in the trace: the
-// milliseconds differ from run to run.
+// window), for measuring how long the game takes to show something, and one at each step before
+// it, so the time can be told apart. Never in the trace: the milliseconds differ from run to run.
 constexpr const char* kFirstFrameMark = "[launch] first frame drawn";
+
+bool LaunchMarksAsked() {
+    const char* mark = std::getenv("THRONG_FIRST_FRAME_MARK");
+    return mark && *mark;
+}
+
+void MarkLaunchStep(const char* step, std::chrono::steady_clock::time_point mainEntered) {
+    const std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - mainEntered;
+    std::fprintf(stderr, "%s, %.1f ms after main started\n", step, since.count());
+    std::fflush(stderr);
+}
 
 // The data folder as a run finds it, for a recording: every plain file at its top.
 std::map<std::string, std::string> DataFiles(const fs::path& dir) {
@@ -330,6 +341,8 @@ int main(int argc, char** argv) {
     {
         engine::World world("Main");
         std::unique_ptr<engine::Backend> backend = app::MakeBackend(headless, !screenshot.empty());
+        // The platform's slow start (a GL driver's) goes on while the game and its first scene load.
+        backend->StartEarly();
         if (player) backend = player->Wrap(std::move(backend));
         if (!recordFile.empty()) backend = recorder.Wrap(std::move(backend));
         if (!screenshot.empty()) engine::ScreenCapture::keepLastFrame(true);
@@ -341,19 +354,22 @@ int main(int argc, char** argv) {
                          "throng: headless with no --frames: playing until interrupted (Ctrl-C or SIGTERM "
                          "quits and saves)\n");
         std::string bootError;
-        if (!app::Boot(world, {backend->headless()}, &bootError)) {
+        const bool marks = LaunchMarksAsked();
+        if (marks) MarkLaunchStep("[launch] command line read", mainEntered);
+        const bool booted = app::Boot(world, {backend->headless()}, &bootError);
+        if (marks && booted) MarkLaunchStep("[launch] game installed, start-up scene loaded", mainEntered);
+        if (!booted) {
             failure = "the start-up scene did not load, nothing was played: " + bootError;
             code = 1;
         } else {
             if (botGoal) game::AutoPilot::Install(*botGoal);
             engine::Application application(world, std::move(backend), {frames});
-            if (const char* mark = std::getenv("THRONG_FIRST_FRAME_MARK"); mark && *mark) {
+            if (marks) {
+                application.afterInit = [mainEntered] {
+                    MarkLaunchStep("[launch] platform started", mainEntered);
+                };
                 application.afterFrame = [mainEntered](long frame) {
-                    if (frame != 1) return;
-                    const std::chrono::duration<double, std::milli> since =
-                        std::chrono::steady_clock::now() - mainEntered;
-                    std::fprintf(stderr, "%s, %.1f ms after main started\n", kFirstFrameMark, since.count());
-                    std::fflush(stderr);
+                    if (frame == 1) MarkLaunchStep(kFirstFrameMark, mainEntered);
                 };
             }
             code = application.Run();

@@ -78,9 +78,40 @@ def goals(runs):
     finale = first(runs, r"^BM_FinaleFrame/300/") or first(runs, r"^BM_FinaleFrame")
     rows.append(("finale frame, 300 v 300", "no worse than before",
                  None if not finale else f"{ms(finale):.2f} ms", "compare" if finale else None))
+    # The fight is held to the crowd's own budget: 2 ms for 1,000 is 2 us a fighter, flat.
+    fights = {}
+    for name, run in runs.items():
+        m = re.match(r"BM_FinaleFrame/(\d+)(/|$)", name)
+        if m and "per_fighter" in run:
+            fights[int(m.group(1))] = run
+    if finale and "per_fighter" in finale:
+        per = finale["per_fighter"] * 1e6
+        rows.append(("finale cost per fighter, 300 v 300", "<= 2 us", f"{per:.1f} us", per <= 2.0))
+    else:
+        rows.append(("finale cost per fighter, 300 v 300", "<= 2 us", None, None))
+    if len(fights) >= 2:
+        sides = sorted(fights)
+        lo = min(r["per_fighter"] for r in fights.values())
+        hi = max(r["per_fighter"] for r in fights.values())
+        spread = hi / lo - 1.0 if lo > 0 else float("inf")
+        rows.append((f"finale per-fighter cost flat, {sides[0]:,} to {sides[-1]:,} a side", "within 20 %",
+                     f"{spread * 100:.0f} % ({lo * 1e6:.1f}-{hi * 1e6:.1f} us)", spread <= 0.20))
+    if finale and "allocs_per_frame" in finale:
+        a = finale["allocs_per_frame"]
+        rows.append(("allocations per finale frame, 300 v 300", "0", f"{a:g}", a == 0))
+    # A gate that multiplies a big crowd spawns thousands at once: it must cost in proportion.
+    spawn = {}
+    for name, run in runs.items():
+        m = re.match(r"BM_CrowdSpawn/(\d+)(/|$)", name)
+        if m:
+            spawn[int(m.group(1))] = ms(run)
+    if 1000 in spawn and 10000 in spawn and spawn[1000] > 0:
+        ratio = spawn[10000] / spawn[1000]
+        rows.append(("spawning 10,000 at once against 1,000", "<= 10x (linear)",
+                     f"{ratio:.1f}x ({spawn[1000]:.0f} / {spawn[10000]:.0f} ms)", ratio <= 10.0))
 
     allocs = [r["allocs_per_frame"] for r in frames.values() if "allocs_per_frame" in r]
-    rows.append(("allocations per steady frame", "0", None if not allocs else f"{max(allocs):g}",
+    rows.append(("allocations per steady frame, crowd running", "0", None if not allocs else f"{max(allocs):g}",
                  None if not allocs else max(allocs) == 0))
 
     for label, pattern in (("save, 200 stages", r"^BM_SaveToBytes$"), ("load, 200 stages", r"^BM_LoadFromBytes$")):

@@ -14,6 +14,10 @@
 #include <system_error>
 #include <thread>
 
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "engine/audio/AudioStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -168,6 +172,8 @@ namespace {
 // only the samples being made, so a clip released meanwhile goes as it would have.
 class Decoder {
 public:
+    static constexpr int kWorkerNice = 10;
+    static constexpr const char* kWorkerName = "sound decoder";
     static Decoder& Get() {
         static Decoder decoder;
         return decoder;
@@ -193,6 +199,10 @@ public:
 
 private:
     void Run() {
+        // Decoding ahead is background work: it yields to the frame (launch, the first stage's
+        // frames), and whatever a frame needs before the worker has it is decoded where asked.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
+        ::pthread_setname_np(::pthread_self(), kWorkerName);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/gpu/GlPrograms.h"
 #include "engine/gpu/GpuResource.h"
 #include "engine/gpu/GraphicsDevice.h"
-#include "engine/gpu/Shaders.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
@@ -25,52 +25,14 @@ namespace {
 constexpr GLuint kInstanceAttribute = 4;   // four columns of the model matrix, then the colour
 constexpr std::size_t kVertexFloats = 12;  // position 3, normal 3, uv 2, colour 4
 
-GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-// Compiles and links one program; 0 with `error` set on failure.
-GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-        error = std::string("shader link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
-ShaderDialect CurrentDialect() {
-    return GraphicsDevice::version().find("OpenGL ES") != std::string::npos ? ShaderDialect::Es300
-                                                                            : ShaderDialect::Desktop330;
+// The bound texture samples as `texture` asks.
+void SetSampling(const Texture2D& texture) {
+    const GLint filter = texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture.wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 bool OwnedHere(const std::shared_ptr<GpuResource>& r) {
@@ -99,39 +61,27 @@ void GLRenderer::Release() {
 }
 
 bool GLRenderer::Ready() {
-    if (context_ == GraphicsDevice::generation() && program_) return true;
-    if (context_ == GraphicsDevice::generation() && failed_) return false;
+    if (context_ == GraphicsDevice::generation()) return true;
     // A new context: whatever we had belonged to the old one.
     program_ = 0;
     instanceBuffer_ = 0;
     instanceCapacity_ = 0;
     context_ = GraphicsDevice::generation();
-    failed_ = true;
+    failed_ = false;
+    framesBegun_ = 0;
     error_.clear();
-    const bool es = GraphicsDevice::version().find("OpenGL ES") != std::string::npos;
-    const ShaderDialect dialect = es ? ShaderDialect::Es300 : ShaderDialect::Desktop330;
-    GLuint vs = Compile(GL_VERTEX_SHADER, Shaders::MeshVertex(dialect), error_);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, Shaders::MeshFragment(dialect), error_) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    return true;
+}
+
+bool GLRenderer::MeshProgramReady() {
+    if (!Ready()) return false;
+    if (program_) return true;
+    if (failed_) return false;
+    failed_ = true;
+    program_ = GlPrograms::Take(GlPrograms::Kind::Mesh);
+    if (!program_) program_ = GlPrograms::Make(GlPrograms::Kind::Mesh, error_);
+    if (!program_) {
         Log::Error("Renderer: " + error_);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
-        error_ = std::string("shader link: ") + log;
-        Log::Error("Renderer: " + error_);
-        glDeleteProgram(program_);
-        program_ = 0;
         return false;
     }
     u_.viewProjection = glGetUniformLocation(program_, "u_viewProjection");
@@ -229,12 +179,7 @@ std::uint32_t GLRenderer::TextureName(const Texture2D& texture) {
                         flipped.data() + static_cast<std::size_t>(y) * row);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-        const GLint filter = texture.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        const GLint wrap = texture.wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        SetSampling(texture);
         res->version = texture.version();
     }
     return res->texture;
@@ -244,6 +189,9 @@ void GLRenderer::BeginFrame(int surfaceWidth, int surfaceHeight, bool anyCamera)
     surfaceWidth_ = surfaceWidth;
     surfaceHeight_ = surfaceHeight;
     if (!Ready()) return;
+    // The first screen seldom shows a mesh: the mesh program is made when a pass first has one
+    // to draw, or on the second frame at the latest, so a stage's first frames never wait for it.
+    if (++framesBegun_ >= 2) MeshProgramReady();
     // The window's own framebuffer is not always 0; texture passes come back to it.
     GLint screen = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screen);
@@ -292,6 +240,13 @@ void GLRenderer::DrawPass(const CameraPass& pass, RenderStats& stats) {
         glClear(bits);
         glDisable(GL_SCISSOR_TEST);
     }
+    const auto drawsAny = [](const std::vector<DrawBatch>& list) {
+        return std::any_of(list.begin(), list.end(), [](const DrawBatch& b) {
+            return b.instanceCount > 0 && b.mesh && b.mesh->indexCount() > 0;
+        });
+    };
+    if (!drawsAny(pass.opaque) && !drawsAny(pass.transparent)) return;  // a clear is all it is
+    if (!MeshProgramReady()) return;
 
     glUseProgram(program_);
     glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
@@ -379,7 +334,8 @@ bool GLRenderer::UiReady() {
     uiContext_ = GraphicsDevice::generation();
     uiFailed_ = true;
     std::string error;
-    uiProgram_ = Link(Shaders::UiVertex(CurrentDialect()), Shaders::UiFragment(CurrentDialect()), error);
+    uiProgram_ = GlPrograms::Take(GlPrograms::Kind::Ui);
+    if (!uiProgram_) uiProgram_ = GlPrograms::Make(GlPrograms::Kind::Ui, error);
     if (!uiProgram_) {
         error_ = "UI " + error;
         Log::Error("Renderer: " + error_);
@@ -407,17 +363,14 @@ bool GLRenderer::UiReady() {
     return true;
 }
 
-std::uint32_t GLRenderer::UiTextureName(const Texture2D& texture) {
-    if (!UiAtlas::Is(&texture)) return TextureName(texture);
-    auto& res = const_cast<Texture2D&>(texture).gpu;
-    int first = 0, end = 0;
-    const bool dirty = UiAtlas::TakeDirtyRows(first, end);
-    // A new picture on an atlas already uploaded: only its rows go up again, not the whole atlas.
-    if (!OwnedHere(res) || res->version == texture.version() || !dirty) return TextureName(texture);
-    glBindTexture(GL_TEXTURE_2D, res->texture);
+namespace {
+
+// Rows [first, end) of `texture` (counted from the top) into the bound texture of the same size.
+void UploadRows(const Texture2D& texture, int first, int end) {
     const int w = texture.width(), h = texture.height();
     first = std::clamp(first, 0, h);
     end = std::clamp(end, first, h);
+    if (end == first) return;
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> flipped(static_cast<std::size_t>(end - first) * row);
     // GL counts rows from the bottom: the band's last row comes first.
@@ -426,6 +379,39 @@ std::uint32_t GLRenderer::UiTextureName(const Texture2D& texture) {
                     flipped.data() + static_cast<std::size_t>(end - 1 - y) * row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, h - end, w, end - first, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+}
+
+}  // namespace
+
+std::uint32_t GLRenderer::UiTextureName(const Texture2D& texture) {
+    if (!UiAtlas::Is(&texture)) return TextureName(texture);
+    auto& res = const_cast<Texture2D&>(texture).gpu;
+    int first = 0, end = 0;
+    const bool dirty = UiAtlas::TakeDirtyRows(first, end);
+    if (!OwnedHere(res)) {
+        // A new atlas: room for all of it, but only the rows that hold pictures go up; the rows
+        // below them are never sampled until a picture is copied there, and then they go up too.
+        res = std::make_shared<GpuResource>();
+        res->kind = GpuResource::Kind::Texture;
+        res->context = GraphicsDevice::generation();
+        glGenTextures(1, &res->texture);
+        glBindTexture(GL_TEXTURE_2D, res->texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        SetSampling(texture);
+        UploadRows(texture, 0, UiAtlas::usedRows());
+        res->version = texture.version();
+        return res->texture;
+    }
+    glBindTexture(GL_TEXTURE_2D, res->texture);
+    // A new picture on an atlas already uploaded: only its rows go up again, not the whole atlas
+    // (all its pictures when the rows were taken by another renderer).
+    if (res->version != texture.version()) {
+        if (dirty)
+            UploadRows(texture, first, end);
+        else
+            UploadRows(texture, 0, UiAtlas::usedRows());
+    }
     res->version = texture.version();
     return res->texture;
 }
@@ -474,8 +460,7 @@ void GLRenderer::DrawUi(const UiGeometry& ui, RenderStats& stats) {
 }
 
 void GLRenderer::EndFrame() {
-    if (context_ == GraphicsDevice::generation() && program_)
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    if (context_ == GraphicsDevice::generation()) glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
 }
 
 }  // namespace engine

@@ -26,7 +26,10 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // The context's state is ours (made again after a context change).
     bool Ready();
+    // The mesh program, compiled on first use; false (logged once) when it cannot be.
+    bool MeshProgramReady();
     bool UiReady();
     void Release();
     std::uint32_t MeshVao(const Mesh& mesh);
@@ -38,6 +41,7 @@ private:
 
     std::uint64_t context_ = 0;
     bool failed_ = false;
+    long framesBegun_ = 0;  // in this context
     std::string error_;
     std::uint32_t program_ = 0;
     std::uint32_t instanceBuffer_ = 0;

@@ -15,20 +15,20 @@ namespace engine {
 
 namespace {
 
-// GL rows run bottom to top; ours top to bottom.
+// GL rows run bottom to top; ours top to bottom: read straight into the image and turn it over in
+// place, with no second copy of the frame.
 PixelImage ReadBound(int width, int height) {
     PixelImage img;
     img.width = width;
     img.height = height;
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) *
-                                  4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    img.rgba.resize(raw.size());
     const std::size_t row = static_cast<std::size_t>(img.width) * 4;
-    for (int y = 0; y < img.height; ++y)
-        std::copy_n(raw.data() + static_cast<std::size_t>(img.height - 1 - y) * row, row,
-                    img.rgba.data() + static_cast<std::size_t>(y) * row);
+    img.rgba.resize(row * static_cast<std::size_t>(img.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    for (int top = 0, bottom = img.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(img.rgba.data() + static_cast<std::size_t>(top) * row,
+                         img.rgba.data() + static_cast<std::size_t>(top + 1) * row,
+                         img.rgba.data() + static_cast<std::size_t>(bottom) * row);
     return img;
 }
 

@@ -16,6 +16,7 @@ int Application::Run() {
         Log::Error(std::string("Cannot start the ") + backend_->name() + " platform: " + error);
         return 1;
     }
+    if (afterInit) afterInit();
     bool signalSeen = false;
     // A quit signal is the player's quit: the loop ends here and the normal quit below runs.
     auto quitOnSignal = [&] {

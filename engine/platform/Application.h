@@ -20,6 +20,8 @@ public:
     Application(World& world, std::unique_ptr<Backend> backend, Options options);
     // Runs the loop; returns the process exit code.
     int Run();
+    // Called once the platform has started, before the first frame (launch timing).
+    std::function<void()> afterInit;
     // Called after each frame (tools, screenshots, bots).
     std::function<void(long frame)> afterFrame;
     Backend& backend() { return *backend_; }

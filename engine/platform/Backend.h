@@ -14,6 +14,9 @@ public:
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     virtual bool headless() const = 0;
+    // Begins what of the platform's start can go on while the game loads (on a worker); Init
+    // finishes it. Called at most once, before Init.
+    virtual void StartEarly() {}
     // Returns false with `error` when the platform cannot start.
     virtual bool Init(std::string* error) = 0;
     // Platform events become input, pause/resume and quit requests on the world.

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/gpu/GlBackend.h"
+#include "engine/gpu/GlPrograms.h"
 #include "engine/gpu/GraphicsDevice.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
@@ -26,10 +27,10 @@ bool SdlBackend::DisplayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-bool SdlBackend::Init(std::string* error) {
+bool SdlBackend::OpenWindow(std::string& error) {
+    // SDL's error text belongs to the thread that met it: it is read here.
     auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + SDL_GetError();
-        Shutdown();
+        error = what + ": " + SDL_GetError();
         return false;
     };
     if (options_.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -39,7 +40,6 @@ bool SdlBackend::Init(std::string* error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start SDL video");
     sdlStarted_ = true;
-    InstallSdlVibrator();
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -55,7 +55,39 @@ bool SdlBackend::Init(std::string* error) {
     if (!context_) return fail("cannot make an OpenGL 3.3 core context");
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
         return fail("cannot use the OpenGL context");
+    return true;
+}
+
+void SdlBackend::StartEarly() {
+    if (!options_.offscreen || opening_.joinable() || window_) return;
+    openedEarly_ = true;
+    opening_ = std::thread([this] {
+        if (!OpenWindow(earlyError_)) return;
+        GlPrograms::CompileAhead();
+        // The context moves to the thread that draws: it may be current on one thread only.
+        if (SDL_GL_MakeCurrent(window_, nullptr) != 0)
+            earlyError_ = std::string("cannot hand the OpenGL context over: ") + SDL_GetError();
+    });
+}
+
+bool SdlBackend::Init(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        Shutdown();
+        return false;
+    };
+    std::string why;
+    if (opening_.joinable()) {
+        opening_.join();
+        if (!earlyError_.empty()) return fail(earlyError_);
+        if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
+            return fail(std::string("cannot use the OpenGL context: ") + SDL_GetError());
+    } else if (!OpenWindow(why)) {
+        return fail(why);
+    }
+    InstallSdlVibrator();
     GraphicsDevice::ContextCreated();
+    if (openedEarly_) GlPrograms::HandedOver();
     GlBackend::Install();  // the render system draws with GL from the next frame on
     UpdateScreen();
     ApplySwapInterval();
@@ -287,6 +319,8 @@ void SdlBackend::EndFrame(World&) {
 }
 
 void SdlBackend::Shutdown() {
+    // A start begun early and never finished (the game did not load): wait for it, then undo it.
+    if (opening_.joinable()) opening_.join();
     if (context_) {
         GraphicsDevice::ContextDestroyed();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

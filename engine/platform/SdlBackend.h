@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/Backend.h"
@@ -32,6 +33,10 @@ public:
 
     const char* name() const override { return options_.offscreen ? "offscreen" : "window"; }
     bool headless() const override { return options_.offscreen; }
+    // Offscreen: the window and its context are made on a worker (with the renderer's programs
+    // compiled there) while the game loads. A real window is made in Init, on the thread that
+    // pumps its events, as window systems want.
+    void StartEarly() override;
     bool Init(std::string* error) override;
     void PollEvents(World& world) override;
     float NextFrameSeconds() override;
@@ -46,6 +51,9 @@ public:
     static bool DisplayAvailable();
 
 private:
+    // SDL video, the window and a current GL context on the calling thread; false with why in
+    // `error`. Touches no engine state, so that a worker may do it.
+    bool OpenWindow(std::string& error);
     void UpdateScreen();
     void ApplySwapInterval();
     // Mouse, touch and keys become the input layer's events (window pixels, y down).
@@ -60,7 +68,10 @@ private:
     int swapInterval_ = -1;
     std::uint64_t frameStart_ = 0;
     std::uint64_t lastFrame_ = 0;
-    float pixelRatio_ = 1.0f;            // drawable pixels per window point
+    float pixelRatio_ = 1.0f;  // drawable pixels per window point
+    std::thread opening_;      // StartEarly's worker, joined by Init or Shutdown
+    bool openedEarly_ = false;
+    std::string earlyError_;
     std::vector<std::int64_t> fingers_;  // SDL finger of pointer id i + 1; 0 when free
 };
 

@@ -47,6 +47,8 @@ public:
     // Rows changed since the renderer last took them (top-left origin, [first, end)); the
     // renderer uploads only those when the size stayed the same.
     static bool TakeDirtyRows(int& first, int& end);
+    // Rows from the top that hold any picture; the rows below are never sampled.
+    static int usedRows() { return instance().bottom_; }
     static int pictureCount() { return static_cast<int>(instance().places_.size()); }
     // Starts over with an empty atlas (fonts baked again after a cache clear, tests).
     static void Clear();

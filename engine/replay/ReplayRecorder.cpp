@@ -15,6 +15,7 @@ public:
         : inner_(std::move(inner)), recorder_(recorder) {}
     const char* name() const override { return inner_->name(); }
     bool headless() const override { return inner_->headless(); }
+    void StartEarly() override { inner_->StartEarly(); }
     bool Init(std::string* error) override { return inner_->Init(error); }
     void PollEvents(World& world) override { inner_->PollEvents(world); }
     float NextFrameSeconds() override {

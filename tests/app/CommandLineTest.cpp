@@ -224,6 +224,24 @@ TEST(CommandLine, AskedForItTheFirstDrawnFrameIsMarkedOnceOnStderrAndNowhereElse
             EXPECT_GT(ms, 0.0) << c.what << ": " << run.err;
         }
         EXPECT_EQ(marks, c.marks) << c.what << "\n" << run.err;
+        // The steps before it are marked too, in the order they happen, each no earlier than the last.
+        double last = 0.0;
+        std::size_t from = 0;
+        for (const char* step :
+             {"[launch] command line read, ", "[launch] game installed, start-up scene loaded, ",
+              "[launch] platform started, ", "[launch] first frame drawn, "}) {
+            const std::size_t found = run.err.find(step);
+            if (c.marks == 0) {
+                EXPECT_EQ(found, std::string::npos) << c.what << ": " << step;
+                continue;
+            }
+            ASSERT_NE(found, std::string::npos) << step << "\n" << run.err;
+            EXPECT_GE(found, from) << step << " comes after the step before it\n" << run.err;
+            from = found;
+            const double ms = std::stod(run.err.substr(found + std::string(step).size()));
+            EXPECT_GE(ms, last) << step;
+            last = ms;
+        }
         EXPECT_TRUE(apptest::VerdictLines(run.err).empty()) << c.what << ": the mark is no failure line\n"
                                                             << run.err;
         EXPECT_EQ(apptest::ReadText(dir / "t.jsonl").find("first frame"), std::string::npos)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/demo/DemoScene.h"
 #include "engine/core/Transform.h"
@@ -88,6 +89,30 @@ TEST_F(OffscreenRender, SkyAboveRoadBelowAndTheCrowdOnIt) {
         for (int x = 0; x < img.width; ++x) lowerBlue += CrowdBlue(img.At(x, y)) ? 1 : 0;
     EXPECT_GT(lowerBlue, Count(img, CrowdBlue) * 9 / 10);
 }
+
+// The mesh program is made when it is first needed: the very first frame may need it, or a
+// frame after some that showed the sky alone (a title screen); either way the crowd shows.
+class MeshesComing : public OffscreenRender, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MeshesComing, TheCrowdShowsInTheFirstFrameItIsLookedAt) {
+    const int skyOnlyFrames = GetParam();  // frames the camera looks at no layer at all
+    const DemoScene scene = demo::BuildDemoScene({40, 12, false, false});
+    scene.camera->cullingMask = 0;
+    for (int i = 0; i < skyOnlyFrames; ++i) {
+        const PixelImage sky = Draw(1);
+        EXPECT_EQ(Count(sky, CrowdBlue), 0);
+        const Color mid = sky.At(sky.width / 2, sky.height / 2);
+        EXPECT_NEAR(mid.r, DemoScene::sky.r, 2.0f / 255) << "the camera clears to the sky, frame " << i;
+        EXPECT_NEAR(mid.b, DemoScene::sky.b, 2.0f / 255) << "the camera clears to the sky, frame " << i;
+    }
+    scene.camera->cullingMask = 0xFFFFFFFFu;
+    EXPECT_GT(Count(Draw(1), CrowdBlue), 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterSkyFrames, MeshesComing, ::testing::Values(0, 1, 3),
+                         [](const ::testing::TestParamInfo<int>& skyFrames) {
+                             return "After" + std::to_string(skyFrames.param) + "SkyFrames";
+                         });
 
 TEST_F(OffscreenRender, AnEmptyRoadIsLitAndFoggedAsTheShaderSays) {
     const DemoScene scene = demo::BuildDemoScene({0, 0, false, false});

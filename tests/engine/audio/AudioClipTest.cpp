@@ -5,6 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "AudioTestSupport.h"
 #include "SoundFiles.h"
@@ -198,6 +205,41 @@ TEST_F(ClipFiles, SamplesAreTheSameWhetherTheWorkerOrTheFirstAskerDecodesThem) {
         EXPECT_EQ(waited[i]->data(), asked[i]->data()) << files[i];
     }
     EXPECT_EQ(log_->Count(LogLevel::Error, ""), 0) << log_->Dump();
+}
+
+// The nice value of each thread of this process, by the thread's name.
+std::vector<std::pair<std::string, int>> ThreadNiceValues() {
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        std::ifstream statFile(task.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        // Past the name in parentheses come the state (the 3rd field) and the rest; nice is the 19th.
+        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && rest >> field; ++i) {
+        }
+        out.emplace_back(name, std::stoi(field));
+    }
+    return out;
+}
+
+TEST_F(ClipFiles, TheDecodingWorkerYieldsToTheThreadThatLoads) {
+    // On a busy or single core the worker must not take the frame's time (the launch, a stage's
+    // first frames): it runs at a lower priority than the game's thread.
+    auto clip = AudioClip::LoadUncached(Write("tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2205));
+    ASSERT_NE(clip, nullptr) << log_->Dump();
+    AudioClip::WaitForDecoding();
+    const int mine = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    int workers = 0;
+    for (const auto& [name, nice] : ThreadNiceValues()) {
+        if (name != "sound decoder") continue;
+        ++workers;
+        EXPECT_GT(nice, mine) << "the worker's nice value";
+    }
+    EXPECT_EQ(workers, 1) << "one decoding worker, named so";
 }
 
 TEST_F(ClipFiles, AFileThatDecodesShortSaysSoOnceWhenItsSamplesAreFirstAskedFor) {
