@@ -14,6 +14,7 @@ namespace {
 struct Pool {
     std::vector<Handle<GameObject>> free;
     std::vector<Handle<GameObject>> out;
+    std::size_t outPruneAt = 64;  // `out` is swept of the destroyed when it grows this long
 };
 struct Pools {
     World* world = nullptr;
@@ -58,8 +59,13 @@ GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, 
         return nullptr;
     }
     Pool& pool = p.byPrefab[&prefab];
-    Prune(pool.free);
-    Prune(pool.out);
+    // Only the instance handed out must be alive: sweeping both lists on every spawn made a
+    // crowd spawned at once cost the square of its size.
+    while (!pool.free.empty() && !pool.free.back().alive()) pool.free.pop_back();
+    if (pool.out.size() >= pool.outPruneAt) {
+        Prune(pool.out);
+        pool.outPruneAt = std::max<std::size_t>(64, 2 * pool.out.size());
+    }
     GameObject* g = nullptr;
     if (!pool.free.empty()) {
         g = pool.free.back().get();

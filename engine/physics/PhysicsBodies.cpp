@@ -190,6 +190,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     s.inertia = b.autoInertia_ ? inertia : b.inertia_;
 
     SetFrame(s, MassFrame(b, P, Q));
+    const bool first = !s.built;
     if (!s.built) {
         s.body->setLinearVelocity(Bt(b.velocity_));
         s.body->setAngularVelocity(Bt(b.angularVelocity_));
@@ -201,6 +202,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     s.seenVersion = t->version();
     s.mass = -1.0f;  // everything is applied again
     ApplySettings(b, true);
+    if (first && (s.hasVelocity || s.hasAngularVelocity)) {
+        // Velocities set while it waited, as if it had been built then: a switch to kinematic
+        // since has cleared them, as it would have.
+        if (!(b.isKinematic && !s.velocitySetKinematic)) {
+            if (s.hasVelocity) s.body->setLinearVelocity(Bt(s.velocity));
+            if (s.hasAngularVelocity) s.body->setAngularVelocity(Bt(s.angularVelocity));
+            if (!b.isKinematic) s.body->activate(true);
+        }
+        s.hasVelocity = s.hasAngularVelocity = false;
+    }
 }
 
 void PhysicsWorld::ApplySettings(Rigidbody& b) {

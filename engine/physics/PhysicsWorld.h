@@ -110,6 +110,11 @@ struct BodyState {
     glm::quat prevRot{1.0f, 0.0f, 0.0f, 0.0f}, curRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool canBlend = false;
     glm::vec3 velocityBefore{0.0f};  // at the start of the step, for contact reports
+    // Velocities set before the body was first built, kept here rather than building it (and
+    // every other pending body) on the spot; applied as if the body had been built at the set.
+    bool hasVelocity = false, hasAngularVelocity = false;
+    bool velocitySetKinematic = false;  // isKinematic when they were set
+    glm::vec3 velocity{0.0f}, angularVelocity{0.0f};
 };
 
 struct JointSettings {

@@ -302,3 +302,43 @@ TEST(Bodies, ATopSpeedCutsAThrowAtTheNextStep) {
     EXPECT_NEAR(glm::length(rb.velocity()), 10.0f, 1e-3f);
     EXPECT_NEAR(rb.transform()->position().z, 10.0f * 0.02f, 1e-3f);
 }
+
+TEST(Bodies, VelocitiesSetBeforeTheFirstStepReadBackAndTakeEffectAsSet) {
+    // A body spawned this frame is given its velocity at once (a ragdoll part stilled, an ally
+    // stopped): it reads back as the body will have it, and the step starts from it.
+    struct Case {
+        const char* name;
+        int constraints;
+        bool kinematicAtSet, kinematicAtStep;
+        glm::vec3 readBack;  // right after the set
+        glm::vec3 afterStep;
+    };
+    const Case cases[] = {
+        {"dynamic", FreezeNone, false, false, {2, 0, 1}, {2, 0, 1}},
+        {"frozen on x", FreezePositionX, false, false, {0, 0, 1}, {0, 0, 1}},
+        {"made kinematic after the set", FreezeNone, false, true, {2, 0, 1}, {0, 0, 0}},
+        {"made dynamic after the set", FreezeNone, true, false, {2, 0, 1}, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::World world{0.02f};
+        auto& other = Ball(world, "Other", {0, 0, 10}, false);
+        world.Step(1);
+        auto& rb = Ball(world, "New", {0, 0, 0}, false);
+        rb.constraints = c.constraints;
+        rb.isKinematic = c.kinematicAtSet;
+        rb.velocity(glm::vec3(2, 0, 1));
+        rb.angularVelocity(glm::vec3(0, 3, 0));
+        EXPECT_EQ(rb.velocity(), c.readBack);
+        EXPECT_EQ(rb.angularVelocity(), glm::vec3(0, 3, 0));
+        // Setting it waits for the step: nothing else pending is built for it.
+        other.transform()->position(glm::vec3(5, 0, 10));
+        EXPECT_EQ(PhysicsWorld::Current()->dynamics().getNumCollisionObjects(), 1);
+        rb.isKinematic = c.kinematicAtStep;
+        world.Step(1);
+        EXPECT_EQ(rb.velocity(), c.afterStep);
+        EXPECT_NEAR(rb.transform()->position().x, c.afterStep.x * 0.02f, 1e-5f);
+        EXPECT_NEAR(rb.transform()->position().z, c.afterStep.z * 0.02f, 1e-5f);
+        EXPECT_NEAR(other.transform()->position().x, 5.0f, 1e-6f) << "a body moved by a script follows it";
+    }
+}
