@@ -82,6 +82,32 @@ TEST(ObjectPool, SpawnedObjectsDestroyedByTheirSceneAreNotReused) {
     EXPECT_EQ(made, 2);
 }
 
+TEST(ObjectPool, AmongManyWaitingAndOutOnesTheDestroyedAreNeverHandedOutNorCounted) {
+    World world;
+    int made = 0;
+    auto prefab = MakeBulletPrefab(&made);
+    ObjectPool::CreatePool(prefab, 10);
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < 200; ++i) out.push_back(ObjectPool::Spawn(prefab));
+    // Some waiting ones and most of those out are destroyed by their scene.
+    for (int i = 0; i < 150; ++i) engine::Destroy(out[static_cast<std::size_t>(i)]);
+    for (int i = 150; i < 160; ++i) ObjectPool::Recycle(out[static_cast<std::size_t>(i)]);
+    engine::Destroy(out[151]);
+    engine::Destroy(out[155]);
+    world.Step(1);
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 40);
+    EXPECT_EQ(ObjectPool::pooledCount(prefab), 8);
+    const int before = made;
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject* g = ObjectPool::Spawn(prefab);
+        ASSERT_NE(g, nullptr);
+        ASSERT_FALSE(g->destroying());
+        ASSERT_TRUE(g->activeInHierarchy());
+    }
+    EXPECT_EQ(made - before, 300 - 8) << "the eight still waiting were reused";
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 340);
+}
+
 TEST(ObjectPool, RecyclingAForeignObjectDestroysIt) {
     engine::ScopedLogCapture log;
     World world;
