@@ -342,3 +342,49 @@ TEST(Bodies, VelocitiesSetBeforeTheFirstStepReadBackAndTakeEffectAsSet) {
         EXPECT_NEAR(other.transform()->position().x, 5.0f, 1e-6f) << "a body moved by a script follows it";
     }
 }
+
+TEST(Bodies, AnAwakeBodyAtRestLeavesItsTransformAloneWhileMovingOnesAndTheirRidersAreShown) {
+    engine::testing::World world{0.02f};
+    // The resting one stands in a shifted container, as a crowd's allies do, its mass centre
+    // off its origin, so its pose read back from the body is its transform's only if kept so.
+    auto& crowd = world.Spawn("Crowd");
+    crowd.transform()->position(glm::vec3(1.5f, 0.0f, -2.25f));
+    auto& rest = Ball(world, "Rest", {0, 0, 0}, false);
+    rest.transform()->SetParent(crowd.transform(), false);
+    rest.transform()->localPosition(glm::vec3(0.3f, 0.0f, 0.45f));
+    rest.GetComponent<SphereCollider>()->center = glm::vec3(0.0f, 0.9f, 0.1f);
+    auto& mover = Ball(world, "Mover", {5, 0, 0}, false);
+    // A body below a moving body keeps its own place in the world.
+    auto& rider = Ball(world, "Rider", {5, 0, 2}, false);
+    rider.transform()->SetParent(mover.transform(), true);
+    mover.velocity(glm::vec3(1, 0, 0));
+    world.Step(2);
+
+    const unsigned restStamp = rest.transform()->version();
+    const glm::vec3 restAt = rest.transform()->position();
+    const glm::vec3 riderAt = rider.transform()->position();
+    const float moverX = mover.transform()->position().x;
+    world.Step(10);
+    EXPECT_FALSE(rest.IsSleeping()) << "awake, and still not written";
+    EXPECT_EQ(rest.transform()->version(), restStamp);
+    EXPECT_EQ(rest.transform()->position(), restAt);
+    EXPECT_NEAR(mover.transform()->position().x, moverX + 10 * 0.02f, 1e-4f);
+    EXPECT_NEAR(glm::length(rider.transform()->position() - riderAt), 0.0f, 1e-5f);
+
+    // Placed by a script, it is shown where the body stands, and then rests there.
+    rest.transform()->position(glm::vec3(-4.0f, 0.0f, 1.0f));
+    world.Step(1);
+    EXPECT_NEAR(glm::length(rest.transform()->position() - glm::vec3(-4.0f, 0.0f, 1.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(rest.position() - rest.transform()->position()), 0.0f, 1e-5f);
+    const unsigned placedStamp = rest.transform()->version();
+    world.Step(1);
+    const unsigned shownStamp = rest.transform()->version();
+    world.Step(3);
+    EXPECT_EQ(rest.transform()->version(), shownStamp) << "placed at " << placedStamp;
+
+    // Pushed, it is shown again.
+    rest.velocity(glm::vec3(0, 0, 2));
+    world.Step(1);
+    EXPECT_NE(rest.transform()->version(), shownStamp);
+    EXPECT_NEAR(glm::length(rest.transform()->position() - rest.position()), 0.0f, 1e-5f);
+}
