@@ -1,8 +1,13 @@
-// What the frame loop costs per component, per routine and per notification call.
+// What the frame loop costs per component, per routine and per notification call, and what a
+// pool costs to give back and hand out a crowd.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/testing/TestWorld.h"
 
 namespace {
@@ -93,6 +98,27 @@ void BM_NotificationSubscribe(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NotificationSubscribe)->Arg(10)->Arg(100);
+
+// A crowd of N pooled objects given back at once (a stage left) and taken again (the next
+// stage): per round, both ways.
+void BM_PoolRecycleAll(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    engine::Log::ConsoleEnabled(false);
+    engine::testing::World world;
+    engine::FunctionPrefab prefab("Pooled", [](engine::Transform* parent) {
+        auto* g = engine::GameObject::Create("Pooled");
+        g->transform()->SetParent(parent, false);
+        return g;
+    });
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < n; ++i) out.push_back(engine::ObjectPool::Spawn(prefab));
+    for (auto _ : state) {
+        for (engine::GameObject* g : out) engine::ObjectPool::Recycle(g);
+        for (auto& g : out) g = engine::ObjectPool::Spawn(prefab);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PoolRecycleAll)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,15 +11,27 @@
 namespace engine {
 
 namespace {
+// What the pools know of one instance they made.
+struct Made {
+    const Prefab* prefab = nullptr;
+    bool waiting = false;      // in its pool's free list
+    std::uint64_t taking = 0;  // which handing out it is on, counted per instance
+};
+// One handing out: the entry stands while the instance is alive and still out on that taking.
+struct Out {
+    Handle<GameObject> instance;
+    std::uint64_t taking = 0;
+};
 struct Pool {
     std::vector<Handle<GameObject>> free;
-    std::vector<Handle<GameObject>> out;
+    std::vector<Out> out;
+    std::size_t outPruneAt = 64;  // `out` is swept of what is no longer out when it grows this long
 };
 struct Pools {
     World* world = nullptr;
     Handle<GameObject> holder;
     std::unordered_map<const Prefab*, Pool> byPrefab;
-    std::unordered_map<std::uint64_t, const Prefab*> owner;  // instance id -> its template
+    std::unordered_map<std::uint64_t, Made> owner;  // instance id -> its template and state
 };
 Pools& Storage() {
     static Pools p;
@@ -51,6 +63,20 @@ void Prune(std::vector<Handle<GameObject>>& v) {
             v.end());
 }
 
+// Recycling only marks an instance back: its old entry in `out` goes at the next sweep, so a
+// crowd recycled at once costs each instance the same.
+void Prune(Pools& p, std::vector<Out>& v) {
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&p](const Out& o) {
+                               GameObject* g = o.instance.get();
+                               if (!g) return true;
+                               auto it = p.owner.find(g->GetInstanceID());
+                               return it == p.owner.end() || it->second.waiting ||
+                                      it->second.taking != o.taking;
+                           }),
+            v.end());
+}
+
 GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
     auto& p = P();
     if (!p.world) {
@@ -58,12 +84,25 @@ GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, 
         return nullptr;
     }
     Pool& pool = p.byPrefab[&prefab];
-    Prune(pool.free);
-    Prune(pool.out);
+    // Only the instance handed out must be alive: sweeping both lists on every spawn made a
+    // crowd spawned at once cost the square of its size.
+    while (!pool.free.empty() && !pool.free.back().alive()) pool.free.pop_back();
+    if (pool.out.size() >= pool.outPruneAt) {
+        Prune(p, pool.out);
+        pool.outPruneAt = std::max<std::size_t>(64, 2 * pool.out.size());
+    }
+    // Out before it wakes, so whatever its waking does (recycling it at once) finds it out.
+    auto handOut = [&](GameObject* g) {
+        Made& made = p.owner[g->GetInstanceID()];  // references into the map outlive its growth
+        made.prefab = &prefab;
+        made.waiting = false;
+        pool.out.push_back(Out{Handle<GameObject>(g), ++made.taking});
+    };
     GameObject* g = nullptr;
     if (!pool.free.empty()) {
         g = pool.free.back().get();
         pool.free.pop_back();
+        handOut(g);
         g->transform()->SetParent(parent, false);
         if (pos) g->transform()->position(*pos);
         if (rot) g->transform()->rotation(*rot);
@@ -73,10 +112,9 @@ GameObject* Take(const Prefab& prefab, Transform* parent, const glm::vec3* pos, 
                 : prefab.Instantiate(parent);
         if (!g) return nullptr;
         if (!pos && rot) g->transform()->rotation(*rot);
-        p.owner[g->GetInstanceID()] = &prefab;
+        handOut(g);
         if (!g->activeSelf()) g->SetActive(true);
     }
-    pool.out.emplace_back(g);
     return g;
 }
 }  // namespace
@@ -91,7 +129,9 @@ void ObjectPool::CreatePool(const Prefab& prefab, int initialSize) {
         GameObject* g = prefab.Instantiate(holder);
         if (!g) return;
         g->SetActive(false);
-        p.owner[g->GetInstanceID()] = &prefab;
+        Made& made = p.owner[g->GetInstanceID()];
+        made.prefab = &prefab;
+        made.waiting = true;
         pool.free.emplace_back(g);
     }
 }
@@ -118,12 +158,9 @@ void ObjectPool::Recycle(GameObject* instance) {
         engine::Destroy(instance);
         return;
     }
-    Pool& pool = p.byPrefab[it->second];
-    for (auto& h : pool.free)
-        if (h.get() == instance) return;  // already back
-    pool.out.erase(std::remove_if(pool.out.begin(), pool.out.end(),
-                                  [&](const Handle<GameObject>& h) { return h.get() == instance; }),
-                   pool.out.end());
+    if (it->second.waiting) return;  // already back
+    it->second.waiting = true;
+    Pool& pool = p.byPrefab[it->second.prefab];
     instance->SetActive(false);
     instance->transform()->SetParent(Holder(), false);
     pool.free.emplace_back(instance);
@@ -141,7 +178,7 @@ int ObjectPool::spawnedCount(const Prefab& prefab) {
     auto& p = P();
     auto it = p.byPrefab.find(&prefab);
     if (it == p.byPrefab.end()) return 0;
-    Prune(it->second.out);
+    Prune(p, it->second.out);
     return static_cast<int>(it->second.out.size());
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -68,6 +69,12 @@ void SetFrame(BodyState& s, const btTransform& mf) {
     s.motion->target = mf;
 }
 
+// Bit for bit, so a zero's sign counts as a transform would keep it.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // Shows the bodies of `order` at `pose` on their transforms, parents first when some are
 // nested, so a nested body is placed after the body above it has moved it.
 // `maxDepth` is the deepest nesting in `order`; `scratch` keeps its storage between frames.
@@ -82,10 +89,20 @@ void ShowPoses(std::vector<Rigidbody*>& order, int maxDepth, std::vector<Rigidbo
         order.swap(scratch);
     }
     for (Rigidbody* b : order) {
+        BodyState& s = *b->physicsState();
         glm::vec3 p;
         glm::quat q;
-        pose(*b->physicsState(), p, q);
-        b->transform()->SetPositionAndRotation(p, q);
+        pose(s, p, q);
+        Transform* t = b->transform();
+        // A body at rest shows the pose it showed: its transform is left alone, unstamped, so
+        // nothing that caches on it works again. Parents come first, so a body above that was
+        // written has stamped this one.
+        if (s.shown && t->version() == s.seenVersion && SameBits(p, s.shownPos) && SameBits(q, s.shownRot))
+            continue;
+        t->SetPositionAndRotation(p, q);
+        s.shown = true;
+        s.shownPos = p;
+        s.shownRot = q;
     }
     for (Rigidbody* b : order) b->physicsState()->seenVersion = b->transform()->version();
 }
@@ -190,6 +207,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     s.inertia = b.autoInertia_ ? inertia : b.inertia_;
 
     SetFrame(s, MassFrame(b, P, Q));
+    const bool first = !s.built;
     if (!s.built) {
         s.body->setLinearVelocity(Bt(b.velocity_));
         s.body->setAngularVelocity(Bt(b.angularVelocity_));
@@ -199,8 +217,19 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     s.built = true;
     s.shapeDirty = false;
     s.seenVersion = t->version();
+    s.shown = false;
     s.mass = -1.0f;  // everything is applied again
     ApplySettings(b, true);
+    if (first && (s.hasVelocity || s.hasAngularVelocity)) {
+        // Velocities set while it waited, as if it had been built then: a switch to kinematic
+        // since has cleared them, as it would have.
+        if (!(b.isKinematic && !s.velocitySetKinematic)) {
+            if (s.hasVelocity) s.body->setLinearVelocity(Bt(s.velocity));
+            if (s.hasAngularVelocity) s.body->setAngularVelocity(Bt(s.angularVelocity));
+            if (!b.isKinematic) s.body->activate(true);
+        }
+        s.hasVelocity = s.hasAngularVelocity = false;
+    }
 }
 
 void PhysicsWorld::ApplySettings(Rigidbody& b) {
@@ -269,6 +298,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool rebuilt) {
             s.curPos = s.prevPos = P;
             s.curRot = s.prevRot = Q;
             s.seenVersion = t->version();
+            s.shown = false;
         }
         s.layer = b.gameObject()->layer();
         dynamics_->addRigidBody(&rb, any ? LayerBit(s.layer) : 0,
@@ -353,6 +383,7 @@ void PhysicsWorld::PrepareBodies() {
             s.curPos = s.prevPos = P;
             s.curRot = s.prevRot = Q;
             s.seenVersion = v;
+            s.shown = false;
         }
         if (s.hasTargetPos || s.hasTargetRot) {
             glm::vec3 P;

@@ -109,7 +109,17 @@ struct BodyState {
     glm::vec3 prevPos{0.0f}, curPos{0.0f};
     glm::quat prevRot{1.0f, 0.0f, 0.0f, 0.0f}, curRot{1.0f, 0.0f, 0.0f, 0.0f};
     bool canBlend = false;
+    // The pose last written to the transform; with its stamp still `seenVersion`, the transform
+    // shows exactly that, and writing the same pose again would only stamp it.
+    bool shown = false;
+    glm::vec3 shownPos{0.0f};
+    glm::quat shownRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 velocityBefore{0.0f};  // at the start of the step, for contact reports
+    // Velocities set before the body was first built, kept here rather than building it (and
+    // every other pending body) on the spot; applied as if the body had been built at the set.
+    bool hasVelocity = false, hasAngularVelocity = false;
+    bool velocitySetKinematic = false;  // isKinematic when they were set
+    glm::vec3 velocity{0.0f}, angularVelocity{0.0f};
 };
 
 struct JointSettings {

@@ -30,12 +30,48 @@ detail::BodyState* Rigidbody::Ready() const {
     return state_ && state_->built ? state_.get() : nullptr;
 }
 
+namespace {
+// What the constraints let through of a velocity, as Bullet's linear and angular factors do.
+glm::vec3 Free(const glm::vec3& v, int constraints, bool angular) {
+    const int x = angular ? FreezeRotationX : FreezePositionX;
+    const int y = angular ? FreezeRotationY : FreezePositionY;
+    const int z = angular ? FreezeRotationZ : FreezePositionZ;
+    return glm::vec3((constraints & x) ? 0.0f : v.x, (constraints & y) ? 0.0f : v.y,
+                     (constraints & z) ? 0.0f : v.z);
+}
+}  // namespace
+
+// A body registered but not yet built keeps the velocity it is given: building it here would
+// build every body waiting with it, and a crowd spawning at once would build the world over
+// and over.
+bool Rigidbody::KeepUntilBuilt(const glm::vec3& v, bool angular) {
+    if (!state_ || state_->built) return false;
+    detail::BodyState& s = *state_;
+    if (!s.hasVelocity && !s.hasAngularVelocity) s.velocitySetKinematic = isKinematic;
+    if (isKinematic != s.velocitySetKinematic) {
+        // The kinematic switch in between would have been applied by the set: what it cleared
+        // stays cleared.
+        if (isKinematic) s.hasVelocity = s.hasAngularVelocity = false;
+        s.velocitySetKinematic = isKinematic;
+    }
+    if (angular) {
+        s.angularVelocity = Free(v, constraints, true);
+        s.hasAngularVelocity = true;
+    } else {
+        s.velocity = Free(v, constraints, false);
+        s.hasVelocity = true;
+    }
+    return true;
+}
+
 glm::vec3 Rigidbody::velocity() const {
     if (state_ && state_->built) return Glm(state_->body->getLinearVelocity());
+    if (state_ && state_->hasVelocity) return state_->velocity;
     return velocity_;
 }
 
 void Rigidbody::velocity(const glm::vec3& v) {
+    if (KeepUntilBuilt(v, false)) return;
     if (auto* s = Ready()) {
         s->body->setLinearVelocity(Bt(v) * s->body->getLinearFactor());
         if (!isKinematic && v != glm::vec3(0.0f)) s->body->activate(true);
@@ -46,10 +82,12 @@ void Rigidbody::velocity(const glm::vec3& v) {
 
 glm::vec3 Rigidbody::angularVelocity() const {
     if (state_ && state_->built) return Glm(state_->body->getAngularVelocity());
+    if (state_ && state_->hasAngularVelocity) return state_->angularVelocity;
     return angularVelocity_;
 }
 
 void Rigidbody::angularVelocity(const glm::vec3& w) {
+    if (KeepUntilBuilt(w, true)) return;
     if (auto* s = Ready()) {
         s->body->setAngularVelocity(Bt(w) * s->body->getAngularFactor());
         if (!isKinematic && w != glm::vec3(0.0f)) s->body->activate(true);

@@ -90,6 +90,7 @@ protected:
 private:
     friend class PhysicsWorld;
     detail::BodyState* Ready() const;  // the state with pending settings applied, or null
+    bool KeepUntilBuilt(const glm::vec3& v, bool angular);
 
     std::unique_ptr<detail::BodyState> state_;
     // Held while the body is not in a physics world.

@@ -22,7 +22,11 @@ constexpr float kGoldenAngle = 2.39996323f;  // radians; spreads seats evenly ov
 // With seat k at radius c * sqrt(k), neighbours sit about 1.8 c apart.
 constexpr float kRadiusPerSpacing = 0.56f;
 
-float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// Squared, so the many comparisons of a crowd settling need no square root.
+float FlatDistance2(const glm::vec3& a, const glm::vec3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
 
 // The places taken under one container, on a grid of square cells about a clearance wide, so a
 // seat is tested against its neighbours only. It is built at the first settling of a frame and
@@ -47,30 +51,48 @@ public:
         next_.clear();
         std::fill(slots_.begin(), slots_.end(), Slot{});
         used_ = 0;
+        hintValid_ = false;
     }
 
     void Add(const glm::vec3& p) {
+        Slot& s = Insert(Cell(p.x), Cell(p.z));
+        // Points that found no seat stay on their spot, many on one place: filed once, or every
+        // later test near that cell would walk all of them.
+        for (int i = s.head; i >= 0; i = next_[static_cast<std::size_t>(i)])
+            if (places_[static_cast<std::size_t>(i)] == p) return;
         const int index = static_cast<int>(places_.size());
         places_.push_back(p);
-        Slot& s = Insert(Cell(p.x), Cell(p.z));
         next_.push_back(s.head);
         s.head = index;
     }
 
+    // Places are only added while the grid holds, so a seat found taken stays taken: the next
+    // point dropped on the same spot starts where the last one's search ended.
+    int FirstSeatToTry(const glm::vec3& spot, float spacing) const {
+        return hintValid_ && hintSpot_ == spot && hintSpacing_ == spacing ? hintSeat_ : 0;
+    }
+    void SeatsTakenBelow(const glm::vec3& spot, float spacing, int k) {
+        hintValid_ = true;
+        hintSpot_ = spot;
+        hintSpacing_ = spacing;
+        hintSeat_ = k;
+    }
+
     // Whether a place lies nearer than `clearance` to `seat` on the ground.
     bool AnyCloser(const glm::vec3& seat, float clearance) {
+        const float clearance2 = clearance * clearance;
         const std::int64_t x0 = Cell(seat.x - clearance), x1 = Cell(seat.x + clearance);
         const std::int64_t z0 = Cell(seat.z - clearance), z1 = Cell(seat.z + clearance);
         if ((x1 - x0 + 1) * (z1 - z0 + 1) > static_cast<std::int64_t>(places_.size()) + 9) {
             // Far more cells than places (a clearance much wider than the grid's): the list is shorter.
             for (const glm::vec3& t : places_)
-                if (FlatDistance(t, seat) < clearance) return true;
+                if (FlatDistance2(t, seat) < clearance2) return true;
             return false;
         }
         for (std::int64_t cx = x0; cx <= x1; ++cx)
             for (std::int64_t cz = z0; cz <= z1; ++cz)
                 for (int i = Head(cx, cz); i >= 0; i = next_[static_cast<std::size_t>(i)])
-                    if (FlatDistance(places_[static_cast<std::size_t>(i)], seat) < clearance) return true;
+                    if (FlatDistance2(places_[static_cast<std::size_t>(i)], seat) < clearance2) return true;
         return false;
     }
 
@@ -132,6 +154,10 @@ private:
     std::vector<int> next_;  // the place filed before it in the same cell, or -1
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
+    bool hintValid_ = false;
+    glm::vec3 hintSpot_{0.0f};
+    float hintSpacing_ = 0.0f;
+    int hintSeat_ = 0;
 };
 
 SeatGrid& Seats() {
@@ -179,13 +205,16 @@ void AgentPointSpread::Settle() {
     }
     const glm::vec3 spot = self->localPosition();
     glm::vec3 chosen = spot;
-    for (int k = 0; k < maxSeats; ++k) {
+    int k = taken.FirstSeatToTry(spot, spacing);
+    for (; k < maxSeats; ++k) {
         const glm::vec3 seat = spot + Seat(k, spacing);
         if (!taken.AnyCloser(seat, clearance)) {
             chosen = seat;
             break;
         }
     }
+    // The seat chosen is taken from now on.
+    taken.SeatsTakenBelow(spot, spacing, k < maxSeats ? k + 1 : k);
     // Settled, it is a taken place for the points still to settle this frame.
     taken.Add(chosen);
     if (chosen == spot) return;
@@ -196,14 +225,15 @@ void AgentPointSpread::Settle() {
     // at once, so a crowd waiting on the main screen is spread too.
     AlliesManager* crowd = AlliesManager::instance.get();
     if (!crowd) return;
+    // From the back: the point was spawned this frame, so its pair is among the last.
     const std::size_t n = std::min(crowd->agentPoints.size(), crowd->allies.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = n; i-- > 0;) {
         if (crowd->agentPoints[i].get() != gameObject()) continue;
         AllyController* ally = crowd->allies[i].get();
         if (!ally) return;
         engine::Transform* at = ally->transform();
         glm::vec3 p = at->position();
-        if (FlatDistance(p, oldWorld) > 0.05f) return;  // it has moved on its own since
+        if (FlatDistance2(p, oldWorld) > 0.05f * 0.05f) return;  // it has moved on its own since
         const glm::vec3 now = self->position();
         p.x = now.x;
         p.z = now.z;

@@ -1,6 +1,7 @@
 #include "game/gameplay/units/Character.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/content/Registry.h"
@@ -30,6 +31,9 @@ glm::vec3 FlatDirection(const glm::vec3& from, const glm::vec3& to) {
     const float len = glm::length(d);
     return len > 1e-5f ? d / len : glm::vec3(0.0f);
 }
+
+// What a stop leaves across the ground, sign included.
+bool IsPositiveZero(float f) { return f == 0.0f && !std::signbit(f); }
 }  // namespace
 
 Character::~Character() = default;
@@ -111,6 +115,9 @@ void Character::Move(const glm::vec3&) { Character::StopMove(); }
 void Character::StopMove() {
     if (!rigid) return;
     const glm::vec3 v = rigid->velocity();
+    // A unit standing still would be given the very velocity it has, and a still body is not
+    // woken: a crowd at rest calls this for every ally every frame, so it is left alone.
+    if (v.y == 0.0f && IsPositiveZero(v.x) && IsPositiveZero(v.z)) return;
     rigid->velocity(glm::vec3(0.0f, v.y, 0.0f));
 }
 

@@ -2,6 +2,7 @@
 // One per fighting unit: which state it is in, and the two ways to change it. The unit drives
 // the current state every frame and every physics step (see Unit).
 #include <memory>
+#include <vector>
 
 #include "game/gameplay/units/FiniteState.h"
 
@@ -19,7 +20,7 @@ public:
     // keeps the state it is in rather than being left in none.
     void ChangeState(std::shared_ptr<FiniteState> newState, const FiniteStateData& data = {});
     // Forgets the current state without exiting it.
-    void Clear() { currentState_.reset(); }
+    void Clear();
 
     // The unit's per-frame driving: HandleInput, then DoUpdate of whatever is current after it.
     void Update();
@@ -27,7 +28,10 @@ public:
     void FixedUpdate();
 
 private:
+    struct Running;
     std::shared_ptr<FiniteState> currentState_;
+    int running_ = 0;                                    // Update/FixedUpdate calls under way
+    std::vector<std::shared_ptr<FiniteState>> retired_;  // states left during them
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // Object pools and self-creating single-instance components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/LazySingleton.h"
@@ -80,6 +81,69 @@ TEST(ObjectPool, SpawnedObjectsDestroyedByTheirSceneAreNotReused) {
     auto* b = ObjectPool::Spawn(prefab);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(made, 2);
+}
+
+TEST(ObjectPool, AmongManyWaitingAndOutOnesTheDestroyedAreNeverHandedOutNorCounted) {
+    World world;
+    int made = 0;
+    auto prefab = MakeBulletPrefab(&made);
+    ObjectPool::CreatePool(prefab, 10);
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < 200; ++i) out.push_back(ObjectPool::Spawn(prefab));
+    // Some waiting ones and most of those out are destroyed by their scene.
+    for (int i = 0; i < 150; ++i) engine::Destroy(out[static_cast<std::size_t>(i)]);
+    for (int i = 150; i < 160; ++i) ObjectPool::Recycle(out[static_cast<std::size_t>(i)]);
+    engine::Destroy(out[151]);
+    engine::Destroy(out[155]);
+    world.Step(1);
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 40);
+    EXPECT_EQ(ObjectPool::pooledCount(prefab), 8);
+    const int before = made;
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject* g = ObjectPool::Spawn(prefab);
+        ASSERT_NE(g, nullptr);
+        ASSERT_FALSE(g->destroying());
+        ASSERT_TRUE(g->activeInHierarchy());
+    }
+    EXPECT_EQ(made - before, 300 - 8) << "the eight still waiting were reused";
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 340);
+}
+
+TEST(ObjectPool, ACrowdRecycledAndTakenAgainIsCountedOnceForEachTurnOut) {
+    World world;
+    int made = 0;
+    auto prefab = MakeBulletPrefab(&made);
+    std::vector<engine::GameObject*> out;
+    for (int i = 0; i < 300; ++i) out.push_back(ObjectPool::Spawn(prefab));
+    for (engine::GameObject* g : out) ObjectPool::Recycle(g);
+    for (int i = 0; i < 300; i += 7) ObjectPool::Recycle(out[static_cast<std::size_t>(i)]);  // again
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 0);
+    EXPECT_EQ(ObjectPool::pooledCount(prefab), 300);
+
+    // Taken, some given back, more taken: each turn out counts once, and only the ones out.
+    std::vector<engine::GameObject*> again;
+    for (int i = 0; i < 150; ++i) again.push_back(ObjectPool::Spawn(prefab));
+    for (int i = 0; i < 50; ++i) ObjectPool::Recycle(again[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 100; ++i) again.push_back(ObjectPool::Spawn(prefab));
+    EXPECT_EQ(made, 300) << "every one was reused";
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 200);
+    EXPECT_EQ(ObjectPool::pooledCount(prefab), 100);
+    std::vector<engine::GameObject*> active;
+    for (engine::GameObject* g : out)
+        if (g->activeSelf()) active.push_back(g);
+    EXPECT_EQ(active.size(), 200u);
+    // What waits is handed out before anything new is made, each once.
+    for (int i = 0; i < 100; ++i) {
+        engine::GameObject* g = ObjectPool::Spawn(prefab);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(std::count(active.begin(), active.end(), g), 0) << "handed out while out";
+        active.push_back(g);
+    }
+    EXPECT_EQ(made, 300);
+    ObjectPool::Spawn(prefab);
+    EXPECT_EQ(made, 301);
+    EXPECT_EQ(ObjectPool::spawnedCount(prefab), 301);
+    EXPECT_EQ(ObjectPool::pooledCount(prefab), 0);
 }
 
 TEST(ObjectPool, RecyclingAForeignObjectDestroysIt) {

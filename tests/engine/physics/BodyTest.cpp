@@ -302,3 +302,89 @@ TEST(Bodies, ATopSpeedCutsAThrowAtTheNextStep) {
     EXPECT_NEAR(glm::length(rb.velocity()), 10.0f, 1e-3f);
     EXPECT_NEAR(rb.transform()->position().z, 10.0f * 0.02f, 1e-3f);
 }
+
+TEST(Bodies, VelocitiesSetBeforeTheFirstStepReadBackAndTakeEffectAsSet) {
+    // A body spawned this frame is given its velocity at once (a ragdoll part stilled, an ally
+    // stopped): it reads back as the body will have it, and the step starts from it.
+    struct Case {
+        const char* name;
+        int constraints;
+        bool kinematicAtSet, kinematicAtStep;
+        glm::vec3 readBack;  // right after the set
+        glm::vec3 afterStep;
+    };
+    const Case cases[] = {
+        {"dynamic", FreezeNone, false, false, {2, 0, 1}, {2, 0, 1}},
+        {"frozen on x", FreezePositionX, false, false, {0, 0, 1}, {0, 0, 1}},
+        {"made kinematic after the set", FreezeNone, false, true, {2, 0, 1}, {0, 0, 0}},
+        {"made dynamic after the set", FreezeNone, true, false, {2, 0, 1}, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::World world{0.02f};
+        auto& other = Ball(world, "Other", {0, 0, 10}, false);
+        world.Step(1);
+        auto& rb = Ball(world, "New", {0, 0, 0}, false);
+        rb.constraints = c.constraints;
+        rb.isKinematic = c.kinematicAtSet;
+        rb.velocity(glm::vec3(2, 0, 1));
+        rb.angularVelocity(glm::vec3(0, 3, 0));
+        EXPECT_EQ(rb.velocity(), c.readBack);
+        EXPECT_EQ(rb.angularVelocity(), glm::vec3(0, 3, 0));
+        // Setting it waits for the step: nothing else pending is built for it.
+        other.transform()->position(glm::vec3(5, 0, 10));
+        EXPECT_EQ(PhysicsWorld::Current()->dynamics().getNumCollisionObjects(), 1);
+        rb.isKinematic = c.kinematicAtStep;
+        world.Step(1);
+        EXPECT_EQ(rb.velocity(), c.afterStep);
+        EXPECT_NEAR(rb.transform()->position().x, c.afterStep.x * 0.02f, 1e-5f);
+        EXPECT_NEAR(rb.transform()->position().z, c.afterStep.z * 0.02f, 1e-5f);
+        EXPECT_NEAR(other.transform()->position().x, 5.0f, 1e-6f) << "a body moved by a script follows it";
+    }
+}
+
+TEST(Bodies, AnAwakeBodyAtRestLeavesItsTransformAloneWhileMovingOnesAndTheirRidersAreShown) {
+    engine::testing::World world{0.02f};
+    // The resting one stands in a shifted container, as a crowd's allies do, its mass centre
+    // off its origin, so its pose read back from the body is its transform's only if kept so.
+    auto& crowd = world.Spawn("Crowd");
+    crowd.transform()->position(glm::vec3(1.5f, 0.0f, -2.25f));
+    auto& rest = Ball(world, "Rest", {0, 0, 0}, false);
+    rest.transform()->SetParent(crowd.transform(), false);
+    rest.transform()->localPosition(glm::vec3(0.3f, 0.0f, 0.45f));
+    rest.GetComponent<SphereCollider>()->center = glm::vec3(0.0f, 0.9f, 0.1f);
+    auto& mover = Ball(world, "Mover", {5, 0, 0}, false);
+    // A body below a moving body keeps its own place in the world.
+    auto& rider = Ball(world, "Rider", {5, 0, 2}, false);
+    rider.transform()->SetParent(mover.transform(), true);
+    mover.velocity(glm::vec3(1, 0, 0));
+    world.Step(2);
+
+    const unsigned restStamp = rest.transform()->version();
+    const glm::vec3 restAt = rest.transform()->position();
+    const glm::vec3 riderAt = rider.transform()->position();
+    const float moverX = mover.transform()->position().x;
+    world.Step(10);
+    EXPECT_FALSE(rest.IsSleeping()) << "awake, and still not written";
+    EXPECT_EQ(rest.transform()->version(), restStamp);
+    EXPECT_EQ(rest.transform()->position(), restAt);
+    EXPECT_NEAR(mover.transform()->position().x, moverX + 10 * 0.02f, 1e-4f);
+    EXPECT_NEAR(glm::length(rider.transform()->position() - riderAt), 0.0f, 1e-5f);
+
+    // Placed by a script, it is shown where the body stands, and then rests there.
+    rest.transform()->position(glm::vec3(-4.0f, 0.0f, 1.0f));
+    world.Step(1);
+    EXPECT_NEAR(glm::length(rest.transform()->position() - glm::vec3(-4.0f, 0.0f, 1.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(rest.position() - rest.transform()->position()), 0.0f, 1e-5f);
+    const unsigned placedStamp = rest.transform()->version();
+    world.Step(1);
+    const unsigned shownStamp = rest.transform()->version();
+    world.Step(3);
+    EXPECT_EQ(rest.transform()->version(), shownStamp) << "placed at " << placedStamp;
+
+    // Pushed, it is shown again.
+    rest.velocity(glm::vec3(0, 0, 2));
+    world.Step(1);
+    EXPECT_NE(rest.transform()->version(), shownStamp);
+    EXPECT_NEAR(glm::length(rest.transform()->position() - rest.position()), 0.0f, 1e-5f);
+}

@@ -105,23 +105,30 @@ TEST(AgentPointSpread, EachPointTakesTheFirstSeatClearOfThePlacesTakenBeforeIt) 
         int perFrame;
         float spacing;
         int maxSeats;
+        int spotCount = 3;  // the spots the points are dropped on, in turn
+        int moreSeats = 0;  // every other point tries this many seats more
     };
     // Three spots close enough for their patterns to run into each other, and into a post
     // standing in the container that is no point at all.
     const glm::vec3 spots[] = {{0, 0, 0}, {1.1f, 0, 0.4f}, {-0.7f, 0, 2.3f}};
     const glm::vec3 post(0.5f, 0.0f, 1.0f);
     for (const Case c : {Case{60, 1, 0.8f, 200}, Case{240, 240, 0.8f, 200}, Case{150, 25, 0.5f, 200},
-                         Case{120, 120, 0.8f, 40}}) {
-        SCOPED_TRACE(testing::Message() << c.count << " points, " << c.perFrame << " a frame, spacing "
-                                        << c.spacing << ", " << c.maxSeats << " seats");
+                         Case{120, 120, 0.8f, 40},
+                         // A gate's worth on one spot: most find no seat and stay on it, while
+                         // the ones allowed further still find theirs.
+                         Case{400, 400, 0.8f, 40, 1, 6}, Case{90, 30, 0.6f, 20, 1, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.count << " points, " << c.perFrame << " a frame, spacing " << c.spacing << ", "
+                     << c.maxSeats << " seats, " << c.spotCount << " spots");
         Points s;
         s.world.Spawn("Post", *s.container).transform()->localPosition(post);
         std::vector<glm::vec3> taken{post};
         std::vector<glm::vec3> expected;
         for (int i = 0; i < c.count; ++i) {
-            const glm::vec3 spot = spots[i % 3];
-            s.Drop(spot, c.spacing).GetComponent<game::AgentPointSpread>()->maxSeats = c.maxSeats;
-            expected.push_back(FirstFreeSeat(spot, c.spacing, c.maxSeats, taken));
+            const glm::vec3 spot = spots[i % c.spotCount];
+            const int seats = c.maxSeats + (i % 2) * c.moreSeats;
+            s.Drop(spot, c.spacing).GetComponent<game::AgentPointSpread>()->maxSeats = seats;
+            expected.push_back(FirstFreeSeat(spot, c.spacing, seats, taken));
             taken.push_back(expected.back());
             if ((i + 1) % c.perFrame == 0) s.world.Step(1);
         }

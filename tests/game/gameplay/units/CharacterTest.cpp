@@ -332,6 +332,35 @@ TEST_F(Fight, TheBaseMovesOnlyStopTheHorizontalMotion) {
     }
 }
 
+TEST_F(Fight, StoppingLeavesTheExactFallAndNeverWakesAStillUnit) {
+    world.Step(1);  // the bodies are built
+    struct Case {
+        const char* name;
+        glm::vec3 velocity;
+        bool asleep;  // put to sleep first (which stills it)
+        glm::vec3 stopped;
+    };
+    const Case cases[] = {
+        {"running and falling", {1, -2, 3}, false, {0, -2, 0}},
+        {"falling straight", {0, -2, 0}, false, {0, -2, 0}},
+        {"a negative zero across", {-0.0f, 0, -0.0f}, false, {0, 0, 0}},
+        {"the least drift", {0, 0, -1e-30f}, false, {0, 0, 0}},
+        {"asleep", {0, 0, 0}, true, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->rigid->velocity(c.velocity);
+        if (c.asleep) a->rigid->Sleep();
+        a->StopMove();
+        const glm::vec3 v = a->rigid->velocity();
+        EXPECT_EQ(v, c.stopped);
+        EXPECT_FALSE(std::signbit(v.x) || std::signbit(v.z)) << "across the ground it is a plain zero";
+        EXPECT_EQ(a->rigid->IsSleeping(), c.asleep);
+        world.Step(1);
+        EXPECT_EQ(a->rigid->velocity(), c.stopped) << "and the step starts from it";
+    }
+}
+
 TEST_F(Fight, AnimatorFloatsAreSetAtOnceOrDampedOverATenthOfASecond) {
     const int speed = engine::Animator::StringToHash("SpeedZ");
     a->SetAnimationFloat(speed, 1.0f, true);

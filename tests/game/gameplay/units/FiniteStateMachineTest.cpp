@@ -113,6 +113,78 @@ TEST(FiniteStateMachine, RefusingAnEmptyStateIsLogged) {
     EXPECT_EQ(capture->Count(engine::LogLevel::Error, "ChangeState to no state"), 1);
 }
 
+namespace {
+// Hands the machine to `during` from inside its own calls, then reads its own fields: freed
+// meanwhile, the sanitiser says so.
+class SelfReplacing : public FiniteState {
+public:
+    SelfReplacing(std::vector<std::string>* log, std::function<void()> during)
+        : FiniteState(nullptr, nullptr), log_(log), during_(std::move(during)) {}
+    void HandleInput() override { Call("HandleInput"); }
+    void DoUpdate() override { Call("DoUpdate"); }
+    void DoFixedUpdate() override { Call("DoFixedUpdate"); }
+
+private:
+    void Call(const char* what) {
+        if (during_) during_();
+        log_->push_back(label_ + "." + what + " returned");
+    }
+    std::vector<std::string>* log_;
+    std::function<void()> during_;
+    std::string label_ = "Leaving";
+};
+}  // namespace
+
+TEST(FiniteStateMachine, AStateLeftDuringItsOwnCallLivesUntilTheCallReturns) {
+    // The machine holds the only reference; the state is replaced, cleared or started over by
+    // the machine from inside HandleInput, DoUpdate or DoFixedUpdate, once or several times.
+    struct Case {
+        const char* name;
+        bool fixed;  // from the physics step's call
+        std::function<void(FiniteStateMachine&, std::shared_ptr<FiniteState>)> leave;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"changed", false,
+         [](FiniteStateMachine& m, std::shared_ptr<FiniteState> next) { m.ChangeState(next); },
+         "Next.Enter(),Leaving.HandleInput returned"},
+        {"changed twice and cleared", false,
+         [](FiniteStateMachine& m, std::shared_ptr<FiniteState> next) {
+             m.ChangeState(next);
+             m.ChangeState(next);
+             m.Clear();
+         },
+         "Next.Enter(),Next.Enter(),Leaving.HandleInput returned"},
+        {"started over", true,
+         [](FiniteStateMachine& m, std::shared_ptr<FiniteState> next) { m.Initialize(next); },
+         "Next.Enter(),Leaving.DoFixedUpdate returned"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        FiniteStateMachine machine;
+        auto next = std::make_shared<Probe>("Next", &log);
+        std::weak_ptr<FiniteState> leaving;
+        {
+            auto state =
+                std::make_shared<SelfReplacing>(&log, [&machine, &next, &c] { c.leave(machine, next); });
+            leaving = state;
+            machine.Initialize(state);
+        }
+        if (c.fixed)
+            machine.FixedUpdate();
+        else
+            machine.Update();
+        EXPECT_TRUE(leaving.expired()) << "the machine keeps nothing it left";
+        std::string all;
+        for (const std::string& l : log)
+            if (l.find(".Exit") == std::string::npos && l.find("Next.HandleInput") == std::string::npos &&
+                l.find("Next.DoUpdate") == std::string::npos)
+                all += (all.empty() ? "" : ",") + l;
+        EXPECT_EQ(all, c.log);
+    }
+}
+
 TEST(FiniteStateMachine, NewStatesStartWithADoNothingOnDoneAndTheirOwnersParts) {
     engine::testing::World world;
     auto& f = unittest::SpawnFighter(world, "Ally", {0, 0, 0});
