@@ -551,7 +551,8 @@ struct TwinScene {
             if (dice.Chance(0.02f))
                 centre = btVector3(dice.Range(-20, 20), dice.Range(0, 2), dice.Range(-20, 20));
             else if (b.layer != 0 && dice.Chance(0.7f))
-                centre += btVector3(dice.Range(-0.05f, 0.3f), dice.Range(-0.05f, 0.05f), dice.Range(-0.1f, 0.1f));
+                centre +=
+                    btVector3(dice.Range(-0.05f, 0.3f), dice.Range(-0.05f, 0.05f), dice.Range(-0.1f, 0.1f));
             else
                 continue;
             Place(b, centre);
@@ -598,10 +599,11 @@ TEST(Broadphase, HoldsTheSamePairsAsBulletsOwnTreeThroughMovesJumpsLayerChangesA
             for (int i = 0; i < pairs.size(); ++i) {
                 auto* a = static_cast<Box*>(pairs[i].m_pProxy0->m_clientObject);
                 auto* b = static_cast<Box*>(pairs[i].m_pProxy1->m_clientObject);
-                ASSERT_TRUE(a->alive && b->alive && a->ours == pairs[i].m_pProxy0 && b->ours == pairs[i].m_pProxy1)
+                ASSERT_TRUE(a->alive && b->alive && a->ours == pairs[i].m_pProxy0 &&
+                            b->ours == pairs[i].m_pProxy1)
                     << "a pair of a box that left, at step " << step;
-                ASSERT_TRUE(LayerBroadphase::Compatible(GroupOf(a->layer), MaskOf(a->layer), GroupOf(b->layer),
-                                                        MaskOf(b->layer)));
+                ASSERT_TRUE(LayerBroadphase::Compatible(GroupOf(a->layer), MaskOf(a->layer),
+                                                        GroupOf(b->layer), MaskOf(b->layer)));
                 // A leaf reaches past its box by two margins and the lead at most.
                 const btVector3 reach(1.21f, 1.21f, 1.21f);
                 ASSERT_TRUE(TestAabbAgainstAabb2(a->mn - reach, a->mx + reach, b->mn, b->mx))
@@ -629,7 +631,8 @@ TEST(Broadphase, HoldsTheSamePairsAsBulletsOwnTreeThroughMovesJumpsLayerChangesA
         }
         std::set<int> layersHit;
         for (int z = -20; z <= 20; ++z) {
-            RayCollector row(btVector3(-30, 1, static_cast<float>(z)), btVector3(30, 1, static_cast<float>(z)));
+            RayCollector row(btVector3(-30, 1, static_cast<float>(z)),
+                             btVector3(30, 1, static_cast<float>(z)));
             s.ours.rayTest(row.from, row.to, row);
             for (int id : row.hit) layersHit.insert(s.boxes[static_cast<std::size_t>(id)].layer);
         }
