@@ -17,6 +17,7 @@ struct LayerBroadphase::Class {
     int mask = 0;
     btDbvt tree;
     std::vector<Class*> partners;  // the classes (itself included) it can collide with
+    int inserted = 0;              // leaves put in since the last pass over the pairs
 };
 
 // Hands every leaf met in a search to the pair cache, whose filter still has the last word.
@@ -117,6 +118,7 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
     btDbvtVolume volume;
     Fatten(aabbMin, aabbMax, btVector3(0, 0, 0), volume);
     p->leaf = p->cls->tree.insert(volume, p);
+    ++p->cls->inserted;
     ++live_;
     ++reinsertions_;
     FindPairs(*p);
@@ -146,6 +148,7 @@ void LayerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     btDbvtVolume volume;
     Fatten(aabbMin, aabbMax, motion, volume);
     p->cls->tree.update(p->leaf, volume);
+    ++p->cls->inserted;
     ++reinsertions_;
     moved_ = true;
     FindPairs(*p);
@@ -190,9 +193,15 @@ void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
         }
         moved_ = false;
     }
-    // Re-insertions unbalance a tree a little; a pass or two a step keeps it in shape.
-    for (auto& c : classes_)
-        if (c->tree.m_leaves > 1) c->tree.optimizeIncremental(1);
+    // Leaves put in one after another in the order a crowd stands (spawned row by row, or
+    // re-inserted as it runs) pile up along one branch; without rotations the tree grows as deep
+    // as the crowd is long. A tree that took leaves is rotated back into shape along as many
+    // paths as it took leaves, which costs no allocation.
+    for (auto& c : classes_) {
+        if (c->inserted == 0 || c->tree.m_leaves < 2) continue;
+        c->tree.optimizeIncremental(c->inserted);
+        c->inserted = 0;
+    }
 }
 
 void LayerBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
