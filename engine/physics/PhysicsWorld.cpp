@@ -48,6 +48,10 @@ bool WantsPair(const Proxy& a, const Proxy& b) {
     }
     return a.dynamic || b.dynamic;
 }
+
+// How far a leaf reaches past its body: allies run about a fifth of a metre a step, so a lead
+// of a few steps keeps a running crowd inside its leaves most steps.
+constexpr LayerBroadphase::Fattening kLeafRoom{0.05f, 4.0f, 0.5f};
 }  // namespace
 
 struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
@@ -104,7 +108,7 @@ bool PhysicsInstalled(const World& world) { return Worlds().count(&world) > 0; }
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get(), this);
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<LayerBroadphase>(kLeafRoom);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());

@@ -19,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/ShapeQueries.h"
 
@@ -204,6 +205,7 @@ public:
     const std::vector<Rigidbody*>& bodies() const { return bodies_; }
     std::size_t triggerPairCount() const { return triggers_.last().size(); }
     std::size_t broadphasePairCount() const;
+    const LayerBroadphase& broadphase() const { return *broadphase_; }
     int stepCount() const { return steps_; }
 
     // Bullet's pair callback.
@@ -246,7 +248,7 @@ private:
     World& world_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<Dispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<LayerBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<PairFilter> filter_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;

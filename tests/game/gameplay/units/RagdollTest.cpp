@@ -379,9 +379,11 @@ TEST_F(PooledAlly, ComesBackAnimatedAfterFalling) {
     world.Step(40);
     ASSERT_TRUE(ally->isDead());
     ASSERT_TRUE(r->isDown());
-    const glm::vec3 fallenShin = r->rigids[2]->transform()->localPosition();
-    EXPECT_GT(glm::distance(fallenShin, restLocal[2]), 0.01f)
-        << "the fall moved the shin off its knee's rest";
+    // Each part whose return to rest is checked below was pulled off it by the fall, by ten
+    // times what that check allows: the joints give a few millimetres as the body lands.
+    for (int p : {2, 4, 7, 10})
+        EXPECT_GT(glm::distance(r->rigids[p]->transform()->localPosition(), restLocal[p]), 1e-3f)
+            << "the fall moved part " << p << " off its rest";
 
     engine::ObjectPool::Recycle(g);
     world.Step(1);
