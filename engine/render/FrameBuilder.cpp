@@ -147,7 +147,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     // and become one batch after them.
     MeshRenderList::Sync();
     const auto& groups = MeshRenderList::groups();
-    const auto& members = MeshRenderList::members();
+    auto& members = MeshRenderList::members();
     cursor_.resize(groups.size());
     groupBounds_.resize(groups.size());
     std::uint32_t offset = 0;
@@ -165,6 +165,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     // Where each group's run starts, to count what was written after the walk.
     runStart_.assign(cursor_.begin(), cursor_.end());
     const std::size_t n = members.size();
+    ringSlot_.fill(~std::size_t{0});
     for (std::size_t i = 0; i < n; ++i) {
         // The renderers and transforms live all over the heap: ask for those a few places
         // ahead now, so they have arrived when their turn comes.
@@ -172,7 +173,10 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
             const MeshRenderList::Member& ahead = members[i + kAhead[0]];
             if (ahead.renderer) {
                 ahead.renderer->PrefetchDraw();
-                ahead.transform->Prefetch();
+                if (ahead.keptLast)
+                    ahead.transform->Prefetch();
+                else
+                    ahead.transform->PrefetchPose();
             }
         }
         for (int stage = 1; stage < 4; ++stage) {
@@ -181,11 +185,37 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
             if (!ahead.renderer) continue;
             if (const Transform* up = Ancestor(ahead.transform, stage)) up->Prefetch();
         }
-        const MeshRenderList::Member& m = members[i];
+        MeshRenderList::Member& m = members[i];
         if (!m.renderer || !(mask & m.layerBit)) continue;
         const auto g = static_cast<std::size_t>(m.group);
         const GroupBounds& bounds = groupBounds_[g];
-        const glm::mat4& model = m.transform->localToWorldMatrix();
+        // A part whose parent drew just before takes the parent's matrix from the ring and
+        // makes its own from its local pose: the part's kept world pose is neither read nor
+        // written, which is most of the memory a moving body's parts would take. A pose that
+        // stands still is kept in the transform, as a read would keep it.
+        glm::mat4& model = ring_[i % kRing];
+        const Transform* t = m.transform;
+        const Transform* up = t->parent();
+        const std::uint64_t stamp = t->chainStamp();
+        m.keptLast = true;
+        if (const glm::mat4* kept = t->keptWorld(stamp)) {
+            model = *kept;
+        } else if (!up || stamp == m.seenStamp) {
+            model = t->localToWorldMatrix();
+        } else {
+            m.seenStamp = stamp;
+            m.keptLast = false;
+            if (m.linkedUp != up) MeshRenderList::Relink(i);
+            const auto link = static_cast<std::size_t>(m.link);
+            if (m.link >= 0 && ringSlot_[link % kRing] == link) {
+                t->WorldUnder(ring_[link % kRing], model);
+            } else {
+                // The parent is no member, or did not draw this pass, or left the list.
+                if (m.link >= 0 && !members[link].renderer) MeshRenderList::Relink(i);
+                t->WorldUnder(up->localToWorldMatrix(), model);
+            }
+        }
+        ringSlot_[i % kRing] = i;
         const MeshRenderer& r = *m.renderer;
         if (bounds.draws) {
             // The model matrix is affine: the bound's centre moves by its upper rows alone,

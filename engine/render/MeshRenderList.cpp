@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -74,7 +75,8 @@ void MeshRenderList::Add(MeshRenderer* r) {
     State& s = S();
     r->renderGroup_ = Join(r->mesh().get(), r->sharedMaterial().get());
     r->renderSlot_ = static_cast<int>(s.members.size());
-    s.members.push_back(Member{r, r->transform(), LayerBit(r), r->renderGroup_});
+    s.members.push_back(
+        Member{r, r->transform(), LayerBit(r), r->renderGroup_, -1, true, nullptr, ~std::uint64_t{0}});
     ++s.size;
 }
 
@@ -83,7 +85,7 @@ void MeshRenderList::Remove(MeshRenderer* r) {
     State& s = S();
     const auto slot = static_cast<std::size_t>(r->renderSlot_);
     if (slot < s.members.size() && s.members[slot].renderer == r) {
-        s.members[slot] = Member{nullptr, nullptr, 0u, -1};
+        s.members[slot] = Member{nullptr, nullptr, 0u, -1, -1, true, nullptr, ~std::uint64_t{0}};
         Leave(r->renderGroup_);
         --s.size;
     }
@@ -112,6 +114,7 @@ void MeshRenderList::Sync() {
             if (!s.members[from].renderer) continue;
             s.members[to] = s.members[from];
             s.members[to].renderer->renderSlot_ = static_cast<int>(to);
+            s.members[to].linkedUp = nullptr;  // the places moved: every link is found again
             ++to;
         }
         s.members.resize(to);
@@ -123,7 +126,21 @@ void MeshRenderList::Sync() {
     }
 }
 
-const std::vector<MeshRenderList::Member>& MeshRenderList::members() { return S().members; }
+std::vector<MeshRenderList::Member>& MeshRenderList::members() { return S().members; }
+
+void MeshRenderList::Relink(std::size_t slot) {
+    State& s = S();
+    Member& m = s.members[slot];
+    m.link = -1;
+    m.linkedUp = m.transform ? m.transform->parent() : nullptr;
+    if (!m.linkedUp) return;
+    const std::size_t from = slot > static_cast<std::size_t>(kLinkReach) ? slot - kLinkReach : 0;
+    for (std::size_t j = slot; j-- > from;)
+        if (s.members[j].renderer && s.members[j].transform == m.linkedUp) {
+            m.link = static_cast<int>(j);
+            return;
+        }
+}
 
 const std::vector<MeshRenderList::Group>& MeshRenderList::groups() { return S().groups; }
 
