@@ -186,35 +186,39 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
             if (const Transform* up = Ancestor(ahead.transform, stage)) up->Prefetch();
         }
         MeshRenderList::Member& m = members[i];
-        if (!m.renderer || !(mask & m.layerBit)) continue;
+        if (!m.renderer || !((mask >> m.layer) & 1u)) continue;
         const auto g = static_cast<std::size_t>(m.group);
         const GroupBounds& bounds = groupBounds_[g];
         // A part whose parent drew just before takes the parent's matrix from the ring and
         // makes its own from its local pose: the part's kept world pose is neither read nor
         // written, which is most of the memory a moving body's parts would take. A pose that
         // stands still is kept in the transform, as a read would keep it.
-        glm::mat4& model = ring_[i % kRing];
+        // A kept pose is taken where it is kept; the ring points at it for the children.
         const Transform* t = m.transform;
         const Transform* up = t->parent();
         const std::uint64_t stamp = t->chainStamp();
-        m.keptLast = true;
-        if (const glm::mat4* kept = t->keptWorld(stamp)) {
-            model = *kept;
-        } else if (!up || stamp == m.seenStamp) {
-            model = t->localToWorldMatrix();
-        } else {
-            m.seenStamp = stamp;
-            m.keptLast = false;
-            if (m.linkedUp != up) MeshRenderList::Relink(i);
-            const auto link = static_cast<std::size_t>(m.link);
-            if (m.link >= 0 && ringSlot_[link % kRing] == link) {
-                t->WorldUnder(ring_[link % kRing], model);
-            } else {
-                // The parent is no member, or did not draw this pass, or left the list.
-                if (m.link >= 0 && !members[link].renderer) MeshRenderList::Relink(i);
-                t->WorldUnder(up->localToWorldMatrix(), model);
-            }
+        const glm::mat4* kept = t->keptWorld(stamp);
+        const auto seen = static_cast<std::uint32_t>(stamp);
+        // The notes are written only when they change: a still crowd's list stays clean.
+        const bool keep = kept || !up || seen == m.seenStamp;
+        if (m.keptLast != keep) m.keptLast = keep;
+        if (!kept && keep) kept = &t->localToWorldMatrix();
+        if (!kept) {
+            m.seenStamp = seen;
+            if (m.linkedUp != MeshRenderList::AddressKey(up)) MeshRenderList::Relink(i);
+            // The member the note names must still hold the parent: the list may have changed.
+            if (m.back && (!members[i - m.back].renderer || members[i - m.back].transform != up))
+                MeshRenderList::Relink(i);
+            const std::size_t link = i - m.back;
+            glm::mat4& made = ring_[i % kRing];
+            if (m.back && ringSlot_[link % kRing] == link)
+                t->WorldUnder(*ringAt_[link % kRing], made);
+            else  // the parent is no member near by, or did not draw this pass
+                t->WorldUnder(up->localToWorldMatrix(), made);
+            kept = &made;
         }
+        const glm::mat4& model = *kept;
+        ringAt_[i % kRing] = kept;
         ringSlot_[i % kRing] = i;
         const MeshRenderer& r = *m.renderer;
         if (bounds.draws) {

@@ -49,7 +49,8 @@ private:
     // a member's parent is looked for no further back than the ring reaches.
     static constexpr std::size_t kRing = 16;
     static_assert(kRing > MeshRenderList::kLinkReach);
-    std::array<glm::mat4, kRing> ring_;
+    std::array<glm::mat4, kRing> ring_;           // the matrices the walk made
+    std::array<const glm::mat4*, kRing> ringAt_;  // each slot's matrix: made, or kept in its transform
     std::array<std::size_t, kRing> ringSlot_;
 };
 

@@ -31,12 +31,14 @@ struct State {
     unsigned layersSeen = 0;
 };
 
+static_assert(sizeof(MeshRenderList::Member) <= 32, "a member is kept to 32 bytes");
+
 State& S() {
     static State s;
     return s;
 }
 
-std::uint32_t LayerBit(const MeshRenderer* r) { return 1u << r->gameObject()->layer(); }
+std::uint8_t LayerOf(const MeshRenderer* r) { return static_cast<std::uint8_t>(r->gameObject()->layer()); }
 
 int Join(const Mesh* mesh, const Material* material) {
     State& s = S();
@@ -76,7 +78,7 @@ void MeshRenderList::Add(MeshRenderer* r) {
     r->renderGroup_ = Join(r->mesh().get(), r->sharedMaterial().get());
     r->renderSlot_ = static_cast<int>(s.members.size());
     s.members.push_back(
-        Member{r, r->transform(), LayerBit(r), r->renderGroup_, -1, true, nullptr, ~std::uint64_t{0}});
+        Member{r, r->transform(), r->renderGroup_, ~std::uint32_t{0}, 0u, LayerOf(r), 0, true});
     ++s.size;
 }
 
@@ -85,7 +87,7 @@ void MeshRenderList::Remove(MeshRenderer* r) {
     State& s = S();
     const auto slot = static_cast<std::size_t>(r->renderSlot_);
     if (slot < s.members.size() && s.members[slot].renderer == r) {
-        s.members[slot] = Member{nullptr, nullptr, 0u, -1, -1, true, nullptr, ~std::uint64_t{0}};
+        s.members[slot] = Member{nullptr, nullptr, -1, ~std::uint32_t{0}, 0u, 0, 0, true};
         Leave(r->renderGroup_);
         --s.size;
     }
@@ -114,7 +116,8 @@ void MeshRenderList::Sync() {
             if (!s.members[from].renderer) continue;
             s.members[to] = s.members[from];
             s.members[to].renderer->renderSlot_ = static_cast<int>(to);
-            s.members[to].linkedUp = nullptr;  // the places moved: every link is found again
+            s.members[to].linkedUp = 0;  // the places moved: every link is found again
+            s.members[to].back = 0;
             ++to;
         }
         s.members.resize(to);
@@ -122,22 +125,27 @@ void MeshRenderList::Sync() {
     if (s.layersSeen != GameObject::layerChanges()) {
         s.layersSeen = GameObject::layerChanges();
         for (Member& m : s.members)
-            if (m.renderer) m.layerBit = LayerBit(m.renderer);
+            if (m.renderer) m.layer = LayerOf(m.renderer);
     }
 }
 
 std::vector<MeshRenderList::Member>& MeshRenderList::members() { return S().members; }
 
+std::uint32_t MeshRenderList::AddressKey(const Transform* t) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(t));
+}
+
 void MeshRenderList::Relink(std::size_t slot) {
     State& s = S();
     Member& m = s.members[slot];
-    m.link = -1;
-    m.linkedUp = m.transform ? m.transform->parent() : nullptr;
-    if (!m.linkedUp) return;
+    m.back = 0;
+    const Transform* up = m.transform ? m.transform->parent() : nullptr;
+    m.linkedUp = AddressKey(up);
+    if (!up) return;
     const std::size_t from = slot > static_cast<std::size_t>(kLinkReach) ? slot - kLinkReach : 0;
     for (std::size_t j = slot; j-- > from;)
-        if (s.members[j].renderer && s.members[j].transform == m.linkedUp) {
-            m.link = static_cast<int>(j);
+        if (s.members[j].renderer && s.members[j].transform == up) {
+            m.back = static_cast<std::uint8_t>(slot - j);
             return;
         }
 }

@@ -23,7 +23,8 @@ protected:
         skin = Material::Create("Skin");
         for (int i = 0; i < kBodies; ++i) {
             GameObject& runner = world.Spawn("Runner");
-            runner.transform()->position({static_cast<float>(i % 5) - 2.0f, -1.0f, 12.0f + 2.0f * static_cast<float>(i / 5)});
+            runner.transform()->position(
+                {static_cast<float>(i % 5) - 2.0f, -1.0f, 12.0f + 2.0f * static_cast<float>(i / 5)});
             GameObject& model = world.Spawn("Model");
             model.transform()->SetParent(runner.transform(), false);
             bodies.push_back(&Humanoid::Build(model, skin));
