@@ -147,7 +147,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     // and become one batch after them.
     MeshRenderList::Sync();
     const auto& groups = MeshRenderList::groups();
-    auto& members = MeshRenderList::members();
+    const auto& members = MeshRenderList::members();
     cursor_.resize(groups.size());
     groupBounds_.resize(groups.size());
     std::uint32_t offset = 0;
@@ -165,7 +165,6 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
     // Where each group's run starts, to count what was written after the walk.
     runStart_.assign(cursor_.begin(), cursor_.end());
     const std::size_t n = members.size();
-    ringSlot_.fill(~std::size_t{0});
     for (std::size_t i = 0; i < n; ++i) {
         // The renderers and transforms live all over the heap: ask for those a few places
         // ahead now, so they have arrived when their turn comes.
@@ -173,10 +172,7 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
             const MeshRenderList::Member& ahead = members[i + kAhead[0]];
             if (ahead.renderer) {
                 ahead.renderer->PrefetchDraw();
-                if (ahead.keptLast)
-                    ahead.transform->Prefetch();
-                else
-                    ahead.transform->PrefetchPose();
+                ahead.transform->Prefetch();
             }
         }
         for (int stage = 1; stage < 4; ++stage) {
@@ -185,41 +181,11 @@ void FrameBuilder::Build(const Camera& camera, CameraPass& pass) {
             if (!ahead.renderer) continue;
             if (const Transform* up = Ancestor(ahead.transform, stage)) up->Prefetch();
         }
-        MeshRenderList::Member& m = members[i];
-        if (!m.renderer || !((mask >> m.layer) & 1u)) continue;
+        const MeshRenderList::Member& m = members[i];
+        if (!m.renderer || !(mask & m.layerBit)) continue;
         const auto g = static_cast<std::size_t>(m.group);
         const GroupBounds& bounds = groupBounds_[g];
-        // A part whose parent drew just before takes the parent's matrix from the ring and
-        // makes its own from its local pose: the part's kept world pose is neither read nor
-        // written, which is most of the memory a moving body's parts would take. A pose that
-        // stands still is kept in the transform, as a read would keep it.
-        // A kept pose is taken where it is kept; the ring points at it for the children.
-        const Transform* t = m.transform;
-        const Transform* up = t->parent();
-        const std::uint64_t stamp = t->chainStamp();
-        const glm::mat4* kept = t->keptWorld(stamp);
-        const auto seen = static_cast<std::uint32_t>(stamp);
-        // The notes are written only when they change: a still crowd's list stays clean.
-        const bool keep = kept || !up || seen == m.seenStamp;
-        if (m.keptLast != keep) m.keptLast = keep;
-        if (!kept && keep) kept = &t->localToWorldMatrix();
-        if (!kept) {
-            m.seenStamp = seen;
-            if (m.linkedUp != MeshRenderList::AddressKey(up)) MeshRenderList::Relink(i);
-            // The member the note names must still hold the parent: the list may have changed.
-            if (m.back && (!members[i - m.back].renderer || members[i - m.back].transform != up))
-                MeshRenderList::Relink(i);
-            const std::size_t link = i - m.back;
-            glm::mat4& made = ring_[i % kRing];
-            if (m.back && ringSlot_[link % kRing] == link)
-                t->WorldUnder(*ringAt_[link % kRing], made);
-            else  // the parent is no member near by, or did not draw this pass
-                t->WorldUnder(up->localToWorldMatrix(), made);
-            kept = &made;
-        }
-        const glm::mat4& model = *kept;
-        ringAt_[i % kRing] = kept;
-        ringSlot_[i % kRing] = i;
+        const glm::mat4& model = m.transform->localToWorldMatrix();
         const MeshRenderer& r = *m.renderer;
         if (bounds.draws) {
             // The model matrix is affine: the bound's centre moves by its upper rows alone,

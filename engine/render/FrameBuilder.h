@@ -3,11 +3,9 @@
 // renderer of the same mesh and material as one instanced batch (the render list keeps them
 // grouped), adds one batch for all the blob shadows, one per particle system, trail and text;
 // sprites batch by quad and picture.
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/MeshRenderList.h"
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
@@ -45,13 +43,6 @@ private:
         bool draws = false;
     };
     std::vector<GroupBounds> groupBounds_;
-    // The world matrices of the last few members the walk made, by slot, for their children:
-    // a member's parent is looked for no further back than the ring reaches.
-    static constexpr std::size_t kRing = 16;
-    static_assert(kRing > MeshRenderList::kLinkReach);
-    std::array<glm::mat4, kRing> ring_;           // the matrices the walk made
-    std::array<const glm::mat4*, kRing> ringAt_;  // each slot's matrix: made, or kept in its transform
-    std::array<std::size_t, kRing> ringSlot_;
 };
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -31,14 +30,12 @@ struct State {
     unsigned layersSeen = 0;
 };
 
-static_assert(sizeof(MeshRenderList::Member) <= 32, "a member is kept to 32 bytes");
-
 State& S() {
     static State s;
     return s;
 }
 
-std::uint8_t LayerOf(const MeshRenderer* r) { return static_cast<std::uint8_t>(r->gameObject()->layer()); }
+std::uint32_t LayerBit(const MeshRenderer* r) { return 1u << r->gameObject()->layer(); }
 
 int Join(const Mesh* mesh, const Material* material) {
     State& s = S();
@@ -77,8 +74,7 @@ void MeshRenderList::Add(MeshRenderer* r) {
     State& s = S();
     r->renderGroup_ = Join(r->mesh().get(), r->sharedMaterial().get());
     r->renderSlot_ = static_cast<int>(s.members.size());
-    s.members.push_back(
-        Member{r, r->transform(), r->renderGroup_, ~std::uint32_t{0}, 0u, LayerOf(r), 0, true});
+    s.members.push_back(Member{r, r->transform(), LayerBit(r), r->renderGroup_});
     ++s.size;
 }
 
@@ -87,7 +83,7 @@ void MeshRenderList::Remove(MeshRenderer* r) {
     State& s = S();
     const auto slot = static_cast<std::size_t>(r->renderSlot_);
     if (slot < s.members.size() && s.members[slot].renderer == r) {
-        s.members[slot] = Member{nullptr, nullptr, -1, ~std::uint32_t{0}, 0u, 0, 0, true};
+        s.members[slot] = Member{nullptr, nullptr, 0u, -1};
         Leave(r->renderGroup_);
         --s.size;
     }
@@ -116,8 +112,6 @@ void MeshRenderList::Sync() {
             if (!s.members[from].renderer) continue;
             s.members[to] = s.members[from];
             s.members[to].renderer->renderSlot_ = static_cast<int>(to);
-            s.members[to].linkedUp = 0;  // the places moved: every link is found again
-            s.members[to].back = 0;
             ++to;
         }
         s.members.resize(to);
@@ -125,30 +119,11 @@ void MeshRenderList::Sync() {
     if (s.layersSeen != GameObject::layerChanges()) {
         s.layersSeen = GameObject::layerChanges();
         for (Member& m : s.members)
-            if (m.renderer) m.layer = LayerOf(m.renderer);
+            if (m.renderer) m.layerBit = LayerBit(m.renderer);
     }
 }
 
-std::vector<MeshRenderList::Member>& MeshRenderList::members() { return S().members; }
-
-std::uint32_t MeshRenderList::AddressKey(const Transform* t) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(t));
-}
-
-void MeshRenderList::Relink(std::size_t slot) {
-    State& s = S();
-    Member& m = s.members[slot];
-    m.back = 0;
-    const Transform* up = m.transform ? m.transform->parent() : nullptr;
-    m.linkedUp = AddressKey(up);
-    if (!up) return;
-    const std::size_t from = slot > static_cast<std::size_t>(kLinkReach) ? slot - kLinkReach : 0;
-    for (std::size_t j = slot; j-- > from;)
-        if (s.members[j].renderer && s.members[j].transform == up) {
-            m.back = static_cast<std::uint8_t>(slot - j);
-            return;
-        }
-}
+const std::vector<MeshRenderList::Member>& MeshRenderList::members() { return S().members; }
 
 const std::vector<MeshRenderList::Group>& MeshRenderList::groups() { return S().groups; }
 

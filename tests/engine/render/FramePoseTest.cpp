@@ -13,9 +13,9 @@
 namespace engine::testing {
 namespace {
 
-// The frame build makes the parts' world poses itself, from the pose of the part drawn before
-// them: whatever happens to the bodies between frames, each instance it lays out must be, to
-// the bit, the world matrix its transform reports.
+// The frame build lays out every drawn part from the world poses the transforms keep: whatever
+// happens to the bodies between frames, each instance must be, to the bit, the world matrix its
+// transform reports.
 class FramePose : public RenderFixture {
 protected:
     void SetUp() override {
@@ -104,7 +104,7 @@ TEST_F(FramePose, EveryDrawnPartIsWhereItsTransformSaysThroughEveryChange) {
          },
          all},
         {"the same pose a second frame", [] {}, all},
-        {"a third frame: the still pose is kept in the transforms", [] {}, all},
+        {"the same pose a third frame", [] {}, all},
         {"a body grows and its head shrinks",
          [&] {
              bodies[3]->transform()->localScale(glm::vec3(1.5f));
