@@ -67,6 +67,13 @@ struct CompiledController {
 
 namespace {
 
+// The pose every animator sums into and writes from: one run of memory that stays warm, not
+// one cold list per animator. Nothing runs between filling and using it up.
+std::vector<float>& PoseScratch() {
+    static std::vector<float> scratch;
+    return scratch;
+}
+
 int ParamIndex(const CompiledController& c, const std::string& name) {
     const int h = Animator::StringToHash(name);
     for (std::size_t i = 0; i < c.params.size(); ++i)
@@ -260,7 +267,9 @@ void Animator::ResetToDefaults() {
 void Animator::BindParts() {
     partsBound_ = true;
     std::vector<Part> old = std::move(parts_);
+    std::vector<Handle<Transform>> oldHandles = std::move(partHandles_);
     parts_.clear();
+    partHandles_.clear();
     Transform* root = transform();
     std::function<Transform*(Transform*, const std::string&)> find =
         [&](Transform* t, const std::string& name) -> Transform* {
@@ -274,16 +283,18 @@ void Animator::BindParts() {
         Part part;
         Transform* t = name.empty() ? root : find(root, name);
         if (t) {
-            part.transform = t;
             // A part seen before keeps its rest pose: it may be posed by now.
-            auto seen =
-                std::find_if(old.begin(), old.end(), [t](const Part& p) { return p.transform.get() == t; });
-            part.restPosition = seen != old.end() ? seen->restPosition : t->localPosition();
-            part.restRotation = seen != old.end() ? seen->restRotation : t->localRotation();
+            auto seen = std::find_if(oldHandles.begin(), oldHandles.end(),
+                                     [t](const Handle<Transform>& h) { return h.get() == t; });
+            const Part* before = seen != oldHandles.end()
+                                     ? &old[static_cast<std::size_t>(seen - oldHandles.begin())]
+                                     : nullptr;
+            part.restPosition = before ? before->restPosition : t->localPosition();
+            part.restRotation = before ? before->restRotation : t->localRotation();
         }
         parts_.push_back(part);
+        partHandles_.emplace_back(t);
     }
-    pose_.assign(parts_.size() * kPoseFloats, 0.0f);
     partsCheckedAt_ = ~std::uint64_t{0};
 }
 
@@ -566,7 +577,7 @@ void Animator::Accumulate(const Playing& p, float weight) {
     const auto& s = compiled_->states[static_cast<std::size_t>(p.state)];
     if (s.motions.empty()) return;
     const Blend b = BlendOf(p.state);
-    float* pose = pose_.data();
+    float* pose = PoseScratch().data();
     auto add = [&](std::size_t mi, float share) {
         const float w = weight * share;
         if (w <= 0.0f || mi >= s.motions.size()) return;
@@ -595,7 +606,9 @@ glm::quat PoseRotation(float x, float y, float z) {
 }  // namespace
 
 void Animator::ApplyPose() {
-    std::fill(pose_.begin(), pose_.end(), 0.0f);
+    std::vector<float>& scratch = PoseScratch();
+    if (scratch.size() < parts_.size() * kPoseFloats) scratch.resize(parts_.size() * kPoseFloats);
+    std::fill_n(scratch.begin(), parts_.size() * kPoseFloats, 0.0f);
     const float fade =
         next_.state >= 0 && fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 0.0f;
     Accumulate(current_, 1.0f - fade);
@@ -603,10 +616,10 @@ void Animator::ApplyPose() {
     // Each handle is a look-up in memory of its own, cold by now: read them only when something
     // may have gone since the last frame.
     if (const std::uint64_t destroyed = Object::destroyedCount(); destroyed != partsCheckedAt_) {
-        for (Part& part : parts_) part.live = part.transform.get();
+        for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i].live = partHandles_[i].get();
         partsCheckedAt_ = destroyed;
     }
-    const float* pose = pose_.data();
+    const float* pose = scratch.data();
     for (std::size_t i = 0; i < parts_.size(); ++i, pose += kPoseFloats) {
         Part& part = parts_[i];
         Transform* t = part.live;
@@ -614,7 +627,7 @@ void Animator::ApplyPose() {
         const glm::vec3 position = part.restPosition + glm::vec3(pose[3], pose[4], pose[5]);
         const glm::quat rotation = part.restRotation * PoseRotation(pose[0], pose[1], pose[2]);
         // Something else (a tween, a script) may have moved the part since: then it is posed again.
-        const bool same = part.written && t->localPosition() == part.heldPosition &&
+        const bool same = part.written && t->localPosition() == part.wrotePosition &&
                           t->localRotation() == part.heldRotation;
         if (same && position == part.wrotePosition && rotation == part.wroteRotation) continue;
         if (!same || position != part.wrotePosition) t->localPosition(position);
@@ -622,7 +635,6 @@ void Animator::ApplyPose() {
         part.written = true;
         part.wrotePosition = position;
         part.wroteRotation = rotation;
-        part.heldPosition = t->localPosition();
         part.heldRotation = t->localRotation();
     }
 }
@@ -636,7 +648,6 @@ void Animator::Prefetch(int stage) const {
             break;
         case 1:
             __builtin_prefetch(values_.data());
-            __builtin_prefetch(pose_.data());
             // Every line of the parts: each part spans more than one.
             if (!parts_.empty()) {
                 const char* at = reinterpret_cast<const char*>(parts_.data());

@@ -104,19 +104,20 @@ private:
         bool b = false;
         float velocity = 0.0f;  // of the damped float
     };
+    // What posing a part reads and writes each frame, packed: a body's parts are read every
+    // frame, and the handles, read only when some object went, are kept apart in partHandles_.
     struct Part {
-        Handle<Transform> transform;
         Transform* live = nullptr;  // the handle's object, read again whenever any object was destroyed
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        // The last pose written and what the transform held right after. While both still
-        // hold, writing the same pose again would change nothing, so it is not written: an
-        // unmoved part keeps its cached world pose and its children theirs.
-        bool written = false;
+        // The last pose written and the rotation the transform held right after (a transform
+        // keeps a position as given, a rotation normalised). While both still hold, writing the
+        // same pose again would change nothing, so it is not written: an unmoved part keeps its
+        // cached world pose and its children theirs.
         glm::vec3 wrotePosition{0.0f};
         glm::quat wroteRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 heldPosition{0.0f};
         glm::quat heldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool written = false;
     };
     // A 1D blend tree weighs at most two neighbouring motions: `first` by `w0`, the next by `w1`.
     struct Blend {
@@ -142,6 +143,7 @@ private:
     const AnimatorController* compiledFrom_ = nullptr;
     std::vector<Value> values_;
     std::vector<Part> parts_;
+    std::vector<Handle<Transform>> partHandles_;  // one per part
     bool partsBound_ = false;
     std::uint64_t partsCheckedAt_ = ~std::uint64_t{0};  // Object::destroyedCount() when `live` was read
     bool wasEnabled_ = false;
@@ -149,8 +151,8 @@ private:
     Playing next_;
     float fadeElapsed_ = 0.0f;
     float fadeDuration_ = 0.0f;
-    // Scratch, kept to spare allocations each frame: kPoseFloats per part, and the events due.
-    std::vector<float> pose_;
+    // Scratch, kept to spare allocations each frame: the events due. (The pose being summed
+    // is scratch shared by every animator: it is made and used up inside one ApplyPose.)
     struct Due {
         float at;
         const AnimationEvent* event;

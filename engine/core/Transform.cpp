@@ -194,27 +194,31 @@ void Transform::localRotation(const glm::quat& q) {
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::localEulerAngles(const glm::vec3& d) { localRotation(EulerToQuat(d)); }
 
-void Transform::Refresh(std::uint64_t chainStamp) const {
+void Transform::WorldUnder(const glm::mat4& p, glm::mat4& out) const {
     // The local matrix straight from its parts: the rotation's columns scaled, then the position.
+    // Both matrices are affine (bottom row 0, 0, 0, 1): only the upper three rows multiply, in
+    // the order a full product sums them.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
     const glm::vec3 c0 = r[0] * localScale_.x;
     const glm::vec3 c1 = r[1] * localScale_.y;
     const glm::vec3 c2 = r[2] * localScale_.z;
+    out[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
+    out[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
+    out[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
+    out[3] = p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+}
+
+void Transform::Refresh(std::uint64_t chainStamp) const {
     if (parent_) {
         parent_->Fresh();
-        // Both matrices are affine (bottom row 0, 0, 0, 1): only the upper three rows multiply,
-        // in the order a full product sums them.
-        const glm::mat4& p = parent_->world_;
-        world_[0] = p[0] * c0.x + p[1] * c0.y + p[2] * c0.z;
-        world_[1] = p[0] * c1.x + p[1] * c1.y + p[2] * c1.z;
-        world_[2] = p[0] * c2.x + p[1] * c2.y + p[2] * c2.z;
-        world_[3] = p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+        WorldUnder(parent_->world_, world_);
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
-        world_[0] = glm::vec4(c0, 0.0f);
-        world_[1] = glm::vec4(c1, 0.0f);
-        world_[2] = glm::vec4(c2, 0.0f);
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        world_[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+        world_[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+        world_[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
         world_[3] = glm::vec4(localPosition_, 1.0f);
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -268,7 +272,5 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     if (glm::length(dir) < 1e-6f) return;
     rotation(LookRotation(dir, worldUp));
 }
-
-unsigned Transform::version() const { return static_cast<unsigned>(ChainStamp()); }
 
 }  // namespace engine
