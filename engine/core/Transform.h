@@ -103,27 +103,10 @@ public:
         for (; at < end; at += 64) __builtin_prefetch(at);
         __builtin_prefetch(end - 1);
     }
-    // The same for a read of the local pose alone, as a walk that makes world poses itself.
-    void PrefetchPose() const {
-        __builtin_prefetch(&parent_);
-        __builtin_prefetch(&localRotation_);
-        __builtin_prefetch(&localScale_);
-    }
     // The same for a coming change of the local pose: its stamp and the local values.
     void PrefetchLocal() const {
         __builtin_prefetch(&parent_, 1);
         __builtin_prefetch(&localScale_, 1);
-    }
-
-    // The world matrix this transform has under a parent whose world matrix is `parentWorld`,
-    // made the way the kept one is, to the bit: a walk that already holds the parent's matrix
-    // need not read or write this transform's kept pose.
-    void WorldUnder(const glm::mat4& parentWorld, glm::mat4& out) const;
-    // The newest stamp of a change on the chain up to the root, and the kept world matrix when
-    // it was made at that stamp (else null): walks that make world poses themselves ask first.
-    std::uint64_t chainStamp() const { return ChainStamp(); }
-    const glm::mat4* keptWorld(std::uint64_t chainStamp) const {
-        return chainStamp == worldStamp_ ? &world_ : nullptr;
     }
 
     // Bumped on every change of this transform or a parent; lets caches know they are stale.
@@ -150,6 +133,8 @@ private:
         if (s != worldStamp_) Refresh(s);
     }
     void Refresh(std::uint64_t chainStamp) const;
+    // The world matrix this transform has under a parent whose world matrix is `parentWorld`.
+    void WorldUnder(const glm::mat4& parentWorld, glm::mat4& out) const;
     void AttachChild(Transform* child, int index);
     void DetachChild(Transform* child);
 
