@@ -6,7 +6,6 @@
 #include <cmath>
 #include <deque>
 #include <map>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -143,10 +142,53 @@ glm::vec3 VelocityOf(const btCollisionObject* o) {
 }
 }  // namespace
 
+namespace {
+// The step's solid pairs by their packed serials: an open-addressed table whose storage stays
+// between steps, so gathering a step's contacts allocates nothing once it has grown. One for
+// every world: steps never run inside one another.
+class PairIndex {
+public:
+    // Empties the table, with room for `most` pairs at half load at most.
+    void Reset(std::size_t most) {
+        std::size_t want = 16;
+        while (want < 2 * most) want *= 2;
+        if (slots_.size() < want) slots_.resize(want);
+        mask_ = slots_.size() - 1;
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
+    // The value kept for `key`, and whether it was put there now (as `value`).
+    std::pair<int, bool> Emplace(std::uint64_t key, int value) {
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+        for (;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.value < 0) {
+                s = Slot{key, value};
+                return {value, true};
+            }
+            if (s.key == key) return {s.value, false};
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        int value = -1;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+}  // namespace
+
 void PhysicsWorld::GatherCollisions() {
-    collisionData_.clear();
-    std::unordered_map<std::uint64_t, int> index;  // packed serial pair -> payload
+    // The payloads stay in place from step to step, each keeping its contact list's storage;
+    // only the first `used` belong to this step (the pairs' payload indices name no others).
+    std::size_t used = 0;
+    static PairIndex index;  // packed serial pair -> payload
     const int n = dispatcher_->getNumManifolds();
+    std::size_t points = 0;
+    for (int i = 0; i < n; ++i)
+        points += static_cast<std::size_t>(dispatcher_->getManifoldByIndexInternal(i)->getNumContacts());
+    index.Reset(points);
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
@@ -166,19 +208,21 @@ void PhysicsWorld::GatherCollisions() {
             Collider* ca = flip ? c1 : c0;
             Collider* cb = flip ? c0 : c1;
             std::uint64_t key = (std::min(s0, s1) << 32) ^ std::max(s0, s1);
-            auto [it, fresh] = index.try_emplace(key, static_cast<int>(collisionData_.size()));
+            const auto [payload, fresh] = index.Emplace(key, static_cast<int>(used));
             if (fresh) {
-                Collision col;
+                if (used == collisionData_.size()) collisionData_.emplace_back();
+                Collision& col = collisionData_[used++];
                 col.collider = cb;
                 col.rigidbody = cb->physicsState()->attached;
                 col.gameObject = cb->gameObject();
                 col.transform = cb->transform();
                 glm::vec3 va = VelocityOf(flip ? o1 : o0), vb = VelocityOf(flip ? o0 : o1);
                 col.relativeVelocity = vb - va;
-                collisionData_.push_back(std::move(col));
-                collisions_.Add(s0, c0, s1, c1, it->second);
+                col.impulse = glm::vec3(0.0f);
+                col.contacts.clear();
+                collisions_.Add(s0, c0, s1, c1, payload);
             }
-            Collision& col = collisionData_[static_cast<std::size_t>(it->second)];
+            Collision& col = collisionData_[static_cast<std::size_t>(payload)];
             // Bullet's normal points from body 1 to body 0.
             glm::vec3 normal = Glm(pt.m_normalWorldOnB);
             if (flip) normal = -normal;
@@ -241,21 +285,41 @@ Collision Bare(Collider& other) {
     return c;
 }
 
-// The same contact told from the other side.
-Collision Mirrored(const Collision& c, Collider& other) {
-    Collision m = c;
+// The same contact told from the other side, written into `m` (whose contact list keeps its
+// storage from one delivery to the next).
+void Mirror(const Collision& c, Collider& other, Collision& m) {
     m.collider = &other;
     m.rigidbody = other.physicsState() ? other.physicsState()->attached : other.attachedRigidbody();
     m.gameObject = other.gameObject();
     m.transform = other.transform();
     m.relativeVelocity = -c.relativeVelocity;
     m.impulse = -c.impulse;
+    m.contacts.assign(c.contacts.begin(), c.contacts.end());
     for (ContactPoint& p : m.contacts) {
         p.normal = -p.normal;
         std::swap(p.thisCollider, p.otherCollider);
     }
-    return m;
 }
+
+// A handler may set off another delivery inside one; each nesting level mirrors into a
+// collision of its own.
+class MirrorSlot {
+public:
+    MirrorSlot() : c_(Level(depth_++)) {}
+    ~MirrorSlot() { --depth_; }
+    MirrorSlot(const MirrorSlot&) = delete;
+    MirrorSlot& operator=(const MirrorSlot&) = delete;
+    Collision& get() { return c_; }
+
+private:
+    static Collision& Level(std::size_t depth) {
+        static std::deque<Collision> levels;
+        while (levels.size() <= depth) levels.emplace_back();
+        return levels[depth];
+    }
+    static inline std::size_t depth_ = 0;
+    Collision& c_;
+};
 }  // namespace
 
 void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
@@ -265,11 +329,18 @@ void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEven
         SendTrigger(*e.pair.cb, *e.pair.ca, e.phase);
     }
     for (const auto& e : collisionEvents) {
-        Collision forA =
-            e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)] : Bare(*e.pair.cb);
+        if (e.pair.payload < 0) {
+            SendCollision(*e.pair.ca, Bare(*e.pair.cb), e.phase);
+            SendCollision(*e.pair.cb, Bare(*e.pair.ca), e.phase);
+            continue;
+        }
+        // Told from A's side as gathered, and from B's mirrored, without copying the contacts
+        // into fresh lists: a step of falling bodies has hundreds of them.
+        const Collision& forA = collisionData_[static_cast<std::size_t>(e.pair.payload)];
         SendCollision(*e.pair.ca, forA, e.phase);
-        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca),
-                      e.phase);
+        MirrorSlot forB;
+        Mirror(forA, *e.pair.ca, forB.get());
+        SendCollision(*e.pair.cb, forB.get(), e.phase);
     }
 }
 
