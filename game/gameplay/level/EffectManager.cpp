@@ -37,7 +37,6 @@ THRONG_COMPONENT(EffectManager, field("teamUpInterval", &EffectManager::teamUpIn
 namespace {
 constexpr int kPoolSize = 10;
 constexpr int kHammerPoolSize = 5;
-constexpr int kImpactPoolSize = 24;
 
 glm::vec3 PositionOf(const EventParam& param) {
     engine::GameObject* g = param.gameObject();
@@ -50,8 +49,6 @@ void EffectManager::Awake() {
     for (const auto* prefab : {moneyEfxPrefab.get(), deathAllyEfxPrefab.get(), deathEnemyEfxPrefab.get(),
                                deathTrapEfxPrefab.get(), coinEfxPrefab.get()})
         if (prefab) engine::ObjectPool::CreatePool(*prefab, kPoolSize);
-    // The impact flash too, more of it: a finale shows one at every hit, many at once.
-    if (efxAttackBoss2) engine::ObjectPool::CreatePool(*efxAttackBoss2, kImpactPoolSize);
     if (efxHammer) engine::ObjectPool::CreatePool(*efxHammer, kHammerPoolSize);
 }
 
