@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 
 #include "engine/anim/AnimationClipLibrary.h"
@@ -465,8 +466,17 @@ void Animator::FireEvents(const Playing& p, float from, float to) {
     GameObject* self = gameObject();
     if (!self) return;
     // Each pass over an event's time fires it once, however far the frame jumped, in the
-    // order the passes happened. A handler may tick this animator again: it gets a list of its own.
-    std::vector<Due> due = std::move(due_);
+    // order the passes happened. A handler may tick an animator again: each nesting level has a
+    // list of its own, shared by every animator and kept, so that a fighter's first attack
+    // allocates nothing.
+    static std::deque<std::vector<Due>> levels;
+    static std::size_t depth = 0;
+    if (levels.size() <= depth) levels.emplace_back();
+    std::vector<Due>& due = levels[depth];
+    struct Level {
+        std::size_t& depth;
+        ~Level() { --depth; }
+    } level{++depth};
     due.clear();
     for (const AnimationEvent& e : s.events) {
         if (s.loop) {
@@ -478,9 +488,11 @@ void Animator::FireEvents(const Playing& p, float from, float to) {
             due.push_back({e.time, &e});
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+    // In order of time, equal times as listed: an insertion sort, as std::stable_sort would
+    // borrow heap memory (a frame has a few events due at most).
+    for (std::size_t i = 1; i < due.size(); ++i)
+        for (std::size_t j = i; j > 0 && due[j].at < due[j - 1].at; --j) std::swap(due[j], due[j - 1]);
     for (const Due& d : due) AnimationEvents::Dispatch(*self, *d.event);
-    due_ = std::move(due);
 }
 
 void Animator::Advance(Playing& p, float dt) {

@@ -157,7 +157,6 @@ private:
         float at;
         const AnimationEvent* event;
     };
-    std::vector<Due> due_;
 };
 
 }  // namespace engine

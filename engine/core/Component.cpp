@@ -37,7 +37,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Error("Routine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(BlockAllocator<RoutineState>{});
     state->owner = this;
     auto h = routine.release();
     h.promise().state = state.get();

@@ -52,6 +52,9 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
     int runningRoutineCount() const;
+    // Room for `count` routines running at once, made now: a component that starts routines in
+    // play (a fighter's delayed death) then starts them without allocating.
+    void KeepRoomForRoutines(std::size_t count) { routines_.reserve(count); }
 
     // A readable type name ("AlliesManager"); used for names of self-created objects.
     virtual std::string typeName() const;

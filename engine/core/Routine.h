@@ -15,9 +15,12 @@
 // when it is stopped, or when its component's object is deactivated or destroyed. An exception
 // thrown by a step is logged as an error and ends that routine only.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -29,6 +32,9 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;         // the routine this frame runs in
         std::coroutine_handle<> continuation;  // the parent, when awaited nested
+        // A fight starts a routine for every hit: frames come from the kept blocks.
+        static void* operator new(std::size_t bytes) { return TakeBlock(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { GiveBlock(p, bytes); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

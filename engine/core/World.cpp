@@ -484,14 +484,20 @@ void World::RunRoutines(bool endOfFrame) {
 
 void World::RunStarts() {
     for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
+        // The batch runs from the spare list, and the spare's storage takes the next starts:
+        // bodies coming into a fight for the first time start every frame, and neither list is
+        // made again for them.
+        std::vector<Handle<Component>> batch = std::move(startBatch_);
+        batch.clear();
+        batch.swap(pendingStart_);
         for (auto& h : batch) {
             Component* c = h.get();
             if (!c || c->started_ || !c->enabledCalled_ || c->destroying()) continue;
             c->started_ = true;
             Call("Start", c, [&] { c->Start(); });
         }
+        batch.clear();
+        startBatch_ = std::move(batch);
     }
 }
 

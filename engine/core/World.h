@@ -152,6 +152,7 @@ private:
     std::vector<Component*> frameList_;  // components with OnEnable called, in order
     bool frameListDirty_ = false;
     std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> startBatch_;  // the last batch's storage, kept for the next
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<std::shared_ptr<RoutineState>> routines_;

@@ -26,6 +26,11 @@ void NavMeshAgent::OnEnable() {
     wroteOnce_ = false;
     nextPlaceTry_ = 0;
     meshVersion_ = 0;
+    // Room for a short path, made as the agent comes into play: its first path then costs a
+    // fight nothing (the lists keep their room from then on, also through a pool).
+    constexpr std::size_t kShortPath = 8;
+    if (corners_.capacity() < kShortPath) corners_.reserve(kShortPath);
+    if (suffix_.capacity() < kShortPath) suffix_.reserve(kShortPath);
     nav.AddAgent(this);
     nav.Place(*this);
 }
@@ -76,7 +81,7 @@ bool NavMeshAgent::RetargetEnd(const NavMeshData& mesh, const glm::vec3& target)
 }
 
 void NavMeshAgent::SetCorners(std::vector<glm::vec3>&& corners, NavMeshPathStatus status) {
-    corners_ = std::move(corners);
+    corners_.swap(corners);  // the caller's list takes the old storage, to fill next time
     pathStatus_ = status;
     hasPath_ = !corners_.empty();
     arrived_ = false;

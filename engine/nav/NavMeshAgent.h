@@ -77,6 +77,8 @@ protected:
 
 private:
     friend class NavSystem;
+    // Takes the corners by trading lists: `corners` is left with the agent's old list (its
+    // storage, to be filled by the next query).
     void SetCorners(std::vector<glm::vec3>&& corners, NavMeshPathStatus status);
     void RecomputeSuffix();
     bool RetargetEnd(const NavMeshData& mesh, const glm::vec3& target);

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshData.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -77,7 +78,8 @@ NavMeshPathStatus NavMeshData::FindCorners(NavPolyRef startRef, const glm::vec3&
             q.findStraightPath(F(from), F(end), polys, count, pts, nullptr, nullptr, &n, kMaxCorners)) ||
         n == 0)
         return NavMeshPathStatus::PathInvalid;
-    corners.reserve(static_cast<std::size_t>(n));
+    // A little room past this path: lists are reused for the next query, most paths are short.
+    corners.reserve(static_cast<std::size_t>(std::max(n, 8)));
     for (int i = 0; i < n; ++i)
         corners.emplace_back(pts[i * 3], pts[i * 3 + 1] - heightBias_, pts[i * 3 + 2]);
     return status;

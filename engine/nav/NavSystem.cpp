@@ -147,12 +147,14 @@ void NavSystem::RunQuery(NavMeshAgent& a) {
     NavPolyRef end = 0;
     glm::vec3 endPos;
     if (!m || !a.placed_ || !m->FindNearest(a.destination_, destinationExtents, end, endPos)) {
-        if (wasPending || a.hasPath_) a.SetCorners({}, NavMeshPathStatus::PathInvalid);
+        if (wasPending || a.hasPath_) {
+            queryCorners_.clear();  // no way: an empty list, traded like any other
+            a.SetCorners(std::move(queryCorners_), NavMeshPathStatus::PathInvalid);
+        }
         return;
     }
-    std::vector<glm::vec3> corners;
-    const NavMeshPathStatus status = m->FindCorners(a.poly_, a.position_, end, endPos, corners);
-    a.SetCorners(std::move(corners), status);
+    const NavMeshPathStatus status = m->FindCorners(a.poly_, a.position_, end, endPos, queryCorners_);
+    a.SetCorners(std::move(queryCorners_), status);
 }
 
 void NavSystem::BuildGrid() {

@@ -75,6 +75,9 @@ private:
     std::vector<NavWalkable*> walkables_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshAgent*> queue_;
+    // A query's corners are found here and traded with the agent's old list, so the lists'
+    // storage goes round the agents instead of being made for every query.
+    std::vector<glm::vec3> queryCorners_;
     std::size_t queueHead_ = 0;
     int queriesLastFrame_ = 0;
 

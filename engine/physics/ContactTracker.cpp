@@ -55,6 +55,15 @@ const std::vector<ContactTracker::Event>& ContactTracker::Advance() {
     return events;
 }
 
+void ContactTracker::Reserve(std::size_t pairs) {
+    if (last_.capacity() >= pairs && current_.capacity() >= pairs && sorted_.capacity() >= pairs &&
+        order_.capacity() >= pairs && events_.capacity() >= 2 * pairs)
+        return;
+    for (std::vector<Pair>* list : {&last_, &current_, &sorted_}) list->reserve(2 * pairs);
+    order_.reserve(2 * pairs);
+    events_.reserve(4 * pairs);
+}
+
 std::vector<ContactTracker::Pair> ContactTracker::Forget(const Collider* c) {
     std::vector<Pair> gone;
     auto keep = std::remove_if(last_.begin(), last_.end(), [&](const Pair& p) {

@@ -30,6 +30,9 @@ public:
     const std::vector<Event>& Advance();
     // Takes every pair that names `c` out of the last step's pairs and returns them.
     std::vector<Pair> Forget(const Collider* c);
+    // Room for `pairs` pairs a step in every list (twice that, once one falls short), so that
+    // lists grow when what may touch grows, not step by step as contacts come.
+    void Reserve(std::size_t pairs);
     // Whether a pair of the last step names `c`.
     bool Names(const Collider* c) const;
 

@@ -146,7 +146,9 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         glm::quat q;
         float volume;
     };
-    std::vector<Part> parts;
+    // Kept from one rebuild to the next: a ragdoll's parts are rebuilt on every fall.
+    static std::vector<Part> parts;
+    parts.clear();
     glm::quat invQ = glm::inverse(Q);
     float total = 0.0f;
     glm::vec3 weighted(0.0f);
@@ -173,11 +175,12 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         compound->addChildShape(cs.local, cs.shape.get());
     }
     // Child order must match the list the contact gathering reads.
-    std::vector<Collider*> ordered;
+    static std::vector<Collider*> ordered;
+    ordered.clear();
     for (Part& part : parts) ordered.push_back(part.c);
     for (Collider* c : s.colliders)
         if (c->state_->childIndex < 0) ordered.push_back(c);
-    s.colliders = std::move(ordered);
+    s.colliders.swap(ordered);
 
     s.body->setCollisionShape(parts.empty() ? static_cast<btCollisionShape*>(s.placeholder.get())
                                             : compound.get());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -30,6 +31,9 @@ using namespace detail;
 namespace {
 // Contacts further apart than this are kept by Bullet for stability but do not count as touching.
 constexpr float kTouchDistance = 0.01f;
+// Pairs a body in the simulation is given room for, and the most points Bullet keeps in a pair's
+// manifold.
+constexpr std::size_t kPairsPerBody = 8, kManifoldPoints = 4;
 
 // Components of `g` that implement handler interface H, as handles (callbacks may add or
 // destroy components while we go through them). A callback may set off another delivery (a
@@ -43,7 +47,7 @@ public:
     explicit HandlerList(GameObject& g) : list_(Level(depth_++)) {
         list_.clear();
         for (auto& c : g.components()) {
-            if (c->destroying()) continue;
+            if (c->destroying() || !MayHandle(*c)) continue;
             if (auto* h = dynamic_cast<H*>(c.get())) list_.emplace_back(Handle<Component>(c.get()), h);
         }
     }
@@ -59,6 +63,14 @@ public:
     auto end() { return list_.end(); }
 
 private:
+    // Whether a component of this class implements H, asked of the class once: every contact
+    // of a step goes through all the components of both objects, and most implement nothing.
+    static bool MayHandle(Component& c) {
+        static std::unordered_map<const std::type_info*, bool> known;
+        const std::type_info* type = &typeid(c);
+        if (auto it = known.find(type); it != known.end()) return it->second;
+        return known.emplace(type, dynamic_cast<H*>(&c) != nullptr).first->second;
+    }
     // A deque: growing it for a deeper level leaves the shallower levels' lists where they are.
     static std::vector<Entry>& Level(std::size_t depth) {
         static std::deque<std::vector<Entry>> levels;
@@ -143,10 +155,107 @@ glm::vec3 VelocityOf(const btCollisionObject* o) {
 }
 }  // namespace
 
+namespace {
+// The step's solid pairs by their packed serials: an open-addressed table whose storage stays
+// between steps, so gathering a step's contacts allocates nothing once it has grown. One for
+// every world: steps never run inside one another.
+class PairIndex {
+public:
+    // Empties the table, with room for `most` pairs at half load at most, and storage for
+    // `room` kept ahead.
+    void Reset(std::size_t most, std::size_t room) {
+        std::size_t want = 16;
+        while (want < 2 * most) want *= 2;
+        if (slots_.capacity() < 2 * room) slots_.reserve(4 * room);
+        slots_.assign(want, Slot{});
+        mask_ = want - 1;
+    }
+    // The value kept for `key`, and whether it was put there now (as `value`).
+    std::pair<int, bool> Emplace(std::uint64_t key, int value) {
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+        for (;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (s.value < 0) {
+                s = Slot{key, value};
+                return {value, true};
+            }
+            if (s.key == key) return {s.value, false};
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        int value = -1;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// A step's contact points, every pair's in one list and each pair's in a run of its own, in
+// the order they were found: a payload in a step of falling bodies gets a different pair every
+// step, and a list of its own would grow somewhere new each time. The lists stay between steps.
+struct StepPoints {
+    struct Run {
+        std::uint32_t first = 0, count = 0;
+    };
+    std::vector<std::pair<int, ContactPoint>> gathered;  // (payload, point) as found
+    std::vector<ContactPoint> sorted;                    // by payload, found order within each
+    std::vector<Run> runs;                               // by payload
+
+    void Reserve(std::size_t pairs) {
+        if (runs.capacity() >= pairs && sorted.capacity() >= kManifoldPoints * pairs) return;
+        runs.reserve(2 * pairs);
+        gathered.reserve(2 * kManifoldPoints * pairs);
+        sorted.reserve(2 * kManifoldPoints * pairs);
+    }
+    static StepPoints& Of() {
+        static StepPoints points;
+        return points;
+    }
+    void Sort(std::size_t payloads) {
+        runs.assign(payloads, Run{});
+        for (const auto& [payload, point] : gathered) ++runs[static_cast<std::size_t>(payload)].count;
+        std::uint32_t at = 0;
+        for (Run& r : runs) {
+            r.first = at;
+            at += r.count;
+            r.count = 0;
+        }
+        sorted.resize(gathered.size());
+        for (const auto& [payload, point] : gathered) {
+            Run& r = runs[static_cast<std::size_t>(payload)];
+            sorted[r.first + r.count++] = point;
+        }
+    }
+    // The payload's points, into `out` (whose storage stays).
+    void Fill(int payload, std::vector<ContactPoint>& out) const {
+        const Run& r = runs[static_cast<std::size_t>(payload)];
+        out.assign(sorted.begin() + r.first, sorted.begin() + r.first + r.count);
+    }
+};
+}  // namespace
+
 void PhysicsWorld::GatherCollisions() {
-    collisionData_.clear();
-    std::unordered_map<std::uint64_t, int> index;  // packed serial pair -> payload
+    // The payloads stay in place from step to step, each keeping its contact list's storage;
+    // only the first `used` belong to this step (the pairs' payload indices name no others).
+    std::size_t used = 0;
+    static PairIndex index;  // packed serial pair -> payload
+    StepPoints& points = StepPoints::Of();
+    points.gathered.clear();
+    // Room for a few pairs for every moving body, made as bodies enter the simulation: a fight's
+    // falling bodies settle into more and more contacts, and their lists would grow step by step.
+    const auto moving =
+        std::count_if(live_.begin(), live_.end(), [](const Rigidbody* b) { return !b->isKinematic; });
+    const std::size_t room = kPairsPerBody * static_cast<std::size_t>(moving) + 64;
+    collisions_.Reserve(room);
+    points.Reserve(room);
+    if (collisionData_.capacity() < room) collisionData_.reserve(2 * room);
     const int n = dispatcher_->getNumManifolds();
+    std::size_t found = 0;
+    for (int i = 0; i < n; ++i)
+        found += static_cast<std::size_t>(dispatcher_->getManifoldByIndexInternal(i)->getNumContacts());
+    index.Reset(found, room);
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
@@ -166,19 +275,20 @@ void PhysicsWorld::GatherCollisions() {
             Collider* ca = flip ? c1 : c0;
             Collider* cb = flip ? c0 : c1;
             std::uint64_t key = (std::min(s0, s1) << 32) ^ std::max(s0, s1);
-            auto [it, fresh] = index.try_emplace(key, static_cast<int>(collisionData_.size()));
+            const auto [payload, fresh] = index.Emplace(key, static_cast<int>(used));
             if (fresh) {
-                Collision col;
+                if (used == collisionData_.size()) collisionData_.emplace_back();
+                Collision& col = collisionData_[used++];
                 col.collider = cb;
                 col.rigidbody = cb->physicsState()->attached;
                 col.gameObject = cb->gameObject();
                 col.transform = cb->transform();
                 glm::vec3 va = VelocityOf(flip ? o1 : o0), vb = VelocityOf(flip ? o0 : o1);
                 col.relativeVelocity = vb - va;
-                collisionData_.push_back(std::move(col));
-                collisions_.Add(s0, c0, s1, c1, it->second);
+                col.impulse = glm::vec3(0.0f);
+                collisions_.Add(s0, c0, s1, c1, payload);
             }
-            Collision& col = collisionData_[static_cast<std::size_t>(it->second)];
+            Collision& col = collisionData_[static_cast<std::size_t>(payload)];
             // Bullet's normal points from body 1 to body 0.
             glm::vec3 normal = Glm(pt.m_normalWorldOnB);
             if (flip) normal = -normal;
@@ -188,10 +298,11 @@ void PhysicsWorld::GatherCollisions() {
             cp.separation = pt.getDistance();
             cp.thisCollider = ca;
             cp.otherCollider = cb;
-            col.contacts.push_back(cp);
+            points.gathered.emplace_back(payload, cp);
             col.impulse += normal * pt.getAppliedImpulse();
         }
     }
+    points.Sort(used);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,21 +352,41 @@ Collision Bare(Collider& other) {
     return c;
 }
 
-// The same contact told from the other side.
-Collision Mirrored(const Collision& c, Collider& other) {
-    Collision m = c;
+// The same contact told from the other side, written into `m` (whose contact list keeps its
+// storage from one delivery to the next).
+void Mirror(const Collision& c, Collider& other, Collision& m) {
     m.collider = &other;
     m.rigidbody = other.physicsState() ? other.physicsState()->attached : other.attachedRigidbody();
     m.gameObject = other.gameObject();
     m.transform = other.transform();
     m.relativeVelocity = -c.relativeVelocity;
     m.impulse = -c.impulse;
+    m.contacts.assign(c.contacts.begin(), c.contacts.end());
     for (ContactPoint& p : m.contacts) {
         p.normal = -p.normal;
         std::swap(p.thisCollider, p.otherCollider);
     }
-    return m;
 }
+
+// A collision told to handlers, kept with its contact list's storage. A handler may set off
+// another delivery inside one; each one in progress has a collision of its own.
+class CollisionSlot {
+public:
+    CollisionSlot() : c_(Level(depth_++)) {}
+    ~CollisionSlot() { --depth_; }
+    CollisionSlot(const CollisionSlot&) = delete;
+    CollisionSlot& operator=(const CollisionSlot&) = delete;
+    Collision& get() { return c_; }
+
+private:
+    static Collision& Level(std::size_t depth) {
+        static std::deque<Collision> levels;
+        while (levels.size() <= depth) levels.emplace_back();
+        return levels[depth];
+    }
+    static inline std::size_t depth_ = 0;
+    Collision& c_;
+};
 }  // namespace
 
 void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEvents,
@@ -265,11 +396,27 @@ void PhysicsWorld::Deliver(const std::vector<ContactTracker::Event>& triggerEven
         SendTrigger(*e.pair.cb, *e.pair.ca, e.phase);
     }
     for (const auto& e : collisionEvents) {
-        Collision forA =
-            e.pair.payload >= 0 ? collisionData_[static_cast<std::size_t>(e.pair.payload)] : Bare(*e.pair.cb);
-        SendCollision(*e.pair.ca, forA, e.phase);
-        SendCollision(*e.pair.cb, e.pair.payload >= 0 ? Mirrored(forA, *e.pair.ca) : Bare(*e.pair.ca),
-                      e.phase);
+        if (e.pair.payload < 0) {
+            SendCollision(*e.pair.ca, Bare(*e.pair.cb), e.phase);
+            SendCollision(*e.pair.cb, Bare(*e.pair.ca), e.phase);
+            continue;
+        }
+        // Told from A's side as gathered, and from B's mirrored, each in a collision whose
+        // contact list keeps its storage: a step of falling bodies has hundreds of them.
+        const Collision& header = collisionData_[static_cast<std::size_t>(e.pair.payload)];
+        CollisionSlot forA;
+        Collision& a = forA.get();
+        a.collider = header.collider;
+        a.rigidbody = header.rigidbody;
+        a.gameObject = header.gameObject;
+        a.transform = header.transform;
+        a.relativeVelocity = header.relativeVelocity;
+        a.impulse = header.impulse;
+        StepPoints::Of().Fill(e.pair.payload, a.contacts);
+        SendCollision(*e.pair.ca, a, e.phase);
+        CollisionSlot forB;
+        Mirror(a, *e.pair.ca, forB.get());
+        SendCollision(*e.pair.cb, forB.get(), e.phase);
     }
 }
 

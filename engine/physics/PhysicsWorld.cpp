@@ -147,9 +147,63 @@ std::size_t PhysicsWorld::broadphasePairCount() const {
 // ---------------------------------------------------------------------------------------------
 // Registration
 
+namespace {
+// A state left by something that went, else a new one; either way as a new one reads.
+template <class S>
+std::unique_ptr<S> TakeSpare(std::vector<std::unique_ptr<S>>& spare) {
+    if (spare.empty()) return std::make_unique<S>();
+    std::unique_ptr<S> s = std::move(spare.back());
+    spare.pop_back();
+    return s;
+}
+
+// Room in a list of spares for the parts of many ragdolls at once, made when the first goes.
+template <class S>
+void KeepRoom(std::vector<std::unique_ptr<S>>& spare) {
+    if (spare.size() == spare.capacity()) spare.reserve(std::max<std::size_t>(512, 2 * spare.size()));
+}
+
+// Back to the spares, as a new state but for the storage it keeps: the library's objects go
+// (the collision object before the shape it names), the lists keep their room.
+void PutSpare(std::vector<std::unique_ptr<ColliderState>>& spare, std::unique_ptr<ColliderState> s) {
+    s->object.reset();
+    s->shape.reset();
+    *s = ColliderState{};
+    KeepRoom(spare);
+    spare.push_back(std::move(s));
+}
+
+void PutSpare(std::vector<std::unique_ptr<BodyState>>& spare, std::unique_ptr<BodyState> s) {
+    s->body.reset();
+    s->compound.reset();
+    s->placeholder.reset();
+    std::unique_ptr<TargetMotionState> motion = std::move(s->motion);
+    std::vector<Collider*> colliders = std::move(s->colliders), riders = std::move(s->riders);
+    std::vector<CharacterJoint*> joints = std::move(s->joints);
+    *s = BodyState{};
+    *motion = TargetMotionState{};
+    s->motion = std::move(motion);
+    colliders.clear();
+    riders.clear();
+    joints.clear();
+    s->colliders = std::move(colliders);
+    s->riders = std::move(riders);
+    s->joints = std::move(joints);
+    KeepRoom(spare);
+    spare.push_back(std::move(s));
+}
+
+void PutSpare(std::vector<std::unique_ptr<JointState>>& spare, std::unique_ptr<JointState> s) {
+    s->constraint.reset();
+    *s = JointState{};
+    KeepRoom(spare);
+    spare.push_back(std::move(s));
+}
+}  // namespace
+
 void PhysicsWorld::Register(Collider& c) {
     if (c.state_) return;
-    c.state_ = std::make_unique<ColliderState>();
+    c.state_ = TakeSpare(spareColliders_);
     ColliderState& s = *c.state_;
     s.world = this;
     s.serial = nextSerial_++;
@@ -185,7 +239,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     colliders_.pop_back();
     if (s.dirty && s.dirtySlot < dirtyColliders_.size() && dirtyColliders_[s.dirtySlot] == &c)
         dirtyColliders_[s.dirtySlot] = nullptr;
-    c.state_.reset();
+    PutSpare(spareColliders_, std::move(c.state_));
     // A collider on its way out ends its contacts now, while the other side can still name it.
     if (c.destroying() || (c.gameObject() && c.gameObject()->destroying())) Destroyed(c);
 }
@@ -203,12 +257,18 @@ void PhysicsWorld::Forget(const Collider& c) {
 
 void PhysicsWorld::Register(Rigidbody& b) {
     if (b.state_) return;
-    b.state_ = std::make_unique<BodyState>();
+    b.state_ = TakeSpare(spareBodies_);
     BodyState& s = *b.state_;
     s.world = this;
     s.serial = nextSerial_++;
     s.index = bodies_.size();
-    s.motion = std::make_unique<detail::TargetMotionState>();
+    if (!s.motion) {
+        // A new state: room for what a ragdoll's part holds (a pelvis has four joints), so
+        // that whichever part takes it over later finds its lists big enough.
+        s.motion = std::make_unique<detail::TargetMotionState>();
+        s.colliders.reserve(2);
+        s.joints.reserve(4);
+    }
     s.placeholder = std::make_unique<btSphereShape>(0.5f);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, s.motion.get(), s.placeholder.get(),
                                                   btVector3(0.1f, 0.1f, 0.1f));
@@ -220,15 +280,22 @@ void PhysicsWorld::Register(Rigidbody& b) {
     bodies_.push_back(&b);
     Queue(b);
     // Its colliders (and those below it) may belong to it now.
-    for (Collider* c : b.GetComponentsInChildren<Collider>())
-        if (c->state_ && !c->state_->dirty) Queue(*c);
+    b.gameObject()->VisitSubtree(false, [this](const GameObject& g) {
+        g.ForEachComponent<Collider>([this](Collider* c) {
+            if (c->state_ && !c->state_->dirty) Queue(*c);
+        });
+        return false;
+    });
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
     if (!b.state_) return;
     BodyState& s = *b.state_;
     // What hangs on the body is known to it: leaving costs what it carries, not the world's size.
-    for (CharacterJoint* j : std::vector<CharacterJoint*>(s.joints)) DropJoint(*j);
+    // Dropping one takes it off the list: go through a copy, in the list's order.
+    static std::vector<CharacterJoint*> dropping;
+    dropping.assign(s.joints.begin(), s.joints.end());
+    for (CharacterJoint* j : dropping) DropJoint(*j);
     auto release = [&](Collider* c) {
         c->state_->owner = nullptr;
         c->state_->attached = nullptr;
@@ -252,12 +319,12 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
         dirtyBodies_[s.dirtySlot] = nullptr;
     b.velocity_ = glm::vec3(0.0f);
     b.angularVelocity_ = glm::vec3(0.0f);
-    b.state_.reset();
+    PutSpare(spareBodies_, std::move(b.state_));
 }
 
 void PhysicsWorld::Register(CharacterJoint& j) {
     if (j.state_) return;
-    j.state_ = std::make_unique<JointState>();
+    j.state_ = TakeSpare(spareJoints_);
     j.state_->world = this;
     j.state_->index = joints_.size();
     joints_.push_back(&j);
@@ -270,7 +337,7 @@ void PhysicsWorld::Unregister(CharacterJoint& j) {
     joints_[i] = joints_.back();
     joints_[i]->state_->index = i;
     joints_.pop_back();
-    j.state_.reset();
+    PutSpare(spareJoints_, std::move(j.state_));
 }
 
 // ---------------------------------------------------------------------------------------------

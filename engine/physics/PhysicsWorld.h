@@ -270,6 +270,11 @@ private:
     ContactTracker collisions_;
     std::vector<Collision> collisionData_;              // payloads of this step's solid contacts (A's view)
     std::vector<const btCollisionObject*> candidates_;  // a query's broadphase finds, kept between queries
+    // States of what left the world, given again to what enters: a ragdoll's parts and joints
+    // enter with every fall and leave when it ends, and a fight has many falls.
+    std::vector<std::unique_ptr<detail::ColliderState>> spareColliders_;
+    std::vector<std::unique_ptr<detail::BodyState>> spareBodies_;
+    std::vector<std::unique_ptr<detail::JointState>> spareJoints_;
 
     unsigned filterRevision_ = 0;
     glm::vec3 gravity_{0.0f};

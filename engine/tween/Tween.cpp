@@ -1,15 +1,17 @@
 #include "engine/tween/Tween.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/ValueTween.h"
 
 namespace engine {
 
 namespace {
+// Tweens come from the kept blocks: a fight's pops and fades start one for every hit.
 template <class T>
 TweenHandle Make(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration) {
-    return TweenManager::Current().Add(
-        std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), endValue, duration));
+    return TweenManager::Current().Add(std::allocate_shared<ValueTween<T>>(
+        BlockAllocator<ValueTween<T>>{}, std::move(getter), std::move(setter), endValue, duration));
 }
 
 // Waits out its duration and changes nothing; the call is its completion.
@@ -45,7 +47,8 @@ TweenHandle Tween::Value(float from, float to, float duration, std::function<voi
 }
 
 TweenHandle Tween::DelayedCall(float seconds, std::function<void()> fn, bool unscaled) {
-    TweenHandle h = TweenManager::Current().Add(std::make_shared<WaitTween>(seconds));
+    TweenHandle h =
+        TweenManager::Current().Add(std::allocate_shared<WaitTween>(BlockAllocator<WaitTween>{}, seconds));
     return h.SetEase(Ease::Linear).SetUpdate(unscaled).OnComplete(std::move(fn));
 }
 

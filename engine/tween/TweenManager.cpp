@@ -90,7 +90,13 @@ void TweenManager::Clear() {
 template <class F>
 int TweenManager::Finish(const TweenKey* key, F&& finish) {
     // Collect first: the callbacks may add, kill or complete tweens while we go.
-    std::vector<std::shared_ptr<TweenCore>> found;
+    if (finding_.size() <= findDepth_) finding_.emplace_back();
+    std::vector<std::shared_ptr<TweenCore>>& found = finding_[findDepth_];
+    struct Level {
+        std::size_t& depth;
+        ~Level() { --depth; }
+    } level{++findDepth_};
+    found.clear();
     for (auto* list : {&tweens_, &joining_})
         for (auto& t : *list)
             if (t->live() && (!key || t->Matches(*key))) found.push_back(t);

@@ -2,7 +2,9 @@
 // Runs every tween of the game. There is one current manager for the process; the world drives
 // it once a frame after Update and the routines (InstallTweens), and tests may drive it directly
 // with Update(scaled, unscaled).
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -74,6 +76,10 @@ private:
 
     std::vector<std::shared_ptr<TweenCore>> tweens_;
     std::vector<std::shared_ptr<TweenCore>> joining_;
+    // The tweens a kill or completion found, one list for each kill in progress (a callback may
+    // kill more); the lists keep their storage, so a unit's tweens end without allocating.
+    std::deque<std::vector<std::shared_ptr<TweenCore>>> finding_;
+    std::size_t findDepth_ = 0;
     int depth_ = 0;
     Rng random_;
 };

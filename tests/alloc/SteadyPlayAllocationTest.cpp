@@ -6,8 +6,10 @@
 #include <execinfo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,9 +17,12 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/input/Screen.h"
 #include "engine/input/SyntheticInput.h"
@@ -27,9 +32,18 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/UiGeometry.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/DrawItem.h"
+#include "game/data/DataManager.h"
 #include "game/gameplay/crowd/AlliesManager.h"
+#include "game/gameplay/crowd/AllyController.h"
+#include "game/gameplay/enemies/EnemiesManager.h"
+#include "game/gameplay/units/Character.h"
+#include "game/gameplay/units/RagdollController.h"
 #include "game/state/GameStateManager.h"
+#include "game/state/InteractType.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/ScratchForThisTest.h"
 
@@ -333,4 +347,260 @@ TEST(SteadyPlay, TriggerDeliveryAllocatesNothing) {
     EXPECT_EQ(walkerEars.enters - enters, 10);
     EXPECT_EQ(walkerEars.exits - exits, 10);
     EXPECT_GT(zoneEars.stays, 0);
+}
+
+namespace {
+
+// Every allocation of a watched stretch of frames, by where it came from: the hook groups
+// allocations with the same return addresses (up to kKept different stacks), the names are
+// looked up afterwards, so that a failure lists each allocating call site once, with how often
+// it allocated.
+struct Sites {
+    static constexpr int kKept = 512, kDepth = 40;
+    std::array<std::array<void*, kDepth>, kKept> frames{};
+    std::array<int, kKept> depth{};
+    std::array<std::uint64_t, kKept> count{};
+    int kept = 0;
+    std::uint64_t seen = 0;
+    bool armed = false;
+};
+Sites sites;
+
+void RememberSite(std::size_t) {
+    if (!sites.armed) return;
+    ++sites.seen;
+    std::array<void*, Sites::kDepth> stack{};
+    const int depth = backtrace(stack.data(), Sites::kDepth);
+    for (int k = 0; k < sites.kept; ++k)
+        if (sites.depth[k] == depth && sites.frames[k] == stack) {
+            ++sites.count[k];
+            return;
+        }
+    if (sites.kept >= Sites::kKept) return;
+    const int k = sites.kept++;
+    sites.frames[k] = stack;
+    sites.depth[k] = depth;
+    sites.count[k] = 1;
+}
+
+// An effect pool that runs short builds one more burst from its template, and the new burst's
+// first play fills its lists (and the frame's draw lists grow by its renderers): the pool grows
+// to the height of the fight. Building a burst draws
+// its particles' seeds from the game's random stream, so the bursts cannot be built ahead at
+// load without changing how the fight goes; these allocations are told apart, not held to zero.
+bool AnEffectPoolGrowing(const std::string& name) {
+    for (const char* part :
+         {"engine::ObjectPool::Spawn", "engine::ObjectPool::Recycle", "engine::ParticleSystem::EmitOne",
+          "game::ParticleSystemAutoRecycle::OnEnable", "engine::FrameBuilder::Build"})
+        if (name.find(part) != std::string::npos) return true;
+    return false;
+}
+
+struct Site {
+    std::string where;  // the first four callers of the game or engine
+    std::uint64_t count = 0;
+    bool poolGrowing = false;
+};
+
+// The call sites, most allocating first.
+std::vector<Site> GroupedSites(const Sites& s) {
+    std::vector<Site> grouped;
+    for (int k = 0; k < s.kept; ++k) {
+        std::string site;
+        bool growing = false;
+        char** names = backtrace_symbols(s.frames[k].data(), s.depth[k]);
+        int shown = 0;
+        for (int i = 0; names && i < s.depth[k]; ++i) {
+            const std::string name = Demangled(names[i]);
+            growing = growing || AnEffectPoolGrowing(name);
+            if (shown < 4 && Telling(name)) site += (shown++ ? " < " : "") + name;
+        }
+        std::free(names);
+        auto it = std::find_if(grouped.begin(), grouped.end(),
+                               [&](const Site& g) { return g.where == site && g.poolGrowing == growing; });
+        if (it == grouped.end())
+            grouped.push_back({site, s.count[k], growing});
+        else
+            it->count += s.count[k];
+    }
+    std::stable_sort(grouped.begin(), grouped.end(),
+                     [](const Site& x, const Site& y) { return x.count > y.count; });
+    return grouped;
+}
+
+std::string Describe(const std::vector<Site>& grouped, std::size_t shown) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < grouped.size() && i < shown; ++i)
+        out << "  " << grouped[i].count << " x " << grouped[i].where << "\n";
+    return out.str();
+}
+
+// Whether some body lies where its fall was stopped: down, but out of the simulation.
+bool AFallWasStopped() {
+    for (const auto& g : engine::World::Current()->objects())
+        if (const auto* r = g->GetComponent<game::RagdollController>(); r && r->isDown() && !r->isSimulated())
+            return true;
+    return false;
+}
+
+int LivingOf(const std::vector<engine::Handle<game::AllyController>>& allies) {
+    int n = 0;
+    for (const auto& h : allies)
+        if (const game::AllyController* a = h.get(); a && !a->isDead()) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The enemy finale of the first stage, fought by the game's own enemy manager and its spawner:
+// once the first fighters on both sides have fallen and their bodies have gone down as ragdolls
+// (every kept list has grown to the fight by then), no frame of the fight calls operator new:
+// not its contacts and falls, paths, events, states and delayed deaths, nor its animation
+// events, bursts and the score that pops at every kill. The one thing that still may is an
+// effect pool growing to the height of the fight (see AnEffectPoolGrowing). An allocation
+// anywhere else fails the test with every place that allocated, how often, most first.
+TEST(SteadyPlay, AFinaleFoughtPastItsFirstFallsAllocatesNothingButWhatItsEffectPoolsGrow) {
+    ASSERT_TRUE(alloc_count::Counting());
+    BootedGame game;
+    std::string error;
+    ASSERT_TRUE(app::Boot(game.world, app::BootOptions{true, true}, &error)) << error;
+    ASSERT_TRUE(
+        game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 20.0));
+    GameStateManager::Ready();
+    ASSERT_TRUE(game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 5.0));
+    game::AlliesManager* crowd = game::AlliesManager::instance.get();
+    game::EnemiesManager* enemies = game::EnemiesManager::Instance.get();
+    engine::Transform* container = game::AlliesManager::AgentsContainer();
+    ASSERT_TRUE(crowd && enemies && enemies->endPoint && container)
+        << "the first stage has no crowd, enemy manager or end point";
+    auto prefab = engine::Resources::LoadPrefab("prefabs/Enemy");
+    ASSERT_TRUE(prefab) << "no enemy template";
+
+    // A few dozen a side: the crowd in lines on the road, the enemies on a grid before it.
+    constexpr int kSide = 40, kAcross = 8, kLines = 4;
+    constexpr float kSeat = 0.75f;
+    const glm::vec3 centre = container->position();
+    for (int i = 0; i < kSide; ++i)
+        crowd->SpawnAlly(centre + glm::vec3(kSeat * (static_cast<float>(i % kAcross) - 3.5f), 0,
+                                            kSeat * (static_cast<float>(i / kAcross) - 2.0f)));
+    game.world.Step(10);
+    enemies->endPoint->position(glm::vec3(0, 0, container->position().z + 10.0f));
+    enemies->enemyPrefab = prefab;
+    enemies->row = kLines;
+    enemies->collumn = kSide / kLines;
+    enemies->playerLayer = 1 << 8;
+    // The player's best on this stage stands far above what this fight scores: the new-best
+    // toast, once in a fresh save, stays out of the frames watched.
+    if (std::shared_ptr<game::StageData> stage = game::DataManager::CurrentStage()) stage->score = 1000000;
+    GameStateManager::Finishing(game::InteractType::FinishGame);
+
+    // Warm: fighters of both sides dead, as many bodies falling as the game simulates at once,
+    // and a fall already stopped to make room for a new one, so that from here each new fall
+    // takes over what a stopped one leaves; the fight is still far from decided.
+    const std::vector<engine::Handle<game::AllyController>> allies = game::AlliesManager::Allies();
+    const int alliesAtStart = LivingOf(allies);
+    ASSERT_GE(alliesAtStart, kSide);
+    auto warm = [&] {
+        return enemies->numOfEnemy > 0 && enemies->numOfEnemy <= kSide - 6 &&
+               LivingOf(allies) <= alliesAtStart - 6 &&
+               game::RagdollController::SimulatedCount() >= game::RagdollController::maxSimulated &&
+               AFallWasStopped();
+    };
+    ASSERT_TRUE(game.world.RunUntil(warm, 30.0))
+        << "the fight never got past its first falls: " << enemies->numOfEnemy << " enemies and "
+        << LivingOf(allies) << " allies standing";
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Finishing);
+
+    void* unwinder[4];
+    backtrace(unwinder, 4);  // loads the unwinder now, not inside the first watched allocation
+    alloc_count::SetHook(&RememberSite);
+    std::ostringstream frames;
+    int allocatingFrames = 0, watched = 0;
+    const int enemiesBefore = enemies->numOfEnemy, alliesBefore = LivingOf(allies);
+    // Up to the last few enemies: the win that follows brings up its screens and sounds.
+    for (;
+         watched < 240 && GameStateManager::CurrentState() == GameState::Finishing && enemies->numOfEnemy > 3;
+         ++watched) {
+        sites.armed = true;
+        alloc_count::Scope frame;
+        game.world.Step(1);
+        const std::uint64_t n = frame.count();
+        sites.armed = false;
+        if (n > 0 && allocatingFrames++ < 10) frames << " frame " << watched << ": " << n << ";";
+    }
+    alloc_count::SetHook(nullptr);
+    ASSERT_LT(sites.kept, Sites::kKept) << "more allocating call sites than the hook keeps";
+    std::vector<Site> fight, growing;
+    std::uint64_t fightCount = 0, growingCount = 0;
+    for (const Site& site : GroupedSites(sites)) {
+        (site.poolGrowing ? growing : fight).push_back(site);
+        (site.poolGrowing ? growingCount : fightCount) += site.count;
+    }
+    EXPECT_EQ(fightCount, 0u) << fightCount << " allocations in " << watched << " frames of the fight ("
+                              << allocatingFrames << " frames allocated; the first ten:" << frames.str()
+                              << ")\nby call site:\n"
+                              << Describe(fight, 25);
+    RecordProperty("effect_pool_growth",
+                   std::to_string(growingCount) + " allocations:\n" + Describe(growing, 8));
+    // The frames watched were the fight itself: fighters fell on both sides while it was watched.
+    EXPECT_LT(enemies->numOfEnemy, enemiesBefore) << "no enemy fell in the watched frames";
+    EXPECT_LT(LivingOf(allies), alliesBefore) << "no ally fell in the watched frames";
+}
+
+namespace {
+
+// Starts a delayed call again and again, as a fighter does at every hit it takes.
+class Repeater : public engine::Component {
+public:
+    int done = 0;
+    engine::RoutineHandle pending;
+    void Hit(float delay) {
+        if (pending) StopRoutine(pending);
+        pending = StartRoutine(Later(delay, [this] { ++done; }));
+    }
+    bool wantsFrameCalls() const override { return false; }
+
+private:
+    engine::Routine Later(float seconds, std::function<void()> then) {
+        co_await engine::WaitForSeconds(seconds);
+        then();
+    }
+};
+
+}  // namespace
+
+// Routines started, replaced and run to their end, and tweens started, killed and completed on
+// a transform, round after round: their frames, states and tweens come back to be used again,
+// and once a round has been through, a round allocates nothing.
+TEST(SteadyPlay, RoutinesAndTweensStartedAndEndedAgainAllocateNothing) {
+    ASSERT_TRUE(alloc_count::Counting());
+    engine::testing::World world;
+    engine::InstallTweens(world);
+    std::vector<Repeater*> units;
+    for (int i = 0; i < 6; ++i) units.push_back(&world.Spawn("Unit").Add<Repeater>());
+    engine::Transform* label = world.Spawn("Label").transform();
+    int pops = 0;
+    auto round = [&] {
+        // Half the units are hit twice, the second hit replacing the first call.
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i]->Hit(0.05f);
+            if (i % 2 == 0) units[i]->Hit(0.1f);
+        }
+        engine::Tween::Kill(label);
+        engine::ScaleTo(*label, 1.2f, 0.05f).OnComplete([&pops] { ++pops; });
+        engine::ScaleTo(*label, 1.0f, 0.2f).SetDelay(0.5f);
+        world.Step(3);
+        engine::Tween::Kill(label, true);  // the first has completed by now, the second jumps to its end
+        world.Step(6);
+    };
+    for (int i = 0; i < 3; ++i) round();  // warm-up: the kept blocks and lists reach their size
+    const int doneBefore = units[0]->done + units[1]->done, popsBefore = pops;
+    alloc_count::Scope scope;
+    for (int i = 0; i < 20; ++i) round();
+    const auto allocations = scope.count();
+    EXPECT_EQ(allocations, 0u) << allocations << " allocations in 20 rounds of routines and tweens";
+    // Every round each unit's last call ran once (a replaced one never runs), every pop ended.
+    EXPECT_EQ(units[0]->done + units[1]->done - doneBefore, 40);
+    EXPECT_EQ(pops - popsBefore, 20);
+    EXPECT_EQ(label->localScale(), glm::vec3(1.0f));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How the state events name a state: a weak reference (the unit owns its states; a listener
-// must not keep one alive) and the state's class name for the trace.
+// must not keep one alive) and the state's class name for the trace, which is kept for the whole
+// run (FiniteState::name), so that carrying it copies no text.
 #include <memory>
 #include <string>
 
@@ -10,7 +11,7 @@ class FiniteState;
 
 struct StateRef {
     std::weak_ptr<FiniteState> state;
-    std::string name;
+    const std::string& name;
 
     std::shared_ptr<FiniteState> lock() const { return state.lock(); }
 };

@@ -9,22 +9,34 @@ namespace game {
 THRONG_COMPONENT(ParticleSystemAutoRecycle);
 
 void ParticleSystemAutoRecycle::OnEnable() {
-    system_ = gameObject()->GetComponent<engine::ParticleSystem>();
-    engine::ParticleSystem* system = system_.get();
+    // Heard from the first start on, also while the burst waits in its pool (a burst that is off
+    // is not sent back): a fight takes and returns bursts all the time, and signing up and off
+    // each time would make the system's list of listeners again and again.
+    engine::ParticleSystem* system = gameObject()->GetComponent<engine::ParticleSystem>();
+    if (system != system_.get()) {
+        if (engine::ParticleSystem* old = system_.get())
+            old->stopped.Remove(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
+        system_ = system;
+        if (system) system->stopped.Add(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
+    }
     if (!system) return;
-    system->stopped.Add(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
     // A system plays by itself only on its first start; a reused burst is started here, with the
     // flashes and sparks of its children. Its own system is the one that lasts longest.
-    for (engine::ParticleSystem* s : GetComponentsInChildren<engine::ParticleSystem>())
-        if (!s->isPlaying()) s->Play();
+    gameObject()->VisitSubtree(false, [](const engine::GameObject& g) {
+        g.ForEachComponent<engine::ParticleSystem>([](engine::ParticleSystem* s) {
+            if (!s->isPlaying()) s->Play();
+        });
+        return false;
+    });
 }
 
-void ParticleSystemAutoRecycle::OnDisable() {
+void ParticleSystemAutoRecycle::OnDestroy() {
     if (engine::ParticleSystem* system = system_.get())
         system->stopped.Remove(engine::Bind<&ParticleSystemAutoRecycle::HandleStopped>(this));
 }
 
 void ParticleSystemAutoRecycle::HandleStopped(engine::ParticleSystem*) {
+    if (!isActiveAndEnabled()) return;
     engine::ObjectPool::Recycle(gameObject());
 }
 

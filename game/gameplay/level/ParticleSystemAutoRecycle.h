@@ -9,7 +9,7 @@ namespace game {
 class ParticleSystemAutoRecycle : public engine::Component {
 public:
     void OnEnable() override;
-    void OnDisable() override;
+    void OnDestroy() override;
     bool wantsFrameCalls() const override { return false; }
     std::string typeName() const override { return "ParticleSystemAutoRecycle"; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/content/Registry.h"
 #include "engine/core/Layers.h"
@@ -62,6 +63,23 @@ void Character::Awake() {
     if (!anim) throw std::runtime_error(gameObject()->name() + " => Animator is not exist!!!");
     standState = std::make_shared<StandingFiniteState>(this, fsm.get());
     victoryState = std::make_shared<VictoryFiniteState>(this, fsm.get());
+    attackStates_[0] = std::make_shared<AttackFiniteState>(this, fsm.get(), 0.0f);
+    // Both: a unit running at its opponent is often given another before it arrives.
+    for (auto& move : moveStates_) move = std::make_shared<MoveTargetFiniteState>(this, fsm.get());
+    KeepRoomForRoutines(1);  // the delayed call of a hit
+}
+
+template <class S>
+std::shared_ptr<S>& Character::Kept(std::shared_ptr<S> (&kept)[2]) {
+    const bool firstIsCurrent = kept[0] && fsm && fsm->CurrentState() == kept[0];
+    std::shared_ptr<S>& s = kept[firstIsCurrent ? 1 : 0];
+    if (!s) {
+        if constexpr (std::is_same_v<S, AttackFiniteState>)
+            s = std::make_shared<S>(this, fsm.get(), 0.0f);
+        else
+            s = std::make_shared<S>(this, fsm.get());
+    }
+    return s;
 }
 
 void Character::OnEnable() {
@@ -187,7 +205,7 @@ void Character::OnAttackInRange(const EventParam& param) {
         target = msg.victim;
     else
         return;
-    if (fsm) fsm->ChangeState(std::make_shared<MoveTargetFiniteState>(this, fsm.get()));
+    if (fsm) fsm->ChangeState(Kept(moveStates_));
 }
 
 void Character::OnAttack(const EventParam& param) {
@@ -195,8 +213,11 @@ void Character::OnAttack(const EventParam& param) {
     if (!(msg.attacker == gameObject())) return;
     if (engine::GameObject* victim = msg.victim.get())
         TurnTo(FlatDirection(tf()->position(), victim->transform()->position()));
-    auto attack = std::make_shared<AttackFiniteState>(this, fsm.get(), msg.time);
-    attack->OnDone = [this, msg] { AttackDone(msg); };
+    const std::shared_ptr<AttackFiniteState>& attack = Kept(attackStates_);
+    attack->totalTime(msg.time);
+    attack->attack = msg;
+    // The state and the unit, no more: a callback this small is kept inside the function.
+    attack->OnDone = [this, state = attack.get()] { AttackDone(state->attack); };
     if (fsm) fsm->ChangeState(attack);
 }
 
@@ -213,7 +234,13 @@ void Character::OnTakeDamage(const EventParam& param) {
     const MessageAttack msg = param.As<MessageAttack>();
     if (isDead_ || !(msg.victim == gameObject())) return;
     PostEvent(EventID::OnShowFxImpact, gameObject());
-    DelayCall(msg.delay, [this, msg] { Die(msg); });
+    // The hit is kept on the unit, not in the callback: there is one pending call at most, and
+    // a callback of the unit alone is kept inside the function.
+    dyingBy_ = msg;
+    DelayCall(msg.delay, [this] {
+        const MessageAttack by = dyingBy_;
+        Die(by);
+    });
 }
 
 void Character::Die(const MessageAttack& msg) {
@@ -243,13 +270,17 @@ void Character::Die(const MessageAttack& msg) {
 
 void Character::DelayCall(float time, std::function<void()> callback) {
     if (delayCoroutine_) StopRoutine(delayCoroutine_);
-    delayCoroutine_ = StartRoutine(DoDelayCall(time, std::move(callback)));
+    delayCoroutine_ = StartRoutine(DoDelayCall(time, std::move(callback), ++delayCalls_));
 }
 
-engine::Routine Character::DoDelayCall(float time, std::function<void()> callback) {
+engine::Routine Character::DoDelayCall(float time, std::function<void()> callback, unsigned call) {
     if (time <= 0.0f) co_await engine::NextFrame{};
     co_await engine::WaitForSeconds(time);
     if (callback) callback();
+    // Done, unless the callback made a new call: the handle goes, so that the routine's storage
+    // is used again at once, not only when the unit makes its next call (a fallen unit makes
+    // none while it lies there).
+    if (call == delayCalls_) delayCoroutine_ = {};
 }
 
 }  // namespace game

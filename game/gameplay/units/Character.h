@@ -28,6 +28,9 @@
 
 namespace game {
 
+class AttackFiniteState;
+class MoveTargetFiniteState;
+
 class Character : public Unit {
 public:
     // The physics layer the dead lie on.
@@ -93,10 +96,21 @@ private:
     void OnGameStateChanged(GameState current, GameState last, const StateData& data);
     void AttackDone(const MessageAttack& msg);
     void TurnTo(const glm::vec3& forward);
-    engine::Routine DoDelayCall(float time, std::function<void()> callback);
+    engine::Routine DoDelayCall(float time, std::function<void()> callback, unsigned call);
+
+    // One of the unit's kept states of a kind, to change to: the first unless that one is the
+    // current state (a new attack while attacking, a new target while running at one), then the
+    // second, made the first time it is needed. Every unit of a fight attacks and runs at its
+    // opponent: made with the unit, the states cost the fight nothing.
+    template <class S>
+    std::shared_ptr<S>& Kept(std::shared_ptr<S> (&kept)[2]);
 
     bool isDead_ = false;
     engine::RoutineHandle delayCoroutine_;
+    unsigned delayCalls_ = 0;  // calls made, to tell whether the pending one is still the last
+    std::shared_ptr<AttackFiniteState> attackStates_[2];
+    std::shared_ptr<MoveTargetFiniteState> moveStates_[2];
+    MessageAttack dyingBy_;  // the hit whose delayed death is pending
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ public:
     // Whether an ally in this state still stands in its crowd's formation and follows its point.
     virtual bool keepsFormation() const { return false; }
 
-    // The class name ("AttackFiniteState"), worked out once.
+    // The class name ("AttackFiniteState"), worked out once for each class and kept for the run.
     const std::string& name() const;
     // What the state events carry.
     StateRef ref() const;
@@ -64,7 +64,7 @@ protected:
 
 private:
     engine::Handle<engine::GameObject> source_;
-    mutable std::string name_;
+    mutable const std::string* name_ = nullptr;
 };
 
 }  // namespace game

@@ -28,8 +28,18 @@ void TimerFiniteState::DoUpdate() {
     if (isTimeOut) return;
     if (elapsedTime >= totalTime_) {
         isTimeOut = true;
-        // A copy: the step may change the state and drop this one, callback and all.
-        if (auto done = OnDone) done();
+        // The step may change the state and drop this one, callback and all: the state is kept
+        // alive through the call and the callback taken out of it (a move, not a copy that
+        // would allocate for a callback with captures), then put back unless a new one was set.
+        if (!OnDone) return;
+        if (std::shared_ptr<FiniteState> keep = weak_from_this().lock()) {
+            auto done = std::move(OnDone);
+            OnDone = nullptr;
+            done();
+            if (!OnDone) OnDone = std::move(done);
+        } else if (auto done = OnDone) {
+            done();
+        }
         return;
     }
     PostEvent(EventID::OnFSMStateUpdate,

@@ -17,9 +17,11 @@ engine::TweenHandle TransformTween::DoScale(engine::Transform* tran, float from,
     auto there =
         engine::ScaleTo(*tran, to, leg).SetDelay(delay).SetUpdate(true).SetEase(engine::Ease::OutQuad);
     if (autoReverse) {
-        engine::Handle<engine::Transform> t(tran);
-        there.OnComplete([t, from, leg] {
-            if (t) engine::ScaleTo(*t.get(), from, leg).SetUpdate(true).SetEase(engine::Ease::InQuad);
+        // The way back starts when the way there completes, which it does only right after it
+        // has set the transform's scale: the transform is there. Kept this small, the callback
+        // lives inside the function (the score pops at every kill of a fight).
+        there.OnComplete([tran, from, leg] {
+            engine::ScaleTo(*tran, from, leg).SetUpdate(true).SetEase(engine::Ease::InQuad);
         });
     }
     return there;

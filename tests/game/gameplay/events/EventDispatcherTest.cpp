@@ -1,6 +1,7 @@
 // The event bus: tier order, delivery rules while listeners change, removal and failures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -152,6 +153,56 @@ TEST_F(Bus, PayloadsComeBackAsTheyWerePosted) {
     engine::Destroy(&victim);
     world.Step(1);
     EXPECT_EQ(got[1].gameObject(), nullptr) << "the handle reads empty once the object is gone";
+}
+
+namespace {
+// A record too big to sit inside a payload, and one that owns storage, to see that both live
+// through copies, moves and reassignment as their own values.
+struct BigRecord {
+    float values[40] = {};
+};
+}  // namespace
+
+TEST(Payload, RecordsLiveThroughCopiesMovesAndReassignment) {
+    BigRecord big;
+    big.values[39] = 7.0f;
+    const std::string longName(40, 'x');  // past any short-string buffer
+    struct Case {
+        const char* what;
+        EventParam value;
+        std::function<bool(const EventParam&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"a float", EventParam(2.5f), [](const EventParam& p) { return p.AsFloat() == 2.5f; }},
+        {"a record kept on the heap", EventParam(big),
+         [](const EventParam& p) { return p.Is<BigRecord>() && p.As<BigRecord>().values[39] == 7.0f; }},
+        {"a string", EventParam(longName),
+         [&](const EventParam& p) { return p.TryAs<std::string>() && *p.TryAs<std::string>() == longName; }},
+        {"empty", EventParam(), [](const EventParam& p) { return p.empty() && !p.Is<float>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventParam copy(c.value);
+        EXPECT_TRUE(c.holds(copy)) << "a copy";
+        EXPECT_TRUE(c.holds(c.value)) << "the original after a copy";
+        EventParam moved(std::move(copy));
+        EXPECT_TRUE(c.holds(moved)) << "a move";
+        EXPECT_TRUE(copy.empty()) << "what was moved from";
+        for (const Case& other : cases) {
+            EventParam target(other.value);
+            target = c.value;
+            EXPECT_TRUE(c.holds(target)) << "copied over " << other.what;
+            EventParam source(c.value);
+            EventParam into(other.value);
+            into = std::move(source);
+            EXPECT_TRUE(c.holds(into)) << "moved over " << other.what;
+        }
+        EventParam self(c.value);
+        self = *&self;
+        EXPECT_TRUE(c.holds(self)) << "assigned to itself";
+    }
+    EXPECT_FALSE(EventParam(big).Is<float>());
+    EXPECT_EQ(EventParam(2.5f).TryAs<BigRecord>(), nullptr);
 }
 
 TEST(BusLifetime, GoneForGoodAfterShutdown) {
