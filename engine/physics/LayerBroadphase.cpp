@@ -104,6 +104,10 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
     Proxy* p;
     if (free_.empty()) {
         p = new Proxy();
+        // Room to take every proxy back: a body destroyed in play (a fallen fighter's ragdoll)
+        // must not grow the free list then.
+        const std::size_t made = live_ + 1;
+        if (free_.capacity() < made) free_.reserve(std::max(made, 2 * free_.capacity()));
     } else {
         p = free_.back();
         free_.pop_back();
