@@ -44,6 +44,22 @@ std::uint32_t MakeIn(GlPrograms::Kind kind, ShaderDialect dialect, std::string& 
     return GlPrograms::Link(Shaders::UiVertex(dialect), Shaders::UiFragment(dialect), error);
 }
 
+}  // namespace
+
+void GlPrograms::DescribeUiVertices() {
+    const GLsizei stride = sizeof(UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+}
+
+namespace {
+
 // One triangle with no area, drawn in the state the UI pass draws in: the driver builds what it
 // builds on a program's first draw, and no pixel changes.
 void DrawNothingWithUi(GLuint program) {
@@ -55,15 +71,7 @@ void DrawNothingWithUi(GLuint program) {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners.data(), GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    GlPrograms::DescribeUiVertices();
     // The UI atlas: RGBA, bilinear, clamped.
     const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
     glActiveTexture(GL_TEXTURE0);

@@ -26,6 +26,9 @@ public:
     // The program of `kind` compiled ahead for the current context, once; 0 when there is none
     // (never compiled ahead, it failed, another context, or already taken).
     static std::uint32_t Take(Kind kind);
+    // The UI program's vertex layout (UiVertex: position, uv, colour) on the bound vertex array
+    // and array buffer.
+    static void DescribeUiVertices();
     // How many programs compiled ahead for the current context are not taken yet.
     static int waiting();
 };
