@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Boot.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -70,6 +71,9 @@ void BM_CrowdFrame(benchmark::State& state) {
         while (static_cast<int>(game::AlliesManager::Allies().size()) < n)
             crowd->SpawnAlly(glm::vec3(0, 0, 1));
         world.Step(10);
+        // The launch's sounds are decoded on a low-priority worker that the counter sees too; on one
+        // pinned core it can still be at it here. Steady play starts once it is done.
+        engine::AudioClip::WaitForDecoding();
         if (!alloc_count::Counting()) {
             state.SkipWithError("operator new is not the counting one: no allocation figure");
             return;
@@ -228,6 +232,9 @@ void BM_FinaleFrame(benchmark::State& state) {
     enemies->playerLayer = 1 << 8;
     game::GameStateManager::Finishing(game::InteractType::FinishGame);
     stage.world->RunFor(6.0);  // out of the spawner, onto the grid, sent into the fight
+    // The launch's sounds are decoded on a low-priority worker that the counter sees too; on one
+    // pinned core it can still be at it here. Steady play starts once it is done.
+    engine::AudioClip::WaitForDecoding();
     if (!alloc_count::Counting()) {
         state.SkipWithError("operator new is not the counting one: no allocation figure");
         return;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/Boot.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -164,6 +165,9 @@ TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
     // slide is part of play too.
     game.world.Step(10);
     ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    // The sounds loaded at boot are decoded on a low-priority worker, which the counter sees
+    // too; on a busy machine it can still be at it here. Its work is the launch's, not play's.
+    engine::AudioClip::WaitForDecoding();
 
     void* warm[4];
     backtrace(warm, 4);  // loads the unwinder now, not inside the first watched allocation
@@ -510,6 +514,7 @@ TEST(SteadyPlay, AFinaleFoughtPastItsFirstFallsAllocatesNothingButWhatItsEffectP
         << "the fight never got past its first falls: " << enemies->numOfEnemy << " enemies and "
         << LivingOf(allies) << " allies standing";
     ASSERT_EQ(GameStateManager::CurrentState(), GameState::Finishing);
+    engine::AudioClip::WaitForDecoding();  // the launch's sounds, decoded on a worker (see above)
 
     void* unwinder[4];
     backtrace(unwinder, 4);  // loads the unwinder now, not inside the first watched allocation
