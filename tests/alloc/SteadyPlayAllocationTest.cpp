@@ -143,13 +143,18 @@ TEST(SteadyPlay, TheCounterSeesAllocationsOnEveryThread) {
     EXPECT_GE(seen, 1u) << "an allocation on another thread went uncounted";
 }
 
-TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
-    ASSERT_TRUE(alloc_count::Counting());
-    BootedGame game;
+// The game booted as the executable boots it, up to the first stage's Idle.
+void BootToIdle(BootedGame& game) {
     std::string error;
     ASSERT_TRUE(app::Boot(game.world, app::BootOptions{true, true}, &error)) << error;
     ASSERT_TRUE(
         game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 20.0));
+}
+
+TEST(SteadyPlay, ACrowdRunningTheFirstStageAllocatesNothingFrameByFrame) {
+    ASSERT_TRUE(alloc_count::Counting());
+    BootedGame game;
+    ASSERT_NO_FATAL_FAILURE(BootToIdle(game));
     GameStateManager::Play();
     const glm::vec2 finger(static_cast<float>(engine::Screen::width()) * 0.5f,
                            static_cast<float>(engine::Screen::height()) * 0.3f);
@@ -466,10 +471,7 @@ int LivingOf(const std::vector<engine::Handle<game::AllyController>>& allies) {
 TEST(SteadyPlay, AFinaleFoughtPastItsFirstFallsAllocatesNothingButWhatItsEffectPoolsGrow) {
     ASSERT_TRUE(alloc_count::Counting());
     BootedGame game;
-    std::string error;
-    ASSERT_TRUE(app::Boot(game.world, app::BootOptions{true, true}, &error)) << error;
-    ASSERT_TRUE(
-        game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Idle; }, 20.0));
+    ASSERT_NO_FATAL_FAILURE(BootToIdle(game));
     GameStateManager::Ready();
     ASSERT_TRUE(game.world.RunUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 5.0));
     game::AlliesManager* crowd = game::AlliesManager::instance.get();

@@ -25,6 +25,7 @@ using physics_test::Recorder;
 using physics_test::Walker;
 
 namespace {
+using physics_test::Names;
 
 constexpr float kStep = 0.02f;  // one frame is one fixed step
 
@@ -44,15 +45,6 @@ GameObject& Put(engine::testing::World& w, const char* name, glm::vec3 p, int la
     g.transform()->position(p);
     g.layer(layer);
     return g;
-}
-
-std::string Names(const std::vector<Collider*>& found) {
-    std::vector<std::string> names;
-    for (Collider* c : found) names.push_back(c->gameObject()->name());
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (auto& n : names) out += (out.empty() ? "" : ",") + n;
-    return out;
 }
 
 // What meets the mover in each scene.

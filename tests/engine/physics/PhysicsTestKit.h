@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the physics tests: a component that writes down every contact it
 // hears, and one that walks its body along a line step by step.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,15 @@ public:
             transform()->position(next);
     }
 };
+
+// The names of the colliders' objects, sorted and joined with commas: what a query found.
+inline std::string Names(const std::vector<engine::Collider*>& found) {
+    std::vector<std::string> names;
+    for (engine::Collider* c : found) names.push_back(c->gameObject()->name());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (auto& n : names) out += (out.empty() ? "" : ",") + n;
+    return out;
+}
 
 }  // namespace physics_test

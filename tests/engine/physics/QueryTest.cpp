@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "PhysicsTestKit.h"
 #include "engine/core/Layers.h"
 #include "engine/core/testing/TestWorld.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,15 +17,7 @@
 using namespace engine;
 
 namespace {
-std::string Names(const std::vector<Collider*>& found) {
-    std::vector<std::string> names;
-    for (Collider* c : found) names.push_back(c->gameObject()->name());
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (auto& n : names) out += (out.empty() ? "" : ",") + n;
-    return out;
-}
-
+using physics_test::Names;
 // A row of things along +x: an ally at 2, a coin (trigger) at 4, an enemy at 6 on their own
 // layers, and a rotated plank at (0, 0, 5) lying along x.
 struct Road {
